@@ -1,0 +1,74 @@
+#pragma once
+// Touch and keyboard events and their listeners, and the dispatcher that
+// delivers them.
+//
+// Touches are delivered one by one. For a new touch the dispatcher asks the
+// listeners in scene-graph order, the node drawn in front first (the reverse of
+// drawing order: higher z and later siblings first, children before parents).
+// A listener claims the touch by returning true from onBegan; the moved, ended
+// and cancelled events of that touch then go to every claimer. A claimer with
+// `swallow` set stops the began event from reaching the listeners behind it.
+// Only listeners whose node is in the running scene are asked. A listener goes
+// away when its node is cleaned up or destroyed.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Node;
+
+/// One finger on the screen, in design coordinates.
+struct Touch {
+    int id = 0;
+    Vec2 location;       ///< where the finger is now
+    Vec2 previous;       ///< where it was at the last event
+    Vec2 start;          ///< where it went down
+};
+
+struct TouchListener {
+    std::function<bool(Touch&)> onBegan;  ///< return true to claim the touch
+    std::function<void(Touch&)> onMoved;
+    std::function<void(Touch&)> onEnded;
+    std::function<void(Touch&)> onCancelled;
+    bool swallow = false;
+};
+
+enum class KeyCode { Unknown, Back, Enter, Space };
+
+struct KeyListener {
+    std::function<void(KeyCode)> onPressed;
+    std::function<void(KeyCode)> onReleased;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    /// Registers a touch listener bound to `node` (scene-graph priority); returns its id.
+    int addTouchListener(TouchListener listener, Node& node);
+    /// Registers a keyboard listener bound to `node`; returns its id.
+    int addKeyListener(KeyListener listener, Node& node);
+    /// Removes one listener.
+    void removeListener(int id);
+    /// Removes every listener bound to `node`.
+    void removeListenersFor(const Node& node);
+    /// Number of listeners registered (all kinds).
+    size_t listenerCount() const;
+
+    /// Delivers a touch event (design coordinates). Touch ids are the platform's.
+    void dispatchTouch(TouchPhase phase, int id, Vec2 location);
+    /// Delivers a key event to every keyboard listener whose node is running.
+    void dispatchKey(KeyCode key, bool released);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

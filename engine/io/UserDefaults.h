@@ -1,0 +1,40 @@
+#pragma once
+// Stored settings: small typed values by key, kept in the writable directory
+// ("userDefaults.plist") and written on flush. One instance per engine thread.
+
+#include <string>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+class UserDefaults {
+public:
+    static UserDefaults& instance();
+    /// Forgets what was loaded, so the next access reads the file again (tests,
+    /// or after the writable directory changed).
+    static void reset();
+
+    /// The stored value, or `fallback` when the key is missing.
+    bool getBool(const std::string& key, bool fallback) const;
+    int getInt(const std::string& key, int fallback) const;
+    float getFloat(const std::string& key, float fallback) const;
+    std::string getString(const std::string& key, const std::string& fallback) const;
+
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    /// Writes every value to the file, atomically. False on failure.
+    bool flush();
+    /// The file's path.
+    std::string filePath() const;
+
+private:
+    void load() const;
+    mutable ValueMap values_;
+    mutable bool loaded_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// HTTP GET over libcurl. Each request runs on a worker thread and gets exactly
+// one reply, delivered on the engine thread that sent it (at a following frame).
+// The client keeps the request alive until its callback has returned.
+// file:// URLs work too: success when the file was read.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class HttpClient;
+class HttpRequest;
+
+/// The outcome of one exchange.
+struct HttpResponse {
+    /// True when the transfer completed and the status was 2xx (or a file was read).
+    bool succeeded = false;
+    /// The HTTP status code (0 when none arrived).
+    long status = 0;
+    /// The reply body (empty on failure).
+    std::vector<char> body;
+    /// What went wrong, for logs ("" on success).
+    std::string error;
+};
+
+/// One request: a URL, a method and the callback that receives the reply.
+/// Derive from it to carry your own data.
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+public:
+    enum class Method { Unset, Get };
+    virtual ~HttpRequest() = default;
+
+    void setUrl(std::string url) { url_ = std::move(url); }
+    const std::string& url() const { return url_; }
+    void setMethod(Method m) { method_ = m; }
+    Method method() const { return method_; }
+    using ResponseCallback = std::function<void(HttpClient&, HttpResponse&)>;
+    void setResponseCallback(ResponseCallback cb) { callback_ = std::move(cb); }
+    const ResponseCallback& responseCallback() const { return callback_; }
+
+private:
+    std::string url_;
+    Method method_ = Method::Unset;
+    ResponseCallback callback_;
+};
+
+class HttpClient {
+public:
+    /// The calling engine thread's client.
+    static HttpClient& instance();
+    ~HttpClient();
+    /// Queues a request; the client holds it until its callback has run. A
+    /// request without a method set fails at once (still delivered next frame).
+    void send(std::shared_ptr<HttpRequest> request);
+    /// Bodies larger than this fail the exchange (default 4 MiB).
+    void setMaxBodyBytes(size_t bytes) { maxBody_ = bytes; }
+    size_t maxBodyBytes() const { return maxBody_; }
+    /// Called for every request as it is sent (for traces); nullptr to remove.
+    void setSendObserver(std::function<void(const HttpRequest&)> fn) { observer_ = std::move(fn); }
+    /// Number of requests sent but not yet delivered.
+    size_t pendingCount() const;
+
+    struct Impl;
+
+private:
+    HttpClient();
+    std::unique_ptr<Impl> impl_;
+    size_t maxBody_ = 4u << 20;
+    std::function<void(const HttpRequest&)> observer_;
+};
+
+}  // namespace engine

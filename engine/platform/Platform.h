@@ -1,0 +1,73 @@
+#pragma once
+// The platform under the director: a window or nothing, input, the canvas,
+// the clock and the audio device. Two backends share this interface:
+// createSdlPlatform (a real window) and createHeadlessPlatform (no window, no
+// audio device, an offscreen software canvas and a virtual clock).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Geometry.h"
+#include "engine/event/Events.h"
+
+namespace engine {
+
+class Canvas;
+
+/// Something that happened outside the game, in design coordinates.
+struct InputEvent {
+    enum class Kind { Touch, Key, Background, Foreground, Quit } kind = Kind::Touch;
+    TouchPhase phase = TouchPhase::Began;
+    int touchId = 0;
+    Vec2 location;  ///< design coordinates (lower left origin)
+    KeyCode key = KeyCode::Unknown;
+    bool released = true;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    /// The frame (window) size in pixels.
+    virtual Size frameSize() const = 0;
+    /// Tells the platform how design space maps to the frame (set by the director).
+    virtual void setDesignSize(Size design) = 0;
+    /// Collects what happened since the last call (window events, injected events).
+    virtual std::vector<InputEvent> pollEvents() = 0;
+    /// Queues an event as if it came from the device (replays and tests).
+    virtual void injectEvent(const InputEvent& event) = 0;
+    /// The canvas frames are drawn on, or nullptr when the platform never draws.
+    virtual Canvas* canvas() = 0;
+    /// Shows what was drawn this frame.
+    virtual void present() = 0;
+    /// Waits until the next frame is due (the headless platform advances its
+    /// virtual clock by `interval` instead of waiting).
+    virtual void waitForNextFrame(double interval) = 0;
+    /// The pixels of the last presented frame, RGBA rows top to bottom.
+    virtual std::vector<uint8_t> readFrame() = 0;
+    /// True for the headless backend.
+    virtual bool isHeadless() const = 0;
+    /// The virtual clock of a headless platform (nullptr for a real one).
+    virtual VirtualClock* virtualClock() { return nullptr; }
+};
+
+struct SdlPlatformOptions {
+    std::string title = "My Game";
+    Size frame{0, 0};  ///< pixels; 0 × 0 picks a portrait window that fits the screen
+};
+/// A window with the accelerated renderer where there is one, software otherwise,
+/// and the SDL2_mixer audio. Returns nullptr (and logs why) when no window opens.
+std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options);
+
+struct HeadlessPlatformOptions {
+    Size frame{640, 1136};
+    /// False skips drawing entirely (tools that only simulate).
+    bool render = true;
+    double wallClockStart = 1'700'000'000.0;
+};
+/// No window, no audio device; frames as fast as the machine allows.
+std::unique_ptr<Platform> createHeadlessPlatform(const HeadlessPlatformOptions& options);
+
+}  // namespace engine

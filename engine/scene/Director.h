@@ -1,0 +1,120 @@
+#pragma once
+// The director: owns the running scene, the frame loop and the design
+// resolution. One director per engine thread (the thread that runs the game).
+//
+// A frame, in order: run functions posted to the main thread; deliver queued
+// input events; advance the timers and actions of every running node (scene
+// tree order); step the physics world once (one animation interval); swap in a
+// scene set with replaceScene; draw (when the platform renders).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Platform;
+class EventDispatcher;
+
+/// Functions posted from any thread, run on the engine thread at the next frame.
+class MainThreadQueue {
+public:
+    /// Queues `fn` (thread-safe).
+    void post(std::function<void()> fn);
+    /// Runs everything queued so far, in order (engine thread only).
+    void drain();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> pending_;
+};
+
+enum class ResolutionPolicy {
+    /// The design size is stretched to the frame on both axes independently.
+    ExactFit,
+};
+
+class Director {
+public:
+    /// The calling thread's director.
+    static Director& instance();
+    /// Destroys the calling thread's director (scene, listeners) so the next
+    /// `instance()` starts fresh. For tests and tools.
+    static void reset();
+
+    /// Gives the director its platform (window or headless); must precede run.
+    void setPlatform(std::unique_ptr<Platform> platform);
+    Platform* platform() const { return platform_.get(); }
+
+    /// The window's size in pixels.
+    Size frameSize() const;
+    /// Sets the design size and how it maps to the frame.
+    void setDesignResolution(Size design, ResolutionPolicy policy);
+    /// The design size ("window size" of the game).
+    Size winSize() const { return design_; }
+    /// The visible part of the design area (all of it under exact fit).
+    Size visibleSize() const { return design_; }
+    Vec2 visibleOrigin() const { return {}; }
+    /// Converts a point in frame pixels (origin top left, y down) to design space.
+    Vec2 frameToDesign(Vec2 pixel) const;
+
+    /// Seconds per frame (default 1/60).
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    /// While stopped, frames pass without updating or drawing the scene (input
+    /// and posted functions are still delivered).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    /// Starts the first scene.
+    void runWithScene(ScenePtr scene);
+    /// Replaces the running scene at the end of the current frame (no transition);
+    /// the old scene exits and is cleaned up.
+    void replaceScene(ScenePtr scene);
+    /// The running scene (nullptr before the first).
+    Scene* runningScene() const { return running_.get(); }
+    ScenePtr runningSceneRef() const { return running_; }
+
+    /// Ends the application after the current frame.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+
+    /// Runs frames until `end()` (or the platform asks to quit); returns 0.
+    int run();
+    /// Runs exactly one frame (tests and headless tools drive the game with it).
+    void stepFrame();
+    /// Frames run so far.
+    uint64_t frameCount() const { return frames_; }
+
+    /// The queue that other threads post main-thread work to.
+    const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainQueue_; }
+    /// The touch and keyboard dispatcher.
+    EventDispatcher& eventDispatcher();
+
+    /// Called at the start of every frame before anything else (for drivers
+    /// that feed recorded input); nullptr to remove.
+    void setFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
+
+    ~Director();
+
+private:
+    Director();
+    void swapScene();
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
+    ScenePtr running_, next_;
+    Size design_{640, 1136};
+    double interval_ = 1.0 / 60.0;
+    bool animating_ = true, ended_ = false;
+    uint64_t frames_ = 0;
+    std::function<void(uint64_t)> frameHook_;
+};
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Texture.h"
 
+namespace engine { class Node; }
+
 namespace engine {
 
 class Canvas {
@@ -33,6 +35,18 @@ public:
     /// The pixel size of what this canvas draws into.
     virtual Size pixelSize() const = 0;
 };
+
+/// A canvas that draws into an RGBA image in memory (software rendering). The
+/// headless platform draws its frames on one; render textures use one too.
+class OffscreenCanvas : public Canvas {
+public:
+    /// The pixels drawn so far, RGBA rows top to bottom.
+    virtual std::vector<uint8_t> readPixels() = 0;
+};
+
+/// An offscreen canvas of `pixelWidth` × `pixelHeight` pixels that shows the
+/// world rectangle (0, 0, worldSize), stretched on both axes.
+std::unique_ptr<OffscreenCanvas> createOffscreenCanvas(int pixelWidth, int pixelHeight, Size worldSize);
 
 /// Renders a node tree into an offscreen RGBA image of `pixelWidth` × `pixelHeight`
 /// pixels showing the world rectangle (0, 0, worldSize). Returns rows top to

@@ -1,0 +1,90 @@
+#include "game/BallSprite.h"
+
+#include "engine/action/Action.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
+
+namespace {
+
+// Every ball: density 0.1, restitution a little above 1 (bounces gain speed), no friction.
+constexpr engine::PhysicsMaterial kBallMaterial{0.1f, 1.001f, 0.0f};
+// Trail pictures are drawn just behind the balls (z 20).
+constexpr int kTrailZ = 19;
+constexpr uint8_t kTrailOpacity = 30;
+constexpr float kTrailLife = 0.9f;
+
+}  // namespace
+
+std::shared_ptr<BallSprite> BallSprite::create() { return std::make_shared<BallSprite>(); }
+
+float BallSprite::fieldScale() { return engine::Director::instance().winSize().height / 1136.0f; }
+
+void BallSprite::showType(BallType type) {
+    type_ = type;
+    trailTexture_ = engine::TextureCache::instance().get(ballImage(type));
+    setTexture(trailTexture_);
+}
+
+void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2 velocity) {
+    showType(type);
+    // A missing picture leaves an empty sprite; its body still has the full size.
+    float width = contentSize().width;
+    if (width > 0) setScale(diameter / width);
+    auto body = engine::PhysicsBody::createCircle(diameter / 2, kBallMaterial);
+    body->setDynamic(true);
+    body->setRotationEnabled(true);
+    body->setContactTestBitmask(1);
+    body->setGravityEnabled(gravity);
+    body->setVelocity(velocity);
+    setPhysicsBody(std::move(body));
+    schedule("trail", [this](float dt) { addSprite(dt); });
+}
+
+void BallSprite::initWithParamsWithType(const BallDescription& values, BallType type) {
+    float s = fieldScale();
+    setUp(type, diameterOf(values.size), false,
+          engine::Vec2(values.mx * 40.0f * s, (values.my * 40.0f + 200.0f) * s));
+    setPosition(values.px * 64.0f, -values.py * 64.0f);
+}
+
+void BallSprite::initWithType(BallType type, int size) {
+    setUp(type, diameterOf(size), true, engine::Vec2(0, -150));
+}
+
+void BallSprite::initTutorialBall() {
+    engine::Size win = engine::Director::instance().winSize();
+    setUp(BallType::Enemy, 60, false, engine::Vec2(0, 0));
+    setPosition(win.width / 2, win.height / 3);
+}
+
+void BallSprite::changeBallType(BallType type) {
+    // Only ever called with Hit; the picture is the Hit one whatever the argument.
+    type_ = type;
+    auto& cache = engine::TextureCache::instance();
+    setTexture(cache.get(ballImage(BallType::Hit)));
+    trailTexture_ = cache.get(ballImage(type));
+    if (physicsBody()) physicsBody()->setGravityEnabled(true);
+}
+
+void BallSprite::ballStop() {
+    if (!physicsBody()) return;
+    savedVelocity_ = physicsBody()->velocity();
+    physicsBody()->setVelocity(engine::Vec2(0, 0));
+}
+
+void BallSprite::ballResume() {
+    if (physicsBody()) physicsBody()->setVelocity(savedVelocity_);
+}
+
+void BallSprite::addSprite(float) {
+    engine::Node* field = parent();
+    if (!field) return;
+    auto trail = engine::Sprite::create(trailTexture_);
+    trail->setScale(scaleX(), scaleY());
+    trail->setOpacity(kTrailOpacity);
+    trail->setPosition(position());
+    field->addChild(trail, kTrailZ);
+    using namespace engine::actions;
+    trail->runAction(sequence({spawn({fadeOut(kTrailLife), scaleTo(kTrailLife, 0)}), removeSelf()}));
+}

@@ -1,0 +1,122 @@
+#include "stagedoc/StageDocument.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "engine/base/Value.h"
+#include "stagedoc/StageRanges.h"
+
+namespace {
+
+// The 1-based line of a byte offset into `text`.
+int lineAt(const std::string& text, ptrdiff_t offset) {
+    offset = std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+// One member of a ball entry as an integer, or a fault message. Strings convert
+// by their leading decimal digits; numbers must be whole.
+std::optional<int> readMember(const Json::Value& entry, const char* name, int fallback, std::string& fault) {
+    if (!entry.isMember(name)) return fallback;
+    const Json::Value& v = entry[name];
+    if (v.isString()) return engine::parseLeadingInt(v.asString());
+    if (v.isNumeric()) {
+        double d = v.asDouble();
+        if (d != std::floor(d)) {
+            fault = "\"" + std::string(name) + "\" is not a whole number";
+            return std::nullopt;
+        }
+        return static_cast<int>(std::clamp(d, double(INT_MIN), double(INT_MAX)));
+    }
+    fault = "\"" + std::string(name) + "\" is neither a string nor a number";
+    return std::nullopt;
+}
+
+}  // namespace
+
+StageReading readStageDocument(const std::string& text) {
+    StageReading reading;
+    auto fail = [&](int line, std::string message) { reading.problems.push_back({line, std::move(message)}); };
+
+    Json::Reader reader(Json::Features::all());
+    Json::Value root;
+    bool parsed = false;
+    try {
+        parsed = reader.parse(text.data(), text.data() + text.size(), root, false);
+    } catch (const std::exception& e) {  // nesting deeper than the reader allows
+        fail(1, std::string("not JSON: ") + e.what());
+        return reading;
+    }
+    if (!parsed) {
+        for (const auto& e : reader.getStructuredErrors()) fail(lineAt(text, e.offset_start), "not JSON: " + e.message);
+        if (reading.problems.empty()) fail(1, "not JSON");
+        return reading;
+    }
+    if (!root.isObject()) {
+        fail(lineAt(text, root.getOffsetStart()), "the document is not a JSON object");
+        return reading;
+    }
+    const Json::Value& balls = root["balls"];
+    if (balls.isNull()) return reading;
+    int ballsLine = lineAt(text, balls.getOffsetStart());
+    if (!balls.isArray()) {
+        fail(ballsLine, "\"balls\" is not an array");
+        return reading;
+    }
+    if (balls.size() > static_cast<unsigned>(kMaxStageBalls)) {
+        fail(ballsLine, "\"balls\" holds " + std::to_string(balls.size()) + " entries, more than " +
+                            std::to_string(kMaxStageBalls));
+        return reading;
+    }
+    for (Json::ArrayIndex i = 0; i < balls.size(); ++i) {
+        const Json::Value& entry = balls[i];
+        int line = lineAt(text, entry.getOffsetStart());
+        std::string where = "ball " + std::to_string(i + 1) + ": ";
+        if (!entry.isObject()) {
+            fail(line, where + "not an object");
+            continue;
+        }
+        std::string fault;
+        auto px = readMember(entry, "px", 0, fault);
+        auto py = readMember(entry, "py", 0, fault);
+        auto mx = readMember(entry, "mx", 0, fault);
+        auto my = readMember(entry, "my", 0, fault);
+        auto size = readMember(entry, "size", 5, fault);
+        if (!fault.empty()) {
+            fail(line, where + fault);
+            continue;
+        }
+        BallDescription ball{*px, *py, *mx, *my, *size};
+        if (std::string range = rangeFault(ball); !range.empty()) {
+            fail(line, where + range);
+            continue;
+        }
+        reading.balls.push_back(ball);
+        reading.ballLines.push_back(line);
+    }
+    return reading;
+}
+
+std::string canonicalStageDocument(std::vector<BallDescription> balls) {
+    std::stable_sort(balls.begin(), balls.end(), [](const BallDescription& a, const BallDescription& b) {
+        return a.px != b.px ? a.px < b.px : a.py > b.py;
+    });
+    auto member = [](const char* name, int v) {
+        return "\"" + std::string(name) + "\":\"" + std::to_string(v) + "\"";
+    };
+    std::string out = "{\"balls\":[";
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const BallDescription& b = balls[i];
+        if (i) out += ",";
+        out += "{" + member("mx", b.mx) + "," + member("my", b.my) + "," + member("px", b.px) + "," +
+               member("py", b.py);
+        if (b.size != 5) out += "," + member("size", b.size);
+        out += "}";
+    }
+    return out + "]}";
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The desktop host: opens web pages with xdg-open, shares through the
+// network's web share page, keeps analytics events in a local file and finds
+// the sibling game among the installed desktop entries.
+
+#include <string>
+#include <vector>
+
+#include "bridge/NativeHost.h"
+
+class DesktopHost : public NativeHost {
+public:
+    /// The programs it runs (looked up on PATH); tests point them elsewhere.
+    struct Programs {
+        std::string opener = "xdg-open";
+        std::string userDir = "xdg-user-dir";
+    };
+
+    DesktopHost() = default;
+    explicit DesktopHost(Programs programs) : programs_(std::move(programs)) {}
+
+    /// Opens the web share page with the URL-encoded text and copies the
+    /// picture into the pictures folder as "pomu-plus-<epoch>.png".
+    void openTweetDialogWithImage(const std::string& text, const std::string& imagePath,
+                                  int service) override;
+    /// Opens http, https and sibling-scheme URLs; refuses (with a log line) the rest.
+    void openBrowser(const std::string& url) override;
+    /// Appends the event as one JSON line to writablePath() + "analytics.jsonl".
+    void sendEvent(const std::string& category, const std::string& action, const std::string& label,
+                   int value) override;
+    /// 1 when "<package>.desktop" is in an XDG applications folder or the
+    /// sibling scheme's name is a command on PATH, else 0.
+    int getUrlSchemeEnabled(const std::string& package) override;
+
+    /// The folder shared pictures are copied to: `xdg-user-dir PICTURES`, else
+    /// the data directory.
+    std::string picturesFolder() const;
+    /// Percent-encodes everything but unreserved characters (RFC 3986).
+    static std::string urlEncode(const std::string& text);
+
+private:
+    /// Runs a program with an argument vector (no shell), without waiting.
+    bool launch(const std::vector<std::string>& argv) const;
+    Programs programs_;
+};

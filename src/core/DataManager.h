@@ -1,0 +1,39 @@
+#pragma once
+// The save-data store. Every scalar value is kept twice: in the save file
+// "saveData.db" (an XML property list in the writable directory) and in the
+// engine's stored settings. The cleared-stage list lives in the file only.
+// Nothing is cached: every read parses the file, every write rewrites it.
+
+#include <string>
+
+#include "engine/base/Value.h"
+
+class DataManager {
+public:
+    /// The calling thread's store.
+    static DataManager* getInstance();
+
+    /// The value of `key`: the stored setting when it differs from
+    /// `defaultValue`, else the save file's value, else `defaultValue`.
+    bool getBoolData(const std::string& key, bool defaultValue);
+    int getIntData(const std::string& key, int defaultValue);
+    /// Writes `value` under `key` to the save file and the stored settings.
+    void setBoolData(const std::string& key, bool value);
+    void setIntData(const std::string& key, int value);
+
+    /// Adds a cleared stage to "dataStage" unless it is already there.
+    void setStageData(int stage);
+    /// A copy of the cleared-stage list "dataStage" (empty when missing).
+    engine::ValueVector getStageData();
+    /// Records every stage of a "+"-separated hand-over text ("3+4+12") as cleared.
+    void sendData(const std::string& text);
+
+    /// The save file's full path (writable directory + "saveData.db").
+    static std::string saveFilePath();
+
+private:
+    engine::ValueMap getDirectory();
+    void flush(const engine::ValueMap& dictionary);
+    void setDefaultValue();
+    void keepUnreadableFile();
+};

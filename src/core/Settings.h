@@ -1,0 +1,43 @@
+#pragma once
+// The program's settings: where the game server is, which game is the sibling
+// game, and the store links. Read from a JSON file; every value has a built-in
+// default, so a missing file changes nothing.
+
+#include <string>
+
+class Settings {
+public:
+    /// The calling thread's settings (defaults until `load` succeeds).
+    static Settings& instance();
+
+    /// Game server base URL; "" = the bundled stage folder (see `serverBase`).
+    std::string serverBaseUrl;
+    /// The sibling game's package name.
+    std::string siblingPackage = "com.pomu.original";
+    /// The sibling game's URL scheme, e.g. "pomu://".
+    std::string siblingScheme = "pomu://";
+    /// The sibling game's store page.
+    std::string siblingStoreUrl = "https://play.google.com/store/apps/details?id=com.pomu.original";
+    /// This game's store page.
+    std::string storeUrl = "https://play.google.com/store/apps/details?id=com.pomu.plus";
+    /// This game's review page.
+    std::string reviewUrl = "https://play.google.com/store/apps/details?id=com.pomu.plus&reviewId=0";
+
+    /// Reads the settings file at `path`. A missing file keeps the defaults and
+    /// returns true. A malformed file (or a bad value) returns false with
+    /// `error` naming the path and line; the defaults are kept then.
+    bool load(const std::string& path, std::string& error);
+    /// $XDG_CONFIG_HOME/pomu-plus/settings.json, else ~/.config/pomu-plus/settings.json.
+    static std::string defaultPath();
+    /// Restores every built-in default.
+    void resetToDefaults();
+
+    /// Sets the server base URL from outside input: http, https or file URLs
+    /// only, with a trailing "/" added when missing. False (with `error`) for
+    /// anything else; the current value is kept then.
+    bool setServerBaseUrl(const std::string& url, std::string& error);
+    /// The base URL requests are made against, always ending in "/": the
+    /// configured URL, or "file://" + the absolute path of the packed "server/"
+    /// folder (first search path that holds it) + "/" when none is configured.
+    std::string serverBase() const;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The loading overlay: a dimmed full-screen spinner shown while a server
+// request runs, for at least 0.5 s and at most 30 s per showing. One instance
+// per engine thread.
+
+#include <functional>
+#include <memory>
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+
+class TarviLoading : public engine::ColorLayer {
+public:
+    /// The calling thread's overlay (built on first use, never released).
+    static std::shared_ptr<TarviLoading> getInstance();
+
+    /// Shows the overlay on `host` (z-order 9999999); `handler` is called with 1
+    /// when it goes away. False (handler not stored) when already shown.
+    bool showLoadingWithCallback(engine::Node* host, std::function<void(int)> handler);
+    /// Asks the overlay to go away: at once after the 0.5 s minimum, else when
+    /// it has passed; ignored after the 30 s time-out.
+    void removeLoading();
+    /// True while the overlay is attached to a parent.
+    bool isVisibleLoading() const;
+
+    /// The 0.5 s minimum display time has passed (scheduled callback).
+    void delayTimer(float dt);
+    /// The 30 s maximum has passed (scheduled callback).
+    void timeout(float dt);
+
+    /// The animated spinner.
+    engine::Sprite* spinner() const { return spinner_.get(); }
+
+    TarviLoading();
+
+private:
+    void initialize();
+    void dismiss(const char* logLine);
+    engine::SpritePtr spinner_;
+    std::function<void(int)> callback_;
+    bool isTimedOut_ = false, isDelayPassed_ = false, isRemoveRequested_ = false;
+};

@@ -1,0 +1,54 @@
+#include "stagedoc/LevelFile.h"
+
+#include <cctype>
+
+#include "ui/Utility.h"
+
+namespace {
+
+constexpr const char* kFieldNames[] = {"px", "py", "mx", "my", "size"};
+
+// True when the field holds a number by the leading-digits rule (blanks, an
+// optional sign, then a digit).
+bool holdsNumber(const std::string& field) {
+    size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
+}
+
+}  // namespace
+
+StageReading readLevelText(const std::string& text) {
+    StageReading reading;
+    engine::ValueVector lines = Utility::split(text, "\n");
+    if (!lines.empty() && lines.back().asString().empty()) lines.pop_back();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        int lineNumber = static_cast<int>(i) + 1;
+        engine::ValueVector fields = Utility::split(lines[i].asString(), ",");
+        if (fields.size() < 5) {
+            reading.problems.push_back(
+                {lineNumber, "fewer than five fields (" + std::to_string(fields.size()) + "), line skipped"});
+            continue;
+        }
+        int values[5];
+        for (int f = 0; f < 5; ++f) {
+            std::string field = fields[f].asString();
+            if (!holdsNumber(field))
+                reading.problems.push_back({lineNumber, std::string("field \"") + kFieldNames[f] +
+                                                            "\" holds no number: \"" + field + "\""});
+            values[f] = fields[f].asInt();
+        }
+        reading.balls.push_back({values[0], values[1], values[2], values[3], values[4]});
+        reading.ballLines.push_back(lineNumber);
+    }
+    return reading;
+}
+
+std::string formatLevelText(const std::vector<BallDescription>& balls) {
+    std::string out = std::string(kLevelHeader) + "\n";
+    for (const BallDescription& b : balls)
+        out += std::to_string(b.px) + "," + std::to_string(b.py) + "," + std::to_string(b.mx) + "," +
+               std::to_string(b.my) + "," + std::to_string(b.size) + "\n";
+    return out;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Level files ("data/lvl%d.csv"): a header line the game ignores, then one
+// ball per line, "px,py,mx,my,size", each field a decimal integer read by its
+// leading digits (so a trailing "\r" does no harm); fields after the fifth are
+// ignored.
+
+#include <string>
+#include <vector>
+
+#include "stagedoc/BallDescription.h"
+
+/// The header line written by `formatLevelText`.
+inline constexpr const char* kLevelHeader = "px,py,mx,my,size";
+
+/// Reads level-file text. A line with fewer than five fields is skipped and
+/// listed as a problem; a field without a number reads as 0 and is listed too.
+/// The empty piece after a final "\n" is the end of the file, not a line.
+StageReading readLevelText(const std::string& text);
+
+/// The level-file text of `balls`: the header, then one line per ball, each
+/// ending with "\n".
+std::string formatLevelText(const std::vector<BallDescription>& balls);

@@ -1,0 +1,125 @@
+// Stage documents: reading (defaults, numbers, faults with their lines) and the
+// canonical text.
+
+#include "stagedoc/StageDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string manyBalls(int n) {
+    std::string text = "{\"balls\":[";
+    for (int i = 0; i < n; ++i) text += std::string(i ? "," : "") + "{\"px\":\"1\"}";
+    return text + "]}";
+}
+
+TEST(StageDocumentRead, ValidDocumentsGiveTheirBalls) {
+    struct Case {
+        const char* text;
+        std::vector<BallDescription> balls;
+    } cases[] = {
+        {R"({"balls":[]})", {}},
+        {R"({})", {}},
+        {R"({"balls":null})", {}},
+        // Missing members: px, py, mx, my 0 and size 5.
+        {R"({"balls":[{"px":"9","py":"8"}]})", {{9, 8, 0, 0, 5}}},
+        {R"({"balls":[{"px":"1","mx":"-10","my":"10","size":"0"}]})", {{1, 0, -10, 10, 0}}},
+        // Leading blanks, a sign, and trailing text after the digits.
+        {R"({"balls":[{"px":" 3x","mx":" -7abc","my":"+2"}]})", {{3, 0, -7, 2, 5}}},
+        // JSON numbers are read as those numbers.
+        {R"({"balls":[{"px":4,"py":2.0,"mx":-3,"size":9}]})", {{4, 2, -3, 0, 9}}},
+        // Two entries in one cell give two balls, in document order.
+        {R"({"balls":[{"px":"2","my":"1"},{"px":"2","my":"3"}]})", {{2, 0, 0, 1, 5}, {2, 0, 0, 3, 5}}},
+        // Any whitespace, member order and comments.
+        {"{ \"balls\" : [\n  { \"py\" : \"1\" , \"px\" : \"5\" } // one ball\n ] }", {{5, 1, 0, 0, 5}}},
+    };
+    for (const Case& c : cases) {
+        StageReading r = readStageDocument(c.text);
+        EXPECT_TRUE(r.ok()) << c.text << ": " << (r.problems.empty() ? "" : r.problems[0].message);
+        EXPECT_EQ(r.balls, c.balls) << c.text;
+    }
+}
+
+TEST(StageDocumentRead, FaultsAreNamedAndRejectTheDocument) {
+    struct Case {
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"", "not JSON"},
+        {"{\"balls\":[", "not JSON"},
+        {"[]", "not a JSON object"},
+        {"\"text\"", "not a JSON object"},
+        {R"({"balls":"3"})", "\"balls\" is not an array"},
+        {R"({"balls":[1]})", "ball 1: not an object"},
+        {R"({"balls":[{"px":true}]})", "\"px\" is neither a string nor a number"},
+        {R"({"balls":[{"px":"1","py":[]}]})", "\"py\" is neither a string nor a number"},
+        {R"({"balls":[{"px":1.5}]})", "\"px\" is not a whole number"},
+        {R"({"balls":[{"px":"0"}]})", "\"px\" is 0, outside 1 to 9"},
+        {R"({"balls":[{"px":"10"}]})", "\"px\" is 10, outside 1 to 9"},
+        {R"({"balls":[{"px":"1","py":"9"}]})", "\"py\" is 9, outside 0 to 8"},
+        {R"({"balls":[{"px":"1","mx":"11"}]})", "\"mx\" is 11, outside -10 to 10"},
+        {R"({"balls":[{"px":"1","my":"-1"}]})", "\"my\" is -1, outside 0 to 10"},
+        {R"({"balls":[{"px":"1","size":"10"}]})", "\"size\" is 10, outside 0 to 9"},
+        {R"({"balls":[{"px":"1","size":1e300}]})", "\"size\" is 2147483647, outside 0 to 9"},
+        {R"({"balls":[{"px":"99999999999999999999"}]})", "\"px\" is 2147483647, outside 1 to 9"},
+        {manyBalls(82), "\"balls\" holds 82 entries, more than 81"},
+        {std::string(100000, '[') + std::string(100000, ']'), "not JSON"},
+    };
+    for (const Case& c : cases) {
+        StageReading r = readStageDocument(c.text);
+        ASSERT_FALSE(r.ok()) << c.text.substr(0, 80);
+        EXPECT_NE(r.problems[0].message.find(c.fault), std::string::npos)
+            << c.text.substr(0, 80) << " gave: " << r.problems[0].message;
+    }
+    EXPECT_TRUE(readStageDocument(manyBalls(81)).ok());
+}
+
+TEST(StageDocumentRead, ProblemsCarryTheLineOfTheirEntry) {
+    std::string text =
+        "{\"balls\":[\n"
+        "  {\"px\":\"1\"},\n"
+        "  {\"px\":\"12\"},\n"
+        "  {\"px\":\"2\"},\n"
+        "  {\"px\":\"3\",\"my\":false}\n"
+        "]}\n";
+    StageReading r = readStageDocument(text);
+    ASSERT_EQ(r.problems.size(), 2u);
+    EXPECT_EQ(r.problems[0].line, 3);
+    EXPECT_EQ(r.problems[0].message, "ball 2: \"px\" is 12, outside 1 to 9");
+    EXPECT_EQ(r.problems[1].line, 5);
+    EXPECT_EQ(r.ballLines, (std::vector<int>{2, 4}));
+
+    StageReading broken = readStageDocument("{\n\"balls\": [\n  {\"px\": }\n]}");
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.problems[0].line, 3);
+}
+
+TEST(StageDocumentCanonical, ExamplesByteForByte) {
+    struct Case {
+        const char* input;
+        const char* canonical;
+    } cases[] = {
+        {"{ \"balls\" : [ ] }", R"({"balls":[]})"},
+        {R"({"balls":[{"py":"0","px":"1"}]})", R"({"balls":[{"mx":"0","my":"0","px":"1","py":"0"}]})"},
+        {R"({"balls":[{"px":"2","py":"1","mx":"10","my":"10"},{"my":"6","mx":"-3","py":"8","px":"2"}]})",
+         R"({"balls":[{"mx":"-3","my":"6","px":"2","py":"8"},{"mx":"10","my":"10","px":"2","py":"1"}]})"},
+        // Columns left to right, and sizes other than 5 keep their member.
+        {R"({"balls":[{"px":"9","size":"5"},{"px":"3","py":"2","size":"1"},{"px":"3","py":"7"}]})",
+         R"({"balls":[{"mx":"0","my":"0","px":"3","py":"7"},{"mx":"0","my":"0","px":"3","py":"2","size":"1"},)"
+         R"({"mx":"0","my":"0","px":"9","py":"0"}]})"},
+    };
+    for (const Case& c : cases) {
+        StageReading r = readStageDocument(c.input);
+        ASSERT_TRUE(r.ok()) << c.input;
+        std::string canonical = canonicalStageDocument(r.balls);
+        EXPECT_EQ(canonical, c.canonical);
+        // The canonical text reads back to itself.
+        EXPECT_EQ(canonicalStageDocument(readStageDocument(canonical).balls), canonical);
+    }
+    EXPECT_EQ(canonicalStageDocument({}).size(), 12u);
+}
+
+}  // namespace

@@ -89,7 +89,7 @@ class PhysicsWorld {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
-    /// Gravity in world units per second squared; may change at any time.
+    /// Gravity in world units per second squared (default none); may change at any time.
     void setGravity(Vec2 g);
     Vec2 gravity() const;
     /// Sets the listener for contacts that start touching (one listener per world).

@@ -1,0 +1,192 @@
+// The world: Box2D stepping, the node/body sync around each step, and the
+// work that has to wait while Box2D is locked inside a step.
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+// Box2D's usual iteration counts: accurate enough for stacks of balls.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+/// Where the node's anchor point lies in world space.
+Vec2 nodeWorldPosition(const Node& node) {
+    const Node* parent = node.parent();
+    return parent ? parent->convertToWorldSpace(node.position()) : node.position();
+}
+
+template <typename T>
+void eraseValue(std::vector<T>& list, const T& value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+void addOnce(std::vector<PhysicsBody*>& list, PhysicsBody* body) {
+    if (std::find(list.begin(), list.end(), body) == list.end()) list.push_back(body);
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl() { b2world.SetContactListener(&relay); }
+
+PhysicsWorld::Impl::~Impl() {
+    // The Box2D bodies go with b2world; the PhysicsBody objects outlive it
+    // (nodes hold them), so they are told they are out of a world.
+    for (PhysicsBody* body : bodies) {
+        PhysicsBody::Impl& bi = body->impl();
+        if (bi.b2) bi.storedVelocity = toUnits(bi.b2->GetLinearVelocity());
+        bi.b2 = nullptr;
+        bi.world = nullptr;
+    }
+    b2world.SetContactListener(nullptr);
+}
+
+void PhysicsWorld::Impl::createB2Body(PhysicsBody& body) {
+    PhysicsBody::Impl& bi = body.impl();
+    Vec2 position = body.node() ? nodeWorldPosition(*body.node()) : Vec2();
+
+    b2BodyDef def;
+    def.type = body.isDynamic() ? b2_dynamicBody : b2_staticBody;
+    def.position = toMetres(position);
+    if (body.isDynamic()) def.linearVelocity = toMetres(bi.storedVelocity);
+    def.fixedRotation = !bi.rotation;
+    def.gravityScale = body.isGravityEnabled() ? 1.0f : 0.0f;
+    // A still ball may get gravity back at any time, so nothing sleeps.
+    def.allowSleep = false;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&body);
+    bi.b2 = b2world.CreateBody(&def);
+
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef fixture;
+    if (bi.shape == PhysicsBody::Impl::Shape::Circle) {
+        circle.m_radius = bi.radius / kUnitsPerMetre;
+        fixture.shape = &circle;
+    } else {
+        box.SetAsBox(bi.box.width / 2 / kUnitsPerMetre, bi.box.height / 2 / kUnitsPerMetre);
+        fixture.shape = &box;
+    }
+    fixture.density = bi.material.density;
+    fixture.restitution = bi.material.restitution;
+    fixture.friction = bi.material.friction;
+    // Box2D's default makes bounces below 1 m/s (50 units/s) inelastic; balls
+    // drifting sideways slowly must keep bouncing off the walls.
+    fixture.restitutionThreshold = 0;
+    bi.b2->CreateFixture(&fixture);
+    bi.syncedNodePosition = position;
+}
+
+void PhysicsWorld::Impl::detach(PhysicsBody& body) {
+    PhysicsBody::Impl& bi = body.impl();
+    eraseValue(bodies, &body);
+    eraseValue(pendingJoins, &body);
+    eraseValue(pendingSettings, &body);
+    if (bi.b2) {
+        bi.storedVelocity = toUnits(bi.b2->GetLinearVelocity());
+        if (stepping) {
+            // Box2D is locked: orphan the Box2D body now, destroy it after the step.
+            bi.b2->GetUserData().pointer = 0;
+            graveyard.push_back(bi.b2);
+        } else {
+            b2world.DestroyBody(bi.b2);
+        }
+        bi.b2 = nullptr;
+    }
+    bi.world = nullptr;
+}
+
+void PhysicsWorld::Impl::applyMotionSettings(PhysicsBody& body) {
+    PhysicsBody::Impl& bi = body.impl();
+    if (!bi.b2) return;  // a deferred join picks the settings up itself
+    if (stepping) {
+        addOnce(pendingSettings, &body);
+        return;
+    }
+    bi.b2->SetType(body.isDynamic() ? b2_dynamicBody : b2_staticBody);
+    bi.b2->SetFixedRotation(!bi.rotation);
+}
+
+void PhysicsWorld::Impl::pushMovedNodes() {
+    for (PhysicsBody* body : bodies) {
+        PhysicsBody::Impl& bi = body->impl();
+        if (!bi.b2 || !body->node()) continue;
+        Vec2 position = nodeWorldPosition(*body->node());
+        if (position == bi.syncedNodePosition) continue;
+        bi.b2->SetTransform(toMetres(position), bi.b2->GetAngle());
+        bi.syncedNodePosition = position;
+    }
+}
+
+void PhysicsWorld::Impl::pullNodes() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        PhysicsBody* body = bodies[i];
+        PhysicsBody::Impl& bi = body->impl();
+        Node* node = body->node();
+        // Static bodies never move; leaving their nodes alone avoids rounding drift.
+        if (!bi.b2 || !node || !body->isDynamic()) continue;
+        Vec2 world = toUnits(bi.b2->GetPosition());
+        Node* parent = node->parent();
+        node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+        bi.syncedNodePosition = nodeWorldPosition(*node);
+    }
+}
+
+void PhysicsWorld::Impl::finishDeferred() {
+    for (b2Body* orphan : graveyard) b2world.DestroyBody(orphan);
+    graveyard.clear();
+    std::vector<PhysicsBody*> joins = std::move(pendingJoins);
+    pendingJoins.clear();
+    for (PhysicsBody* body : joins) createB2Body(*body);
+    std::vector<PhysicsBody*> settings = std::move(pendingSettings);
+    pendingSettings.clear();
+    for (PhysicsBody* body : settings) applyMotionSettings(*body);
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setGravity(Vec2 g) {
+    impl_->gravity = g;
+    impl_->b2world.SetGravity(toMetres(g));
+}
+
+Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setContactBeginListener(ContactBeginListener listener) {
+    impl_->listener = std::move(listener);
+}
+
+void PhysicsWorld::addBody(PhysicsBody& body) {
+    PhysicsBody::Impl& bi = body.impl();
+    if (bi.world == impl_.get()) return;
+    if (bi.world) bi.world->detach(body);
+    bi.world = impl_.get();
+    impl_->bodies.push_back(&body);
+    if (impl_->stepping) {
+        impl_->pendingJoins.push_back(&body);
+    } else {
+        impl_->createB2Body(body);
+    }
+}
+
+void PhysicsWorld::removeBody(PhysicsBody& body) {
+    if (body.impl().world == impl_.get()) impl_->detach(body);
+}
+
+void PhysicsWorld::step(float dt) {
+    impl_->pushMovedNodes();
+    impl_->stepping = true;
+    impl_->b2world.Step(dt, kVelocityIterations, kPositionIterations);
+    impl_->stepping = false;
+    impl_->finishDeferred();
+    impl_->pullNodes();
+}
+
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+}  // namespace engine

@@ -21,7 +21,8 @@ struct HttpResponse {
     bool succeeded = false;
     /// The HTTP status code (0 when none arrived).
     long status = 0;
-    /// The reply body (empty on failure).
+    /// The reply body: what the server sent, also with a non-2xx status (for
+    /// logs); empty when the transfer itself failed or the reply was too large.
     std::vector<char> body;
     /// What went wrong, for logs ("" on success).
     std::string error;

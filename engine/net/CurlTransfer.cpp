@@ -1,0 +1,91 @@
+// One GET with a fresh curl handle: no cookies, no added headers, no
+// redirects followed, curl's own time-outs.
+
+#include "engine/net/CurlTransfer.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <strings.h>
+
+namespace engine {
+
+namespace {
+
+struct Transfer {
+    std::vector<char> body;
+    size_t limit = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* abort = nullptr;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    if (t->abort->load()) return 0;
+    if (t->body.size() + bytes > t->limit) {
+        t->tooLarge = true;
+        return 0;  // anything but `bytes` makes curl stop with a write error
+    }
+    t->body.insert(t->body.end(), data, data + bytes);
+    return bytes;
+}
+
+int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->abort->load() ? 1 : 0;
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpResponse performGet(const std::string& url, size_t maxBodyBytes, const std::atomic<bool>& abort) {
+    initCurlOnce();
+    HttpResponse response;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response.error = "curl_easy_init failed";
+        return response;
+    }
+    Transfer transfer;
+    transfer.limit = maxBodyBytes;
+    transfer.abort = &abort;
+    char detail[CURL_ERROR_SIZE] = "";
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    // Worker threads must not use signals (curl's resolver time-outs would).
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+
+    CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
+    bool isFile = scheme && strcasecmp(scheme, "file") == 0;
+
+    if (transfer.tooLarge) {
+        response.error = "reply too large";
+    } else if (code != CURLE_OK) {
+        response.error = detail[0] ? detail : curl_easy_strerror(code);
+    } else if (!isFile && (response.status < 200 || response.status > 299)) {
+        response.error = "HTTP status " + std::to_string(response.status);
+        response.body = std::move(transfer.body);
+    } else {
+        response.succeeded = true;
+        response.body = std::move(transfer.body);
+    }
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Private to the HTTP client: one blocking GET over libcurl.
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+#include "engine/net/HttpClient.h"
+
+namespace engine {
+
+/// Fetches `url` (http, https or file) and returns the outcome. Fails with
+/// "reply too large" when the body passes `maxBodyBytes`, and gives up early
+/// once `abort` becomes true. Blocks; run it off the engine thread.
+HttpResponse performGet(const std::string& url, size_t maxBodyBytes, const std::atomic<bool>& abort);
+
+}  // namespace engine

@@ -29,6 +29,9 @@ public:
     const std::string& path() const { return path_; }
     /// RGBA8 pixels, rows top to bottom (decoded on demand).
     const std::vector<uint8_t>& pixels() const;
+    /// Replaces the pixels (same size, RGBA8, rows top to bottom); everything
+    /// drawn with this texture afterwards shows the new image.
+    void updatePixels(std::vector<uint8_t> rgba);
 
     /// Renderer-private handle; the renderer owns what it stores here.
     struct Backing;

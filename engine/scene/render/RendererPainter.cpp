@@ -1,0 +1,117 @@
+#include "engine/scene/render/RendererPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+RendererPainter::RendererPainter(SDL_Renderer* renderer, Size worldSize, Size pixelSize)
+    : renderer_(renderer), token_(std::make_shared<RendererToken>(RendererToken{renderer})),
+      worldSize_(worldSize), pixelSize_(pixelSize) {
+    // Untextured geometry blends with the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+RendererPainter::~RendererPainter() {
+    // Textures notice through the token that the renderer frees their SDL_Textures.
+    token_.reset();
+    SDL_DestroyRenderer(renderer_);
+}
+
+SDL_FPoint RendererPainter::toPixel(Vec2 world) const {
+    float sx = worldSize_.width > 0 ? pixelSize_.width / worldSize_.width : 1;
+    float sy = worldSize_.height > 0 ? pixelSize_.height / worldSize_.height : 1;
+    return {world.x * sx, pixelSize_.height - world.y * sy};
+}
+
+SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
+    if (!texture.backing()) const_cast<Texture&>(texture).setBacking(std::make_unique<Texture::Backing>());
+    Texture::Backing& backing = *texture.backing();
+    if (SDL_Texture* found = backing.find(token_)) return found;
+
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          texture.width(), texture.height());
+    if (!made) {
+        logLine("Canvas: cannot make a %dx%d texture: %s", texture.width(), texture.height(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(made, nullptr, texture.pixels().data(), texture.width() * 4);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    backing.entries.push_back({token_, made});
+    return made;
+}
+
+void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld,
+                                  Color4 tint, bool flipX, bool flipY) {
+    if (texture.width() <= 0 || texture.height() <= 0 || tint.a == 0) return;
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (!sdlTexture) return;
+
+    float tw = float(texture.width()), th = float(texture.height());
+    float u0 = source.minX() / tw, u1 = source.maxX() / tw;
+    // The source's y counts from the image's top row; the quad's bottom shows the source's bottom.
+    float vTop = source.minY() / th, vBottom = source.maxY() / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(vTop, vBottom);
+
+    const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
+    const Vec2 corners[4] = {{0, 0}, {quadSize.width, 0}, {quadSize.width, quadSize.height}, {0, quadSize.height}};
+    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = {toPixel(toWorld.apply(corners[i])), color, uv[i]};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, indices, 6);
+}
+
+void RendererPainter::fillRect(Size size, const Affine& toWorld, Color4 color) {
+    if (color.a == 0) return;
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = {toPixel(toWorld.apply(corners[i])), c, {0, 0}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
+}
+
+void RendererPainter::pushClip(Rect worldRect) {
+    SDL_FPoint a = toPixel(worldRect.origin);
+    SDL_FPoint b = toPixel({worldRect.maxX(), worldRect.maxY()});
+    int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
+    int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!clips_.empty()) {
+        SDL_Rect inter;
+        if (!SDL_IntersectRect(&rect, &clips_.back(), &inter)) inter = {0, 0, 0, 0};
+        rect = inter;
+    }
+    clips_.push_back(rect);
+    applyClip();
+}
+
+void RendererPainter::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void RendererPainter::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else if (clips_.back().w == 0 || clips_.back().h == 0) {
+        // An empty clip would read as "no clip" to SDL; clip to a pixel outside instead.
+        SDL_Rect outside{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer_, &outside);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+    }
+}
+
+void RendererPainter::clear(Color4 color) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+    applyClip();
+}
+
+}  // namespace engine

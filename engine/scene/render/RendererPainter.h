@@ -1,0 +1,68 @@
+#pragma once
+// Drawing over an SDL_Renderer: the shared body of every canvas (the window
+// and the offscreen images). World space (design units, y up) is stretched
+// onto the renderer's pixels with y flipped.
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Canvas.h"
+#include "engine/scene/render/TextureBacking.h"
+
+namespace engine {
+
+class RendererPainter {
+public:
+    /// Takes ownership of `renderer` (destroyed with the painter).
+    RendererPainter(SDL_Renderer* renderer, Size worldSize, Size pixelSize);
+    ~RendererPainter();
+    RendererPainter(const RendererPainter&) = delete;
+    RendererPainter& operator=(const RendererPainter&) = delete;
+
+    void drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld, Color4 tint,
+                     bool flipX, bool flipY);
+    void fillRect(Size size, const Affine& toWorld, Color4 color);
+    void pushClip(Rect worldRect);
+    void popClip();
+    void clear(Color4 color);
+    Size pixelSize() const { return pixelSize_; }
+    /// Changes the world rectangle shown (the design size).
+    void setWorldSize(Size worldSize) { worldSize_ = worldSize; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_FPoint toPixel(Vec2 world) const;
+    SDL_Texture* textureFor(const Texture& texture);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<RendererToken> token_;
+    Size worldSize_, pixelSize_;
+    std::vector<SDL_Rect> clips_;
+};
+
+/// A canvas of type `Base` whose drawing is done by a RendererPainter that the
+/// derived class installs in its constructor (and resets before freeing what
+/// the renderer draws into).
+template <class Base>
+class PainterCanvas : public Base {
+public:
+    void drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld, Color4 tint,
+                     bool flipX, bool flipY) override {
+        painter_->drawTexture(texture, source, quadSize, toWorld, tint, flipX, flipY);
+    }
+    void fillRect(Size size, const Affine& toWorld, Color4 color) override {
+        painter_->fillRect(size, toWorld, color);
+    }
+    void pushClip(Rect worldRect) override { painter_->pushClip(worldRect); }
+    void popClip() override { painter_->popClip(); }
+    void clear(Color4 color) override { painter_->clear(color); }
+    Size pixelSize() const override { return painter_->pixelSize(); }
+
+protected:
+    std::unique_ptr<RendererPainter> painter_;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The main menu: the hub that the title opens and the game returns to. It
+// holds its pages side by side (here one: the stage grid, tag 2001), counts
+// the pages' running server loads, shows error alerts for the game scene and
+// ends the app on the back key.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/event/Events.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+class MenuLayer : public engine::ColorLayer {
+public:
+    /// Scene tag of the menu layer.
+    static constexpr int kTag = 921;
+    /// Tag (and default focus) of the stage grid page.
+    static constexpr int kStagePageTag = 2001;
+
+    /// A scene holding a new menu layer with tag 921; sends the menu's
+    /// analytics event.
+    static engine::ScenePtr createScene();
+    /// The menu layer of a scene made by createScene, or nullptr.
+    static std::shared_ptr<MenuLayer> fromScene(const engine::ScenePtr& scene);
+    /// A new, initialised menu layer (nullptr when init fails).
+    static std::shared_ptr<MenuLayer> create();
+    MenuLayer();
+    /// Writes the focus tag to "dataMenuFocus".
+    ~MenuLayer() override;
+
+    /// Builds the layer: the header strip, the listeners, the pages, their
+    /// placement; logs "MenuInitFin".
+    bool init();
+    /// Registers the touch and keyboard listeners.
+    void setEventListener();
+    /// Creates the stage grid page, adds it (z 10, tag 2001), initializes it.
+    void setChildren();
+    /// Places the pages around the focused one.
+    void setViewPosition(int offset);
+
+    /// A page has sent a server request.
+    void startLoading();
+    /// A page's server request has ended (success or error).
+    void finishLoading();
+    /// Counts one load down; the last one removes a showing loading overlay.
+    void finishLoadingFromChild();
+
+    /// Shows a one-button error alert titled "ERROR" with `message` and a
+    /// button captioned `caption` (both already localized).
+    void setText(const std::string& message, const std::string& caption);
+
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+    /// The back key ends the app unless an alert or the loading overlay shows.
+    void onKeyReleased(engine::KeyCode key);
+
+    /// What tests look at.
+    const std::vector<std::shared_ptr<engine::Layer>>& pages() const { return pages_; }
+    int focusTag() const { return focusTag_; }
+    int loadingCount() const { return loadingCount_; }
+
+private:
+    std::vector<std::shared_ptr<engine::Layer>> pages_;
+    int focusTag_ = kStagePageTag;
+    int loadingCount_ = 0;
+};

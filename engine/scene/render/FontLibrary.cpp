@@ -1,0 +1,114 @@
+#include "engine/scene/render/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "engine/base/Log.h"
+#include "engine/scene/render/Utf8.h"
+
+namespace engine {
+
+namespace {
+
+// FreeType's library object (inside SDL_ttf) and fontconfig are shared by all
+// threads: opening and closing faces, and font matching, happen under this lock.
+std::mutex& fontMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool ttfReady() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        ready = TTF_Init() == 0;
+        if (!ready) logLine("Label: cannot start SDL_ttf: %s", TTF_GetError());
+    });
+    return ready;
+}
+
+struct FontCloser {
+    void operator()(TTF_Font* font) const {
+        std::lock_guard lock(fontMutex());
+        TTF_CloseFont(font);
+    }
+};
+using FontHandle = std::unique_ptr<TTF_Font, FontCloser>;
+
+/// The language hint for fontconfig: the CJK faces differ in their glyph shapes.
+const char* languageOf(const std::vector<Utf8Char>& chars) {
+    bool han = false;
+    for (auto& c : chars) {
+        if (c.code >= 0x3040 && c.code <= 0x30FF) return "ja";  // kana
+        if (c.code >= 0xAC00 && c.code <= 0xD7AF) return "ko";  // Hangul syllables
+        if (c.code >= 0x4E00 && c.code <= 0x9FFF) han = true;
+    }
+    return han ? "zh-cn" : nullptr;
+}
+
+std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
+    std::lock_guard lock(fontMutex());
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern) return std::nullopt;
+    FcCharSet* charset = FcCharSetCreate();
+    for (auto& c : chars)
+        if (c.code >= 0x80) FcCharSetAddChar(charset, FcChar32(c.code));
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcCharSetDestroy(charset);
+    if (const char* lang = languageOf(chars)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<FontFace> face;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        face = FontFace{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+}  // namespace
+
+TTF_Font* openFont(const FontFace& face, int pixelSize) {
+    thread_local std::map<std::pair<FontFace, int>, FontHandle> fonts;
+    auto key = std::make_pair(face, pixelSize);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second.get();
+    TTF_Font* font = nullptr;
+    if (ttfReady()) {
+        std::lock_guard lock(fontMutex());
+        font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+    }
+    // Failures are remembered too, so a broken file is tried (and logged) once.
+    if (!font) logLine("Label: cannot open font \"%s\": %s", face.file.c_str(), TTF_GetError());
+    return fonts.emplace(key, FontHandle(font)).first->second.get();
+}
+
+std::optional<FontFace> systemFontFor(const std::string& text) {
+    // Keyed by the characters beyond ASCII, which every sans-serif face covers.
+    auto chars = splitUtf8(text);
+    std::u32string key;
+    for (auto& c : chars)
+        if (c.code >= 0x80) key.push_back(c.code);
+    std::sort(key.begin(), key.end());
+    key.erase(std::unique(key.begin(), key.end()), key.end());
+    thread_local std::map<std::u32string, std::optional<FontFace>> matches;
+    auto it = matches.find(key);
+    if (it != matches.end()) return it->second;
+    auto face = matchSystemFont(chars);
+    if (!face) logLine("Label: fontconfig finds no system font");
+    matches.emplace(key, face);
+    return face;
+}
+
+}  // namespace engine

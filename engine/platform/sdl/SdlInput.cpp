@@ -1,0 +1,101 @@
+#include "engine/platform/sdl/SdlInput.h"
+
+namespace engine {
+
+namespace {
+KeyCode keyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        default: return KeyCode::Unknown;
+    }
+}
+
+InputEvent simple(InputEvent::Kind kind) {
+    InputEvent e;
+    e.kind = kind;
+    return e;
+}
+}  // namespace
+
+InputEvent SdlInput::touch(TouchPhase phase, int id, float x, float y, Size windowSize) const {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Touch;
+    e.phase = phase;
+    e.touchId = id;
+    float w = windowSize.width > 0 ? windowSize.width : 1, h = windowSize.height > 0 ? windowSize.height : 1;
+    e.location = Vec2(x * design_.width / w, (h - y) * design_.height / h);
+    return e;
+}
+
+int SdlInput::fingerId(SDL_FingerID finger, bool allocate) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    // The smallest id from 1 up that no finger holds now.
+    int id = 1;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (auto& [f, used] : fingers_)
+            if (used == id) taken = true;
+        if (taken) ++id;
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windowSize) {
+    switch (event.type) {
+        case SDL_QUIT: return simple(InputEvent::Kind::Quit);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (down == mouseDown_) return std::nullopt;
+            mouseDown_ = down;
+            return touch(down ? TouchPhase::Began : TouchPhase::Ended, 0, float(event.button.x), float(event.button.y),
+                         windowSize);
+        }
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            return touch(TouchPhase::Moved, 0, float(event.motion.x), float(event.motion.y), windowSize);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            if (id < 0) return std::nullopt;
+            TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                               : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+            if (event.type == SDL_FINGERUP) fingers_.erase(event.tfinger.fingerId);
+            return touch(phase, id, event.tfinger.x * windowSize.width, event.tfinger.y * windowSize.height,
+                         windowSize);
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyCode key = keyOf(event.key.keysym.sym);
+            if (key == KeyCode::Unknown || event.key.repeat) return std::nullopt;
+            InputEvent e = simple(InputEvent::Kind::Key);
+            e.key = key;
+            e.released = event.type == SDL_KEYUP;
+            return e;
+        }
+        case SDL_WINDOWEVENT: {
+            Uint8 what = event.window.event;
+            bool hides = what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_HIDDEN;
+            bool shows = what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN;
+            // Only changes count: a window shown twice comes to the foreground once.
+            if ((hides && !background_) || (shows && background_)) {
+                background_ = hides;
+                return simple(hides ? InputEvent::Kind::Background : InputEvent::Kind::Foreground);
+            }
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace engine

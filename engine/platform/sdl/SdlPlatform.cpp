@@ -1,0 +1,145 @@
+// The windowed platform: an SDL window, its renderer (accelerated where there
+// is one, software otherwise), input from the mouse, touch and keyboard, the
+// real clock, and the SDL2_mixer audio.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/platform/sdl/WindowCanvas.h"
+
+namespace engine {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+/// A portrait 9:16 window that fits the display's usable area with a margin.
+SDL_Point portraitWindowSize() {
+    SDL_Rect usable{0, 0, 640, 1136};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 400, 711};
+    float h = usable.h * 0.9f, w = h * 9 / 16;
+    if (w > usable.w * 0.9f) {
+        w = usable.w * 0.9f;
+        h = w * 16 / 9;
+    }
+    return {std::max(90, int(w)), std::max(160, int(h))};
+}
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())) {
+        canvas_->setWorldSize(canvas_->pixelSize());
+        input_.setDesignSize(canvas_->pixelSize());
+    }
+    ~SdlPlatform() override {
+        canvas_.reset();  // the renderer goes before its window
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(kSubsystems);
+    }
+
+    Size frameSize() const override { return canvas_->pixelSize(); }
+    void setDesignSize(Size design) override {
+        canvas_->setWorldSize(design);
+        input_.setDesignSize(design);
+    }
+
+    std::vector<InputEvent> pollEvents() override {
+        std::vector<InputEvent> events = std::move(injected_);
+        injected_.clear();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (auto e = input_.translate(event, Size(float(w), float(h)))) events.push_back(*e);
+        return events;
+    }
+    void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
+
+    Canvas* canvas() override { return canvas_.get(); }
+    void present() override { canvas_->present(); }
+    std::vector<uint8_t> readFrame() override { return canvas_->readPixels(); }
+    bool isHeadless() const override { return false; }
+
+    void waitForNextFrame(double interval) override {
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 step = std::max<Uint64>(1, Uint64(interval * double(frequency)));
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (!started_) {
+            frameStart_ = now;
+            started_ = true;
+        }
+        // Frames are due on a fixed grid, so waiting never adds up drift.
+        const Uint64 due = frameStart_ + step;
+        if (now >= due + step) {
+            // More than a frame late (a stall): start a new grid instead of rushing.
+            frameStart_ = now;
+            return;
+        }
+        while (now < due) {
+            Uint64 remainingMs = (due - now) * 1000 / frequency;
+            if (remainingMs >= 2) {
+                SDL_Delay(Uint32(remainingMs - 1));
+            } else {
+                std::this_thread::yield();
+            }
+            now = SDL_GetPerformanceCounter();
+        }
+        frameStart_ = due;
+    }
+
+private:
+    SDL_Window* window_;
+    std::unique_ptr<WindowCanvas> canvas_;
+    SdlInput input_;
+    std::vector<InputEvent> injected_;
+    Uint64 frameStart_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
+    // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        logLine("Window: no display: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        logLine("Window: no display: %s", SDL_GetError());
+        SDL_QuitSubSystem(kSubsystems);
+        return nullptr;
+    }
+    SDL_Point size = options.frame.width > 0 && options.frame.height > 0
+                         ? SDL_Point{int(options.frame.width), int(options.frame.height)}
+                         : portraitWindowSize();
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                          size.y, SDL_WINDOW_SHOWN);
+    if (!window) {
+        logLine("Window: cannot open a %dx%d window: %s", size.x, size.y, SDL_GetError());
+        SDL_QuitSubSystem(kSubsystems);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        logLine("Window: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        logLine("Window: no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(kSubsystems);
+        return nullptr;
+    }
+    setAudio(createMixerAudio());
+    return std::make_unique<SdlPlatform>(window, renderer);
+}
+
+}  // namespace engine

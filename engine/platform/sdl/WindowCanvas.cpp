@@ -1,0 +1,50 @@
+#include "engine/platform/sdl/WindowCanvas.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+Size outputSize(SDL_Renderer* renderer) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return Size(float(w), float(h));
+}
+}  // namespace
+
+WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
+    Size pixels = outputSize(renderer);
+    painter_ = std::make_unique<RendererPainter>(renderer, worldSize, pixels);
+    if (SDL_RenderTargetSupported(renderer))
+        target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels.width),
+                                    int(pixels.height));
+    if (target_) {
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(renderer, target_);
+    } else {
+        logLine("Window: no offscreen target (%s); frames are drawn straight to the window", SDL_GetError());
+    }
+}
+
+void WindowCanvas::present() {
+    SDL_Renderer* renderer = painter_->renderer();
+    if (!target_) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, target_, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, target_);
+}
+
+std::vector<uint8_t> WindowCanvas::readPixels() {
+    Size size = pixelSize();
+    int w = int(size.width), h = int(size.height);
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    if (SDL_RenderReadPixels(painter_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0)
+        logLine("Window: cannot read the frame back: %s", SDL_GetError());
+    return rgba;
+}
+
+}  // namespace engine

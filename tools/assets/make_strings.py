@@ -25,7 +25,7 @@ STRINGS = {
     "NETWORK_ERROR": (
         True, False,
         "Could not reach the server.\nPlease check your connection\nand try again.",
-        "サーバーに接続できませんでした。\n通信環境をご確認のうえ、\nもう一度お試しください。",
+        "サーバーに接続できません。\n通信環境をご確認のうえ、\nもう一度お試しください。",
         "서버에 연결할 수 없습니다.\n네트워크 상태를 확인한 후\n다시 시도해 주세요.",
         "无法连接到服务器。\n请检查网络连接后\n再试一次。",
     ),
@@ -83,7 +83,7 @@ STRINGS = {
         True, False,
         "If you like Pomu+, please\nleave a review in the store.\nIt helps us a lot!",
         "「Pomu+」を楽しんで\nいただけたら、ストアで\nレビューをお願いします！",
-        "Pomu+가 마음에 드셨다면\n스토어에 리뷰를\n남겨 주세요!",
+        "Pomu+가 마음에 드셨다면\n스토어에 리뷰를 남겨 주세요!",
         "如果喜欢「Pomu+」，\n请到商店给我们\n留个好评吧！",
     ),
     "YES": (True, True, "YES", "はい", "예", "是"),

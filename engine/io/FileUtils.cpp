@@ -1,0 +1,158 @@
+// Search paths, the writable directory, whole-file reads and atomic writes.
+
+#include "engine/io/FileUtils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+/// $XDG_DATA_HOME/pomu-plus/, else $HOME/.local/share/pomu-plus/, else a
+/// folder beside the working directory when there is no home at all.
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return withSlash(xdg) + "pomu-plus/";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return withSlash(home) + ".local/share/pomu-plus/";
+    return "pomu-plus/";
+}
+
+/// Writes all of `content` to `fd`; false on any error.
+bool writeAll(int fd, const std::string& content) {
+    const char* data = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+/// Flushes a folder's entry list so a rename survives a power cut.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    thread_local FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    searchPaths_.clear();
+    for (std::string& path : paths) searchPaths_.push_back(withSlash(std::move(path)));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string dir = withSlash(path);
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), dir);
+    else
+        searchPaths_.push_back(dir);
+}
+
+std::string FileUtils::fullPath(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name.front() == '/') return isRegularFile(name) ? name : "";
+    for (const std::string& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    // Without search paths, relative names are taken from the working directory.
+    if (searchPaths_.empty() && isRegularFile(name)) return name;
+    return "";
+}
+
+std::string FileUtils::writablePath() const {
+    std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writable_ = withSlash(dir); }
+
+std::string FileUtils::readText(const std::string& name) const {
+    std::vector<uint8_t> bytes;
+    if (!readBytes(name, bytes)) return "";
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileUtils::readBytes(const std::string& name, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string path = fullPath(name);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    std::string data = buffer.str();
+    out.assign(data.begin(), data.end());
+    return true;
+}
+
+bool FileUtils::writeFileAtomic(const std::string& path, const std::string& content) {
+    fs::path target(path);
+    std::string folder = target.parent_path().string();
+    std::error_code ec;
+    if (!folder.empty()) fs::create_directories(folder, ec);
+
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logLine("FileUtils: cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        if (written) savedErrno = errno;
+        ::unlink(temp.c_str());
+        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Stored settings kept as a property-list dictionary in the writable directory.
+
+#include "engine/io/UserDefaults.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PropertyList.h"
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<UserDefaults>& threadDefaults() {
+    thread_local std::unique_ptr<UserDefaults> defaults;
+    return defaults;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::instance() {
+    auto& defaults = threadDefaults();
+    if (!defaults) defaults = std::make_unique<UserDefaults>();
+    return *defaults;
+}
+
+void UserDefaults::reset() { threadDefaults().reset(); }
+
+std::string UserDefaults::filePath() const {
+    return FileUtils::instance().writablePath() + "userDefaults.plist";
+}
+
+void UserDefaults::load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    values_.clear();
+    std::string path = filePath();
+    if (FileUtils::instance().fullPath(path).empty()) return;  // nothing stored yet
+    PlistReadResult result = readPropertyListFile(path);
+    if (result.ok() && result.value.type() == Value::Type::Map) {
+        values_ = result.value.asMap();
+        return;
+    }
+    // Keep the unreadable file for inspection; the next flush writes a fresh one.
+    std::string why = result.ok() ? "not a dictionary" : result.error;
+    std::string kept = path + ".bad";
+    bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
+    logLine("UserDefaults: %s is unreadable (%s); starting empty%s", path.c_str(), why.c_str(),
+            moved ? ", kept as userDefaults.plist.bad" : "");
+}
+
+bool UserDefaults::getBool(const std::string& key, bool fallback) const {
+    load();
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.asBool();
+}
+
+int UserDefaults::getInt(const std::string& key, int fallback) const {
+    load();
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.asInt();
+}
+
+float UserDefaults::getFloat(const std::string& key, float fallback) const {
+    load();
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.asFloat();
+}
+
+std::string UserDefaults::getString(const std::string& key, const std::string& fallback) const {
+    load();
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.asString();
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) {
+    load();
+    values_[key] = Value(value);
+}
+
+void UserDefaults::setInt(const std::string& key, int value) {
+    load();
+    values_[key] = Value(value);
+}
+
+void UserDefaults::setFloat(const std::string& key, float value) {
+    load();
+    values_[key] = Value(static_cast<double>(value));
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    load();
+    values_[key] = Value(value);
+}
+
+bool UserDefaults::flush() {
+    load();  // flushing before any read must not wipe what is stored
+    return writeValueMapFile(values_, filePath());
+}
+
+}  // namespace engine

@@ -44,6 +44,8 @@ public:
     static constexpr int kTag = 922;
     /// Game states.
     static constexpr int kStateSetUp = 0, kStateRunning = 1, kStateEnded = 2;
+    /// Tags: the sibling-game banner (on this layer) and the field picture (on the share panel).
+    static constexpr int kBannerTag = 777, kPictureTag = 609235;
 
     /// A physics scene (gravity (0, −1500 × s)) holding a new game layer with
     /// tag 922 and scale s. Call one entry operation on `fromScene(scene)`.
@@ -52,8 +54,6 @@ public:
     static std::shared_ptr<GameLayer> create();
     /// The game layer of a scene made by createScene, or nullptr.
     static std::shared_ptr<GameLayer> fromScene(const engine::ScenePtr& scene);
-    GameLayer();
-    ~GameLayer() override;
 
     // ---- entry (GameEntry.cpp) --------------------------------------------
     /// Built-in stage n: game music, analytics, then the screen and the choice.
@@ -189,7 +189,7 @@ public:
     BallSprite* heldBall() const { return heldBall_.get(); }
     const engine::RenderTexturePtr& renderTexture() const { return renderTexture_; }
     /// The size button with `tag` (0, 1, 2) of the choice on screen, or nullptr.
-    engine::MenuItem* sizeButton(int tag) const;
+    engine::MenuItem* sizeButton(int tag) const { return tag >= 0 && tag < 3 ? sizeButtons_[tag].get() : nullptr; }
     /// The choice's back and share buttons, or nullptr when not on screen.
     engine::MenuItem* backButton() const { return backButton_.get(); }
     engine::MenuItem* shareOfferButton() const { return shareOfferButton_.get(); }
@@ -232,7 +232,8 @@ protected:
     engine::LabelPtr stageLabel_, shareLabel_;
     std::shared_ptr<LocalizedLabel> messageLabel_;
     engine::MenuItemPtr tryButton_, stopButton_, backButton_, shareOfferButton_;
-    engine::MenuPtr pauseMenu_, selectMenu_;
+    engine::MenuItemPtr sizeButtons_[3];
+    engine::MenuPtr pauseMenu_;
 
     // The picture of the field for the share panel.
     engine::RenderTexturePtr renderTexture_;
@@ -243,6 +244,7 @@ protected:
 private:
     void enterAdditional(int n);
     void startWithDocument(const std::string& document);
+    void buildSharePanel();
     void buildChoice(int points);
     void offerShareOrBanner(int points, const engine::MenuPtr& menu);
 };

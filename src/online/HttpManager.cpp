@@ -5,6 +5,7 @@
 #include <json/reader.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -96,4 +97,15 @@ std::string HttpManager::serverUrl(const std::string& pattern, int number) {
         }
     }
     return url;
+}
+
+int HttpManager::intMember(const Json::Value& reply, const char* key, int fallback) {
+    if (!reply.isObject()) return fallback;
+    const Json::Value& member = reply[key];
+    if (member.isBool()) return member.asBool() ? 1 : 0;
+    if (!member.isNumeric()) return fallback;
+    const double value = std::trunc(member.asDouble());
+    if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }

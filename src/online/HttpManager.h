@@ -45,6 +45,11 @@ public:
     /// (Settings::serverBase, ending in "/") and its "%d" becomes `number`.
     static std::string serverUrl(const std::string& pattern, int number = 0);
 
+    /// A reply member read as an integer: numbers truncated toward zero and
+    /// clamped to the int range, booleans 0 or 1, `fallback` when the member
+    /// is missing or of another kind (never throws, whatever the server sent).
+    static int intMember(const Json::Value& reply, const char* key, int fallback);
+
 private:
     JsonCallback success_;
     JsonCallback error_;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Remakes every packed picture, sound, font copy and the string table in
+# Resources/ (not the level files in Resources/data/lvl*.csv, nor Resources/server/).
+# Needs /usr/bin/python3 with Debian's python3-pil, lame, and fonts-noto-cjk
+# (for the Japanese banners); fonts-lato only to refresh the committed fonts.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+py=/usr/bin/python3  # Debian's Python, which has Pillow
+
+"$here/make_fonts.sh"
+"$py" "$here/make_strings.py"
+"$py" "$here/make_pictures.py" >/dev/null
+"$py" "$here/make_sounds.py"
+echo "make_all: done"

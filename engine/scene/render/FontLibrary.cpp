@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,9 @@ const char* languageOf(const std::vector<Utf8Char>& chars) {
 
 std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
     std::lock_guard lock(fontMutex());
+    // Fontconfig keeps what it read from its configuration until FcFini.
+    static std::once_flag finiAtExit;
+    std::call_once(finiAtExit, [] { std::atexit(FcFini); });
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (!pattern) return std::nullopt;
     FcCharSet* charset = FcCharSetCreate();

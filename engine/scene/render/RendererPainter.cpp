@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/base/Log.h"
 
@@ -43,11 +44,50 @@ SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
     return made;
 }
 
+namespace {
+/// The pixel rectangle spanned by four corners.
+SDL_FRect boundsOf(const SDL_FPoint (&corners)[4]) {
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (auto& p : corners) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Node space corners (lower left, lower right, upper right, upper left) in pixels.
+void cornersOf(Size size, const Affine& toWorld, const std::function<SDL_FPoint(Vec2)>& toPixel,
+               SDL_FPoint (&out)[4]) {
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
+    for (int i = 0; i < 4; ++i) out[i] = toPixel(toWorld.apply(corners[i]));
+}
+
+bool isAxisAligned(const Affine& t) { return t.b == 0 && t.c == 0; }
+}  // namespace
+
 void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld,
                                   Color4 tint, bool flipX, bool flipY) {
     if (texture.width() <= 0 || texture.height() <= 0 || tint.a == 0) return;
     SDL_Texture* sdlTexture = textureFor(texture);
     if (!sdlTexture) return;
+    SDL_FPoint pixels[4];
+    cornersOf(quadSize, toWorld, [this](Vec2 w) { return toPixel(w); }, pixels);
+
+    if (isAxisAligned(toWorld)) {
+        // Scaled and mirrored only: an exact copy (also exact on the software renderer,
+        // whose triangle sampler does not reach the last texel row and column).
+        SDL_Rect src{int(std::lround(source.minX())), int(std::lround(source.minY())),
+                     int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+        SDL_FRect dst = boundsOf(pixels);
+        // The quad's own x runs left to right and its y bottom to top on screen unless mirrored.
+        bool mirrorX = (pixels[1].x < pixels[0].x) != flipX;
+        bool mirrorY = (pixels[3].y > pixels[0].y) != flipY;
+        int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdlTexture, tint.a);
+        SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        return;
+    }
 
     float tw = float(texture.width()), th = float(texture.height());
     float u0 = source.minX() / tw, u1 = source.maxX() / tw;
@@ -55,22 +95,29 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
     float vTop = source.minY() / th, vBottom = source.maxY() / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
-
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
     const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
-    const Vec2 corners[4] = {{0, 0}, {quadSize.width, 0}, {quadSize.width, quadSize.height}, {0, quadSize.height}};
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = {toPixel(toWorld.apply(corners[i])), color, uv[i]};
+    for (int i = 0; i < 4; ++i) vertices[i] = {pixels[i], color, uv[i]};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, indices, 6);
 }
 
 void RendererPainter::fillRect(Size size, const Affine& toWorld, Color4 color) {
     if (color.a == 0) return;
+    SDL_FPoint pixels[4];
+    cornersOf(size, toWorld, [this](Vec2 w) { return toPixel(w); }, pixels);
+    if (isAxisAligned(toWorld)) {
+        SDL_FRect rect = boundsOf(pixels);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
     const SDL_Color c{color.r, color.g, color.b, color.a};
-    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = {toPixel(toWorld.apply(corners[i])), c, {0, 0}};
+    for (int i = 0; i < 4; ++i) vertices[i] = {pixels[i], c, {0, 0}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
 }

@@ -2,10 +2,19 @@
 // The director: owns the running scene, the frame loop and the design
 // resolution. One director per engine thread (the thread that runs the game).
 //
-// A frame, in order: run functions posted to the main thread; deliver queued
-// input events; advance the timers and actions of every running node (scene
-// tree order); step the physics world once (one animation interval); swap in a
-// scene set with replaceScene; draw (when the platform renders).
+// A frame (stepFrame), in order: the frame hook; run functions posted to the
+// main thread; collect the platform's input events (pollEvents: window events
+// and events injected since the last frame, each delivered exactly once) and
+// deliver them; advance the timers and actions of every running node (scene
+// tree order, each node's timers before its actions); step the physics world
+// once (one animation interval); swap in a scene set with replaceScene; draw
+// (when the platform renders). run() is nothing but stepFrame() and
+// waitForNextFrame() in a loop, so a test that calls stepFrame() by hand runs
+// exactly the frames the windowed game runs.
+//
+// Time is counted in frames: every frame advances timers, actions and physics
+// by one animation interval, whatever the wall clock did. A timer or action
+// started during a frame first advances in the next one.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +52,8 @@ class Director {
 public:
     /// The calling thread's director.
     static Director& instance();
+    /// The calling thread's director if one exists (never creates one).
+    static Director* instanceIfAny();
     /// Destroys the calling thread's director (scene, listeners) so the next
     /// `instance()` starts fresh. For tests and tools.
     static void reset();
@@ -85,9 +96,11 @@ public:
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
 
-    /// Runs frames until `end()` (or the platform asks to quit); returns 0.
+    /// Runs frames until `end()` (or the platform asks to quit); returns 0
+    /// (1 without a platform).
     int run();
-    /// Runs exactly one frame (tests and headless tools drive the game with it).
+    /// Runs exactly one frame, polling the platform's events first (tests and
+    /// headless tools drive the game with it).
     void stepFrame();
     /// Frames run so far.
     uint64_t frameCount() const { return frames_; }

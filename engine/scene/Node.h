@@ -89,6 +89,11 @@ public:
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
+    /// With the flag set, the position is the lower-left corner of the content
+    /// rectangle and scaling happens about the anchor point (layers and scenes:
+    /// their centre). Off by default.
+    void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
 
     /// Maps this node's space to its parent's.
     Affine nodeToParentTransform() const;
@@ -159,8 +164,9 @@ public:
     // ---- drawing and the frame loop (used by the engine) -----------------
     /// Draws this node's own content; `toWorld` maps node space to world space.
     virtual void draw(Canvas& canvas, const Affine& toWorld);
-    /// Draws this subtree in z order (back to front).
-    void visit(Canvas& canvas, const Affine& parentToWorld);
+    /// Draws this subtree in z order (back to front): children with z < 0, this
+    /// node, then the rest. Nodes that clip their children override it.
+    virtual void visit(Canvas& canvas, const Affine& parentToWorld);
     /// Advances this node's timers and actions by dt (the director calls it for
     /// every running node once per frame).
     void tick(float dt);
@@ -171,8 +177,8 @@ protected:
 
 private:
     struct Timer;
+    struct RunningAction;
     void sortChildren() const;
-    void setRunningRecursive(bool running);
 
     Node* parent_ = nullptr;
     mutable std::vector<NodePtr> children_;
@@ -189,8 +195,10 @@ private:
     Color3 color_ = colors::white;
     bool visible_ = true;
     bool running_ = false;
-    std::vector<ActionPtr> actions_;
-    std::vector<std::unique_ptr<Timer>> timers_;
+    bool ignoreAnchor_ = false;
+    // Shared so that a frame can walk a snapshot while callbacks add or remove.
+    std::vector<std::shared_ptr<RunningAction>> actions_;
+    std::vector<std::shared_ptr<Timer>> timers_;
     std::shared_ptr<PhysicsBody> body_;
 
     friend class Scene;

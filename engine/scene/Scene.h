@@ -13,6 +13,9 @@ public:
     static std::shared_ptr<Scene> create();
     /// A scene of the design size with its own physics world.
     static std::shared_ptr<Scene> createWithPhysics();
+    /// A scene of the design size, anchored at its centre, positioned by its
+    /// lower-left corner.
+    Scene();
     ~Scene() override;
 
     /// The physics world, or nullptr for a scene without one.

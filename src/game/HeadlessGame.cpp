@@ -1,0 +1,142 @@
+#include "game/HeadlessGame.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/event/Events.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
+#include "game/GameTutorialLayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeTempRoot() {
+    std::string pattern = (fs::temp_directory_path() / "pomu-game-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return (fs::temp_directory_path() / "pomu-game").string();
+    return pattern;
+}
+
+}  // namespace
+
+HeadlessGame::HeadlessGame(HeadlessGameOptions options) : options_(std::move(options)) {
+    root_ = makeTempRoot();
+    writable_ = root_ + "/save/";
+    stageDir_ = root_ + "/stages/";
+    std::error_code ec;
+    fs::create_directories(stageDir_ + "data", ec);
+    engine::setLogToStderr(options_.logToStderr);
+    auto& files = engine::FileUtils::instance();
+    std::string resources = options_.resourceDir;
+    if (!resources.empty() && resources.back() != '/') resources += '/';
+    files.setSearchPaths({stageDir_, resources});
+    files.setWritablePath(writable_);
+}
+
+HeadlessGame::~HeadlessGame() {
+    engine::Director::reset();
+    engine::setCurrentClock(nullptr);
+    engine::UserDefaults::reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    engine::setLogToStderr(true);
+}
+
+void HeadlessGame::setLevelText(int stage, const std::string& text) {
+    char name[32];
+    std::snprintf(name, sizeof name, "data/lvl%d.csv", stage);
+    engine::FileUtils::writeFileAtomic(stageDir_ + name, text);
+}
+
+void HeadlessGame::startDirector() {
+    engine::Director::reset();
+    engine::setCurrentClock(nullptr);
+    engine::HeadlessPlatformOptions platformOptions;
+    platformOptions.frame = options_.frame;
+    platformOptions.render = options_.render;
+    auto platform = engine::createHeadlessPlatform(platformOptions);
+    engine::VirtualClock* clock = platform->virtualClock();
+    auto& director = engine::Director::instance();
+    director.setPlatform(std::move(platform));
+    if (clock) engine::setCurrentClock(clock);
+    const engine::Size frame = options_.frame;
+    director.setDesignResolution(engine::Size(640, frame.height * 640 / frame.width),
+                                 engine::ResolutionPolicy::ExactFit);
+    director.setAnimationInterval(1.0 / 60.0);
+}
+
+void HeadlessGame::freshSaveData() {
+    std::error_code ec;
+    fs::remove_all(writable_, ec);
+    fs::create_directories(writable_, ec);
+    engine::UserDefaults::reset();
+}
+
+std::shared_ptr<GameLayer> HeadlessGame::run(const engine::ScenePtr& scene) {
+    engine::Director::instance().runWithScene(scene);
+    frames_ = 0;
+    return GameLayer::fromScene(scene);
+}
+
+std::shared_ptr<GameLayer> HeadlessGame::openStage(int stage) {
+    startDirector();
+    freshSaveData();
+    auto scene = stage <= 4 ? GameTutorialLayer::createScene() : GameLayer::createScene();
+    GameLayer::fromScene(scene)->initWithLevel(stage);
+    return run(scene);
+}
+
+std::shared_ptr<GameLayer> HeadlessGame::openDocument(int n, const std::string& document) {
+    startDirector();
+    freshSaveData();
+    auto scene = GameLayer::createScene();
+    GameLayer::fromScene(scene)->initWithDocument(n, document);
+    return run(scene);
+}
+
+std::shared_ptr<GameLayer> HeadlessGame::layer() const {
+    return GameLayer::fromScene(engine::Director::instance().runningSceneRef());
+}
+
+bool HeadlessGame::chooseSize(int tag) {
+    auto game = layer();
+    engine::MenuItem* button = game ? game->sizeButton(tag) : nullptr;
+    if (!button || !button->isEnabled()) return false;
+    button->activate();
+    return true;
+}
+
+engine::Size HeadlessGame::winSize() const { return engine::Director::instance().winSize(); }
+
+void HeadlessGame::touch(engine::TouchPhase phase, engine::Vec2 windowPoint, int id) {
+    engine::Director::instance().eventDispatcher().dispatchTouch(phase, id, windowPoint);
+}
+
+void HeadlessGame::press(float x, int id) {
+    touch(engine::TouchPhase::Began, engine::Vec2(GameLayer::windowX(x), winSize().height / 2), id);
+}
+
+void HeadlessGame::move(float x, int id) {
+    touch(engine::TouchPhase::Moved, engine::Vec2(GameLayer::windowX(x), winSize().height / 2), id);
+}
+
+void HeadlessGame::lift(float x, int id) {
+    touch(engine::TouchPhase::Ended, engine::Vec2(GameLayer::windowX(x), winSize().height / 2), id);
+}
+
+void HeadlessGame::pressBack() { engine::Director::instance().eventDispatcher().dispatchKey(engine::KeyCode::Back, true); }
+
+void HeadlessGame::step(int frames) {
+    auto& director = engine::Director::instance();
+    for (int i = 0; i < frames; ++i) {
+        director.stepFrame();
+        ++frames_;
+    }
+}

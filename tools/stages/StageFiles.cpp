@@ -1,0 +1,57 @@
+#include "StageFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "stagedoc/LevelFile.h"
+#include "stagedoc/StageDocument.h"
+#include "stagedoc/StageRanges.h"
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool loadStageFile(const std::string& path, StageFile& file, std::string& error) {
+    file = StageFile{};
+    file.path = path;
+    if (endsWith(path, ".csv"))
+        file.kind = StageFile::Kind::Level;
+    else if (endsWith(path, ".json"))
+        file.kind = StageFile::Kind::Document;
+    else {
+        error = "not a level file (.csv) or a stage document (.json)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    file.text = text.str();
+
+    if (file.kind == StageFile::Kind::Document) {
+        file.reading = readStageDocument(file.text);  // ranges are part of reading a document
+    } else {
+        file.reading = readLevelText(file.text);
+        for (size_t i = 0; i < file.reading.balls.size(); ++i)
+            if (std::string fault = rangeFault(file.reading.balls[i]); !fault.empty())
+                file.reading.problems.push_back({file.reading.ballLines[i], fault});
+    }
+    for (StageProblem& p : sharedCellProblems(file.reading)) file.reading.problems.push_back(std::move(p));
+    std::stable_sort(file.reading.problems.begin(), file.reading.problems.end(),
+                     [](const StageProblem& a, const StageProblem& b) { return a.line < b.line; });
+    return true;
+}
+
+void printProblems(const StageFile& file, std::FILE* out) {
+    for (const StageProblem& p : file.reading.problems)
+        std::fprintf(out, "%s:%d: %s\n", file.path.c_str(), p.line, p.message.c_str());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the stage files the tool is given: level files (.csv) and stage
+// documents (.json), by their extension.
+
+#include <cstdio>
+#include <string>
+
+#include "stagedoc/BallDescription.h"
+
+struct StageFile {
+    enum class Kind { Level, Document } kind = Kind::Level;
+    std::string path;
+    std::string text;
+    /// Every problem of the file, the document ranges and shared cells included.
+    StageReading reading;
+};
+
+/// Reads and checks `path`. False with `error` (without the path) when the file cannot be read or
+/// its extension is neither .csv nor .json.
+bool loadStageFile(const std::string& path, StageFile& file, std::string& error);
+
+/// Prints every problem of `file` as "FILE:LINE: message" on `out`.
+void printProblems(const StageFile& file, std::FILE* out);

@@ -1,0 +1,46 @@
+// pomu-stages: the stage tool. Checks, converts and plays stages with the
+// game's own code, headless.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Verbs.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pomu-stages check FILE...\n"
+    "       pomu-stages canon FILE\n"
+    "       pomu-stages convert FILE\n"
+    "       pomu-stages sim STAGE --size TAG --x X --at T [--limit SECONDS]\n"
+    "FILE is a level file (.csv) or a stage document (.json); STAGE is a built-in\n"
+    "stage number or such a file.\n";
+
+}  // namespace
+
+std::string resourceDir() {
+    const char* dir = std::getenv("POMU_RESOURCE_DIR");
+    return dir && *dir ? dir : POMU_RESOURCE_DIR;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string verb = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (verb == "check") return runCheck(args);
+    if (verb == "canon") return runCanon(args);
+    if (verb == "convert") return runConvert(args);
+    if (verb == "sim") return runSim(args);
+    if (verb == "--help" || verb == "-h" || verb == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "pomu-stages: unknown verb \"%s\"\n%s", verb.c_str(), kUsage);
+    return 2;
+}

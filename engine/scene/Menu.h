@@ -48,7 +48,7 @@ public:
 
     void setEnabled(bool e);
     bool isEnabled() const { return enabled_; }
-    bool isSelected() const { return selected_; }
+    bool isSelected() const { return pressed_; }
     void setCallback(MenuCallback cb) { callback_ = std::move(cb); }
 
     /// Shows the pressed look.
@@ -60,13 +60,18 @@ public:
     /// The item's rectangle in its parent's space.
     Rect rect() const;
 
+    /// Opacity and colour apply to all three looks.
+    void setOpacity(uint8_t o) override;
+    void setColor(Color3 c) override;
+
     void draw(Canvas& canvas, const Affine& toWorld) override;
 
 private:
     void showLook();
+    void replaceLook(SpritePtr& slot, SpritePtr look);
     SpritePtr normal_, selected_, disabled_;
     MenuCallback callback_;
-    bool enabled_ = true, selected_ = false;
+    bool enabled_ = true, pressed_ = false;
 };
 
 using MenuItemPtr = std::shared_ptr<MenuItem>;
@@ -88,7 +93,7 @@ public:
 private:
     MenuItem* itemAt(Vec2 world) const;
     bool enabled_ = true;
-    MenuItem* tracked_ = nullptr;
+    int listenerId_ = 0;
     std::weak_ptr<MenuItem> trackedRef_;
 };
 

@@ -55,7 +55,9 @@ public:
     bool isDragging() const { return dragging_; }
 
     void onEnter() override;
+    /// Draws the subtree clipped to the view's rectangle.
     void visitClipped(Canvas& canvas, const Affine& parentToWorld);
+    void visit(Canvas& canvas, const Affine& parentToWorld) override;
     void draw(Canvas& canvas, const Affine& toWorld) override;
 
 private:
@@ -66,6 +68,8 @@ private:
     bool dragging_ = false;
     Vec2 lastTouch_;
     ScrollViewDelegate* delegate_ = nullptr;
+    int listenerId_ = 0;
+    Vec2 clamped(Vec2 offset) const;
 };
 
 using ScrollViewPtr = std::shared_ptr<ScrollView>;

@@ -3,6 +3,8 @@
 // network's web share page, keeps analytics events in a local file and finds
 // the sibling game among the installed desktop entries.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ public:
 
     DesktopHost() = default;
     explicit DesktopHost(Programs programs) : programs_(std::move(programs)) {}
+    /// Collects the programs that have ended (without waiting for the others).
+    ~DesktopHost() override;
 
     /// Opens the web share page with the URL-encoded text and copies the
     /// picture into the pictures folder as "pomu-plus-<epoch>.png".
@@ -37,9 +41,14 @@ public:
     std::string picturesFolder() const;
     /// Percent-encodes everything but unreserved characters (RFC 3986).
     static std::string urlEncode(const std::string& text);
+    /// Waits until every program it started has ended.
+    void waitForLaunched();
 
 private:
     /// Runs a program with an argument vector (no shell), without waiting.
-    bool launch(const std::vector<std::string>& argv) const;
+    bool launch(const std::vector<std::string>& argv);
+    /// Collects ended programs; with `wait`, waits for all of them.
+    void reapLaunched(bool wait);
     Programs programs_;
+    std::vector<pid_t> launched_;
 };

@@ -5,22 +5,25 @@
 
 #include <string>
 
+#include <jni.h>
+
 #include "bridge/NativeHost.h"
 
-struct _JavaVM;
+
 
 class JniHost : public NativeHost {
 public:
     /// The host activity's class path.
     static constexpr const char* kActivityClass = "com/pomu/plus/HostActivity";
 
-    /// Uses the Java VM stored by JNI_OnLoad or `setJavaVM`.
-    JniHost() = default;
+    /// Calls the static methods of `classPath` through the Java VM stored by
+    /// JNI_OnLoad or `setJavaVM`.
+    explicit JniHost(std::string classPath = kActivityClass) : classPath_(std::move(classPath)) {}
 
     /// Stores the process's Java VM (JNI_OnLoad does this when the library is
     /// loaded; embedding code may call it directly).
-    static void setJavaVM(_JavaVM* vm);
-    static _JavaVM* javaVM();
+    static void setJavaVM(JavaVM* vm);
+    static JavaVM* javaVM();
 
     void openTweetDialogWithImage(const std::string& text, const std::string& imagePath,
                                   int service) override;
@@ -29,4 +32,7 @@ public:
                    int value) override;
     /// 0 when the method or the VM is missing.
     int getUrlSchemeEnabled(const std::string& package) override;
+
+private:
+    std::string classPath_;
 };

@@ -1,0 +1,147 @@
+#include "core/DataManager.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/Trace.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PropertyList.h"
+#include "engine/io/UserDefaults.h"
+#include "ui/Utility.h"
+
+using engine::UserDefaults;
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+namespace {
+
+const char* const kSaveFileName = "saveData.db";
+
+// Set when the last read met a save file that does not parse; the next write
+// keeps a copy of it before replacing it.
+thread_local bool tUnreadableFileSeen = false;
+
+}  // namespace
+
+DataManager* DataManager::getInstance() {
+    thread_local DataManager manager;
+    return &manager;
+}
+
+std::string DataManager::saveFilePath() {
+    return engine::FileUtils::instance().writablePath() + kSaveFileName;
+}
+
+void DataManager::setDefaultValue() {
+    ValueMap fresh{{"dataStage", ValueVector{}}, {"dataHistory", ValueVector{}}};
+    engine::writeValueMapFile(fresh, saveFilePath());
+}
+
+ValueMap DataManager::getDirectory() {
+    const std::string path = saveFilePath();
+    engine::PlistReadResult read = engine::readPropertyListFile(path);
+    if (read.ok() && read.value.type() == Value::Type::Map) return read.value.asMap();
+
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        setDefaultValue();
+        return engine::readValueMapFile(path);
+    }
+    if (!tUnreadableFileSeen) {
+        engine::logLine("%s cannot be read (%s); reading it as empty", kSaveFileName,
+                        read.ok() ? "not a dictionary" : read.error.c_str());
+    }
+    tUnreadableFileSeen = true;
+    return {};
+}
+
+void DataManager::keepUnreadableFile() {
+    tUnreadableFileSeen = false;
+    const std::string path = saveFilePath();
+    std::vector<uint8_t> bytes;
+    if (!engine::FileUtils::instance().readBytes(path, bytes)) return;
+    // Only a file that still does not parse is kept: one repaired meanwhile is not.
+    engine::PlistReadResult read = engine::readPropertyListFile(path);
+    if (read.ok() && read.value.type() == Value::Type::Map) return;
+    if (engine::FileUtils::writeFileAtomic(path + ".bad", std::string(bytes.begin(), bytes.end()))) {
+        engine::logLine("%s could not be read; kept it as %s.bad before writing a new one",
+                        kSaveFileName, kSaveFileName);
+    }
+}
+
+void DataManager::flush(const ValueMap& dictionary) {
+    if (tUnreadableFileSeen) keepUnreadableFile();
+    engine::writeValueMapFile(dictionary, saveFilePath());
+    UserDefaults::instance().flush();
+}
+
+bool DataManager::getBoolData(const std::string& key, bool defaultValue) {
+    bool stored = UserDefaults::instance().getBool(key, defaultValue);
+    if (stored != defaultValue) return stored;
+    ValueMap dictionary = getDirectory();
+    auto it = dictionary.find(key);
+    return it != dictionary.end() ? it->second.asBool() : defaultValue;
+}
+
+int DataManager::getIntData(const std::string& key, int defaultValue) {
+    int stored = UserDefaults::instance().getInt(key, defaultValue);
+    if (stored != defaultValue) return stored;
+    ValueMap dictionary = getDirectory();
+    auto it = dictionary.find(key);
+    return it != dictionary.end() ? it->second.asInt() : defaultValue;
+}
+
+void DataManager::setBoolData(const std::string& key, bool value) {
+    UserDefaults& defaults = UserDefaults::instance();
+    ValueMap dictionary = getDirectory();
+    dictionary[key] = Value(value);
+    defaults.setBool(key, value);
+    flush(dictionary);
+    defaults.setBool(key, value);
+    defaults.flush();
+}
+
+void DataManager::setIntData(const std::string& key, int value) {
+    const bool tracePoints = key == "point" && trace::enabled();
+    const int before = tracePoints ? getIntData(key, 100) : 0;
+
+    UserDefaults& defaults = UserDefaults::instance();
+    ValueMap dictionary = getDirectory();
+    dictionary[key] = Value(value);
+    defaults.setInt(key, value);
+    flush(dictionary);
+    defaults.setInt(key, value);
+    defaults.flush();
+
+    if (tracePoints && before != value) {
+        Json::Value event;
+        event["event"] = "points";
+        event["value"] = value;
+        trace::emit(event);
+    }
+}
+
+void DataManager::setStageData(int stage) {
+    ValueMap dictionary = getDirectory();
+    ValueVector stages = dictionary["dataStage"].asVector();
+    for (const Value& cleared : stages) {
+        if (cleared.asInt() == stage) return;
+    }
+    stages.emplace_back(stage);
+    dictionary["dataStage"] = Value(std::move(stages));
+    flush(dictionary);
+}
+
+ValueVector DataManager::getStageData() {
+    ValueMap dictionary = getDirectory();
+    auto it = dictionary.find("dataStage");
+    return it != dictionary.end() ? it->second.asVector() : ValueVector{};
+}
+
+void DataManager::sendData(const std::string& text) {
+    for (const Value& piece : Utility::split(text, "+")) {
+        setStageData(engine::parseLeadingInt(piece.asString()));
+    }
+}

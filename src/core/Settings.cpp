@@ -1,0 +1,133 @@
+#include "core/Settings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <json/json.h>
+
+#include "engine/io/FileUtils.h"
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The line of the first problem in jsoncpp's error text ("* Line 3, Column 5").
+std::string firstErrorLine(const std::string& errors) {
+    auto at = errors.find("Line ");
+    if (at == std::string::npos) return "";
+    auto end = errors.find(',', at);
+    return errors.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+}
+
+// "path:line" of a value, counted from its offset in the text.
+std::string locate(const std::string& path, const std::string& text, const Json::Value& value) {
+    size_t offset = std::min<size_t>(static_cast<size_t>(value.getOffsetStart()), text.size());
+    size_t line = 1;
+    for (size_t i = 0; i < offset; ++i) line += text[i] == '\n';
+    return path + ":" + std::to_string(line);
+}
+
+}  // namespace
+
+Settings& Settings::instance() {
+    thread_local Settings settings;
+    return settings;
+}
+
+void Settings::resetToDefaults() { *this = Settings(); }
+
+std::string Settings::defaultPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config) return std::string(config) + "/pomu-plus/settings.json";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.config/pomu-plus/settings.json";
+}
+
+bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
+    if (!startsWith(url, "http://") && !startsWith(url, "https://") && !startsWith(url, "file://")) {
+        error = "server base URL must start with http://, https:// or file://: \"" + url + "\"";
+        return false;
+    }
+    serverBaseUrl = url.back() == '/' ? url : url + "/";
+    return true;
+}
+
+bool Settings::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // no file: the defaults stand
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    Json::Value root;
+    std::string errors;
+    std::istringstream stream(text);
+    if (!Json::parseFromStream(builder, stream, &root, &errors)) {
+        std::string line = firstErrorLine(errors);
+        error = path + (line.empty() ? "" : ":" + line) + ": malformed settings: " + errors;
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        return false;
+    }
+    if (!root.isObject()) {
+        error = locate(path, text, root) + ": settings must be a JSON object";
+        return false;
+    }
+
+    // Read into a copy so that a bad value leaves every default in place.
+    Settings next = *this;
+    struct Field {
+        const char* key;
+        std::string Settings::*member;
+    };
+    const Field fields[] = {
+        {"siblingPackage", &Settings::siblingPackage}, {"siblingScheme", &Settings::siblingScheme},
+        {"siblingStoreUrl", &Settings::siblingStoreUrl}, {"storeUrl", &Settings::storeUrl},
+        {"reviewUrl", &Settings::reviewUrl},
+    };
+    for (const Field& field : fields) {
+        if (!root.isMember(field.key)) continue;
+        const Json::Value& value = root[field.key];
+        if (!value.isString()) {
+            error = locate(path, text, value) + ": \"" + field.key + "\" must be a string";
+            return false;
+        }
+        next.*field.member = value.asString();
+    }
+    if (root.isMember("serverBaseUrl")) {
+        const Json::Value& value = root["serverBaseUrl"];
+        std::string why;
+        if (!value.isString()) {
+            error = locate(path, text, value) + ": \"serverBaseUrl\" must be a string";
+            return false;
+        }
+        if (value.asString().empty()) {
+            next.serverBaseUrl.clear();
+        } else if (!next.setServerBaseUrl(value.asString(), why)) {
+            error = locate(path, text, value) + ": " + why;
+            return false;
+        }
+    }
+    *this = next;
+    return true;
+}
+
+std::string Settings::serverBase() const {
+    if (!serverBaseUrl.empty()) return serverBaseUrl;
+    for (const std::string& dir : engine::FileUtils::instance().searchPaths()) {
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::path(dir) / "server";
+        if (std::filesystem::is_directory(folder, ec)) {
+            std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal().string();
+            if (absolute.back() != '/') absolute += '/';
+            return "file://" + absolute;
+        }
+    }
+    return "file://" + std::filesystem::absolute("server").lexically_normal().string() + "/";
+}

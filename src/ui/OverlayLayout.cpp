@@ -1,0 +1,21 @@
+#include "ui/OverlayLayout.h"
+
+#include "engine/scene/Director.h"
+
+namespace overlay {
+
+void buildBase(engine::ColorLayer& layer) {
+    const engine::Size win = engine::Director::instance().winSize();
+    layer.initWithColor({0, 0, 0, 0}, win.width, win.height);
+    // Scaled about the window centre, so the host's layout space maps onto the window.
+    layer.setAnchorPoint({0.5f, 0.5f});
+    layer.setPosition(win.width / 2, win.height / 2);
+
+    const float dimWidth = win.width * 1136 / win.height + 10;
+    const float dimHeight = 1136 + 10;
+    auto dim = engine::ColorLayer::create({0, 0, 0, 200}, dimWidth, dimHeight);
+    dim->setPosition((win.width - dimWidth) / 2, (win.height - dimHeight) / 2);
+    layer.addChild(dim);
+}
+
+}  // namespace overlay

@@ -1,0 +1,17 @@
+#pragma once
+// What the alert and the loading overlay share: their placement on the host
+// and the dim layer that covers the window.
+
+#include "engine/scene/Layer.h"
+
+namespace overlay {
+
+/// The z-order at which both overlays attach to their host.
+inline constexpr int kZOrder = 9999999;
+
+/// Makes `layer` a transparent window-sized layer centred on its host, with a
+/// black dim layer (opacity 200) covering a window 1136 units high plus 5 units
+/// on every side.
+void buildBase(engine::ColorLayer& layer);
+
+}  // namespace overlay

@@ -1,0 +1,186 @@
+// The stage grid's contents: how many rows are open, and the two grids (the
+// built-in stages with their gating, or built-in and additional stages).
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/DataManager.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "online/StageLayer.h"
+#include "ui/LocalizedLabel.h"
+
+namespace {
+
+/// The highest number in the cleared-stage list (0 when it is empty).
+int highestCleared(const engine::ValueVector& cleared) {
+    int best = 0;
+    for (const engine::Value& v : cleared) best = std::max(best, v.asInt());
+    return best;
+}
+
+}  // namespace
+
+int StageLayer::getMaxY() {
+    const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
+    if (cleared.empty()) return 1;
+    const int best = highestCleared(cleared);
+    // The 0-based row that holds the highest cleared stage.
+    const int frontier = best / 5 - (best % 5 == 0 ? 1 : 0);
+    int inFrontier = 0;
+    for (const engine::Value& v : cleared) {
+        const int n = v.asInt();
+        if (n > 5 * frontier && n < 5 * frontier + 6) ++inFrontier;
+    }
+    const int extra = inFrontier > 3 ? 2 : 1;
+    return std::max(frontier + extra, 1);
+}
+
+void StageLayer::createContainer() {
+    container_ = engine::ColorLayer::create(engine::Color4{0, 0, 255, 0});
+    stageTiles_.clear();
+}
+
+engine::SpritePtr StageLayer::createTile(int column, int row, float contentHeight) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const int number = 5 * row + column + 1;
+    auto tile = engine::Sprite::create("stage/stagebg_off.png");
+    tile->setPosition(win.width / 2 + (column - 2) * kPitch, contentHeight - kPitch * row - 272);
+    tile->setTag(number);
+    container_->addChild(tile);
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", number);
+    auto label = engine::Label::createWithFont(text, "font/HelveticaNeueThinItalic.ttf", 92);
+    label->setScale(0.5f);
+    const engine::Size size = tile->contentSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    tile->addChild(label, 100);
+    return tile;
+}
+
+void StageLayer::addClearMarks(int highestTappable) {
+    for (const engine::Value& v : DataManager::getInstance()->getStageData()) {
+        const int n = v.asInt();
+        if (n == 0 || n > highestTappable) continue;
+        engine::NodePtr tile = container_->childByTag(n);
+        if (!tile) continue;
+        auto mark = engine::Sprite::create("stage/stagebg.png");
+        const engine::Size size = tile->contentSize();
+        mark->setPosition(size.width / 2, size.height / 2);
+        tile->addChild(mark);
+    }
+}
+
+void StageLayer::addPromotion(float& contentHeight) {
+    contentHeight += 30;
+    const bool japanese = engine::currentLanguage() == engine::Language::Japanese;
+    promotion_ = engine::Sprite::create(japanese ? "plus/stage_ad_jp.png" : "plus/stage_ad_us.png");
+    const engine::Size win = engine::Director::instance().winSize();
+    const engine::Size size = promotion_->contentSize();
+    promotion_->setPosition(win.width / 2, size.height / 2 + 21);
+    container_->addChild(promotion_, 99999);
+
+    auto button = engine::MenuItem::create("plus/stage_ad_btn.png", "plus/stage_ad_btn.png",
+                                           [this](engine::MenuItem& item) { pushAd(item); });
+    // The menu sits at the panel's origin; the button in the panel's lower right.
+    auto menu = engine::Menu::create({button});
+    menu->setPosition(0, 0);
+    const engine::Size buttonSize = button->contentSize();
+    button->setPosition(size.width - buttonSize.width / 2 - 20, buttonSize.height / 2 + 20);
+    promotion_->addChild(menu);
+}
+
+void StageLayer::setNormalContents() {
+    createContainer();
+    DataManager::getInstance()->setIntData("maxStage", 50);
+    const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
+
+    const int rows = std::min(getMaxY(), 10);
+    int shownRows = (!siblingInstalled_ && rows >= 7) ? 9 : rows;
+    float contentHeight = shownRows * kPitch + 280;
+    // While fewer than three rows show, the first row opens one tile at a time.
+    const int highest = shownRows < 3 ? highestCleared(cleared) : 0;
+    if (!siblingInstalled_ && shownRows >= 7) {
+        addPromotion(contentHeight);
+        shownRows = 10;
+    }
+
+    int highestTappable = 0;
+    for (int column = 0; column < 5; ++column) {
+        for (int row = 0; row < shownRows; ++row) {
+            const int number = 5 * row + column + 1;
+            if (shownRows == 1 && number > highest + 1) continue;
+            if (shownRows == 2 && row == 1 && highest == 4) {
+                shownRows = 1;
+                continue;
+            }
+            engine::SpritePtr tile = createTile(column, row, contentHeight);
+            if (siblingInstalled_ || row < 6) {
+                stageTiles_.push_back(tile);
+                highestTappable = std::max(highestTappable, number);
+            }
+        }
+    }
+    addClearMarks(highestTappable);
+    finishGrid(contentHeight, false);
+}
+
+void StageLayer::setAdditionalContents() {
+    createContainer();
+    const int lastStage = 50 + additionalCount_;
+    DataManager::getInstance()->setIntData("maxStage", lastStage);
+
+    const int rows = getMaxY();
+    const float contentHeight = rows * kPitch + 330;
+    int highestTappable = 0;
+    for (int column = 0; column < 5; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const int number = 5 * row + column + 1;
+            if (number > lastStage) continue;
+            stageTiles_.push_back(createTile(column, row, contentHeight));
+            highestTappable = std::max(highestTappable, number);
+        }
+    }
+    addCover(rows, contentHeight);
+    addClearMarks(highestTappable);
+    finishGrid(contentHeight, true);
+}
+
+void StageLayer::addCover(int rows, float contentHeight) {
+    const engine::Size win = engine::Director::instance().winSize();
+    cover_ = engine::Sprite::create("stage/addition_cover.png");
+    cover_->setPosition(win.width / 2, contentHeight - kPitch * (rows - 1.5f) - 562);
+    container_->addChild(cover_, 500);
+
+    auto label = LocalizedLabel::create("OPEN_SUNDAY", 32);
+    label->setDimensions(1100, 0);
+    label->setAlignment(engine::TextAlign::Left, engine::VerticalAlign::Center);
+    const engine::Size size = cover_->contentSize();
+    label->setPosition(size.width / 2, size.height);
+    cover_->addChild(label);
+}
+
+void StageLayer::finishGrid(float contentHeight, bool showBottom) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const float s = scaleX();
+    const engine::Size viewSize{win.width / s, (win.height - 154) / s};
+    scrollView_ = engine::ScrollView::create(viewSize, container_);
+    // The view spans the window's width; its lower edge is 50 above the page's bottom.
+    scrollView_->setPosition(win.width / 2 - viewSize.width / 2, (win.height - 1136) / 2 + 50);
+    scrollView_->setContentSize({win.width, contentHeight - 100});
+    scrollView_->setDirection(engine::ScrollDirection::Vertical);
+    scrollView_->setBounceable(false);
+    const float centred = (viewSize.width - win.width) / 2;
+    const float topFirst = viewSize.height - (contentHeight - 100);
+    scrollView_->setContentOffset({centred, showBottom ? 0 : topFirst});
+    scrollView_->setDelegate(this);
+    scrollHolder_->addChild(scrollView_);
+
+    selectionFrame_ = engine::Sprite::create("stage/flame.png");
+    selectionFrame_->setVisible(false);
+    container_->addChild(selectionFrame_, 1000);
+
+    setCommonContents();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The stage grid: the main menu's page from which every stage is started. A
+// vertically scrolling grid of numbered tiles, five per row, with a mark on
+// every cleared stage; rows open as stages are cleared. When the built-in
+// stages are nearly done (and the sibling game is installed) it asks the
+// server how many additional stages there are and shows those too.
+//
+// The code is split by concern: StageLayer.cpp (set-up, the header, the
+// server request, the review prompt, the buttons), StageGrid.cpp (open rows,
+// the normal and additional grids) and StageInput.cpp (touches, tile
+// selection, the move to the game).
+
+#include <json/value.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/event/Events.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
+#include "engine/scene/Sprite.h"
+
+class StageLayer : public engine::ColorLayer, public engine::ScrollViewDelegate {
+public:
+    /// Tile pitch in both directions, in field units.
+    static constexpr float kPitch = 124;
+    /// Vertical finger travel that unlocks scrolling for the current touch.
+    static constexpr float kScrollUnlockDistance = 16;
+    /// Seconds between the tap on a tile and the scene change.
+    static constexpr float kMoveDelay = 0.4f;
+
+    /// A new page (plain colour layer; `initialize` builds it).
+    static std::shared_ptr<StageLayer> create();
+    StageLayer();
+    ~StageLayer() override;
+
+    /// Builds the page: frame, sound button, energy display, title, then the
+    /// grid (at once, or when the additional-stage count arrives), and the
+    /// one-time review prompt. Call after adding the page to the menu.
+    void initialize();
+
+    /// Number of open rows for the cleared-stage list (at least 1).
+    int getMaxY();
+    /// The grid of built-in stages (with first-row gating and the sibling promotion).
+    void setNormalContents();
+    /// The grid of built-in and additional stages with the "OPEN_SUNDAY" cover.
+    void setAdditionalContents();
+    /// Registers the page's touch listener.
+    void setCommonContents();
+
+    /// Reply handlers of GET "%splus/count.json".
+    void getAdditionCallbackSuccess(Json::Value reply);
+    void getAdditionCallbackError(Json::Value reply);
+
+    /// Selects a tile: shows the frame on it and starts its stage 0.4 s later
+    /// (once; later taps only keep the frame shown).
+    void touchLevel(engine::Sprite* tile);
+    /// Opens the selected stage in a new game scene.
+    void moveToGame(float dt);
+    /// The game scene of stage `level`, entered as the grid enters it: the
+    /// tutorial layer for 1 to 4, the game layer for 5 to 50 (initWithLevel),
+    /// and the game layer with initWithAdditional(level − 50) above 50.
+    static engine::ScenePtr createGameScene(int level);
+
+    /// The sound switch.
+    void pushSoundBtn(engine::MenuItem& sender);
+    /// The promotion panel's button: the sibling game's store page, then the end.
+    void pushAd(engine::MenuItem& sender);
+    /// The review prompt's answer: 0 opens the review page.
+    void reviewCallback(int index);
+
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+    void scrollViewDidScroll(engine::ScrollView& view) override;
+    void scrollViewDidZoom(engine::ScrollView& view) override;
+
+    // ---- what tests and tools look at --------------------------------------
+    /// The tiles that react to taps, in creation order.
+    const std::vector<engine::SpritePtr>& stageTiles() const { return stageTiles_; }
+    /// The grid container (nullptr until the grid is built).
+    engine::Node* container() const { return container_.get(); }
+    engine::ScrollView* scrollView() const { return scrollView_.get(); }
+    engine::Sprite* selectionFrame() const { return selectionFrame_.get(); }
+    engine::MenuItem* soundButton() const { return soundButton_.get(); }
+    /// The promotion panel (nullptr when not shown).
+    engine::Sprite* promotion() const { return promotion_.get(); }
+    /// The "OPEN_SUNDAY" cover (nullptr on the normal grid).
+    engine::Sprite* cover() const { return cover_.get(); }
+    int levelToStart() const { return levelToStart_; }
+    int additionalCount() const { return additionalCount_; }
+    bool isSiblingInstalled() const { return siblingInstalled_; }
+    bool isScrollUnlocked() const { return scrollUnlocked_; }
+    /// The tile showing `number` (shown or not tappable), or nullptr.
+    engine::Sprite* tileFor(int number) const;
+
+private:
+    // StageLayer.cpp
+    void buildFrame();
+    void requestAdditionCount();
+    void showReviewPrompt();
+    // StageGrid.cpp
+    void createContainer();
+    engine::SpritePtr createTile(int column, int row, float contentHeight);
+    void addClearMarks(int highestTappable);
+    void finishGrid(float contentHeight, bool showBottom);
+    void addPromotion(float& contentHeight);
+    void addCover(int rows, float contentHeight);
+
+    std::vector<engine::SpritePtr> stageTiles_;
+    std::shared_ptr<engine::Layer> scrollHolder_;
+    engine::ScrollViewPtr scrollView_;
+    std::shared_ptr<engine::ColorLayer> container_;
+    engine::SpritePtr selectionFrame_, promotion_, cover_;
+    engine::Vec2 touchStart_;
+    bool scrolled_ = false;
+    bool scrollUnlocked_ = false;
+    int levelToStart_ = 0;
+    int additionalCount_ = 0;
+    engine::MenuItemPtr soundButton_;
+    bool siblingInstalled_ = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The title screen: the menu music, the maker's splash once per launch, then
+// the logo, a blinking start prompt and the edition badge. A tap opens the
+// main menu; the back key leaves the app.
+
+#include <memory>
+
+#include "engine/event/Events.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+class TopLayer : public engine::ColorLayer {
+public:
+    /// Scene tag of the title layer.
+    static constexpr int kTag = 920;
+
+    /// A scene holding a new title layer with tag 920.
+    static engine::ScenePtr createScene();
+    /// A new, initialised title layer (nullptr when init fails).
+    static std::shared_ptr<TopLayer> create();
+    TopLayer();
+
+    /// Black window-sized layer, menu music, and the splash when the
+    /// user-defaults flag "isShowSplash" is still false.
+    bool init();
+    /// The splash has faded: builds the title view.
+    void splashCallback();
+    /// The badge, the two logo layers and the start prompt, then the listeners.
+    void setTopView();
+
+    /// Claims every touch (none while an alert shows).
+    bool onTouchBegan(engine::Touch& touch);
+    /// Leaves for the menu, once.
+    void onTouchEnded(engine::Touch& touch);
+    /// The back key ends the app unless an alert or the loading overlay shows.
+    void onKeyReleased(engine::KeyCode key);
+
+    /// Set by the first tap on the title view.
+    bool isLeaving() const { return isLeaving_; }
+
+private:
+    bool isLeaving_ = false;
+};

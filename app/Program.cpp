@@ -1,0 +1,256 @@
+// The program's run: from the command line to the end of the game.
+
+#include "Program.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "DesktopHost.h"
+#include "ProgramOptions.h"
+#include "RecordingPlatform.h"
+#include "ReplayFeeder.h"
+#include "TraceFile.h"
+#include "bridge/NativeCodeLauncher.h"
+#include "bridge/RecordingHost.h"
+#include "core/AppDelegate.h"
+#include "core/Settings.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/Director.h"
+#include "online/StageLayer.h"
+#include "ui/TopLayer.h"
+
+#ifndef POMU_RESOURCE_DIR
+#define POMU_RESOURCE_DIR "Resources"
+#endif
+#ifndef POMU_VERSION
+#define POMU_VERSION "0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Exit status for a bad command line.
+constexpr int kUsage = 2;
+
+int usageError(const std::string& message) {
+    std::cerr << "pomu-plus: " << message << "\nTry 'pomu-plus --help' for the options.\n";
+    return kUsage;
+}
+
+bool holdsResources(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "data" / "str.plist", ec);
+}
+
+/// Creates `dir` when missing and checks that files can be written in it.
+bool prepareDataDir(const std::string& dir, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        why = "'" + dir + "' is not a directory that can be created";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = "'" + dir + "' is not writable";
+        return false;
+    }
+    return true;
+}
+
+/// Reads a whole file; false when it cannot be read.
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+/// Saves the frame the platform showed last as a PNG.
+void saveScreenshot(engine::Platform& platform, const ScreenshotRequest& request) {
+    const engine::Size frame = platform.frameSize();
+    const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
+    std::vector<uint8_t> pixels = platform.readFrame();
+    if (pixels.size() != static_cast<size_t>(w) * h * 4) {
+        std::cerr << "pomu-plus: no picture of frame " << request.frame << " to save\n";
+        return;
+    }
+    if (!engine::savePng(request.file, w, h, pixels))
+        std::cerr << "pomu-plus: cannot write the screenshot " << request.file << "\n";
+}
+
+/// Everything the frame hook works with during one run.
+struct RunState {
+    const ProgramOptions* options = nullptr;
+    std::unique_ptr<ReplayFeeder> replay;
+    std::unique_ptr<TraceFile> trace;
+    std::vector<ScreenshotRequest> pendingShots;
+};
+
+/// The start of every frame: screenshots of the frame before, the scene
+/// change seen, the replayed input of this frame, the frame limit.
+void atFrameStart(RunState& run, uint64_t frame) {
+    engine::Director& director = engine::Director::instance();
+    engine::Platform& platform = *director.platform();
+    for (auto it = run.pendingShots.begin(); it != run.pendingShots.end();) {
+        if (it->frame + 1 == frame) {
+            saveScreenshot(platform, *it);
+            it = run.pendingShots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (run.trace) run.trace->noticeScene(director.runningSceneRef());
+    if (run.replay) run.replay->feed(frame, platform);
+    if (run.options->frames && frame + 1 >= *run.options->frames) director.end();
+}
+
+/// The end of the run: the last frame's screenshots, the exit line.
+void atExit(RunState& run) {
+    engine::Director& director = engine::Director::instance();
+    const uint64_t frames = director.frameCount();
+    for (const ScreenshotRequest& shot : run.pendingShots) {
+        if (shot.frame < frames) {
+            saveScreenshot(*director.platform(), shot);
+        } else {
+            std::cerr << "pomu-plus: the game ended at frame " << frames
+                      << " before the screenshot of frame " << shot.frame << "\n";
+        }
+    }
+    if (run.trace) {
+        run.trace->noticeScene(director.runningSceneRef());
+        run.trace->writeExit();
+        run.trace->uninstall();
+    }
+}
+
+}  // namespace
+
+std::string findResourceDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "pomu-plus" / "Resources";
+        if (holdsResources(installed)) return installed.lexically_normal().string();
+    }
+    if (holdsResources(POMU_RESOURCE_DIR)) return POMU_RESOURCE_DIR;
+    return "";
+}
+
+int runProgram(const std::vector<std::string>& args) {
+    const ParsedOptions parsed = parseProgramOptions(args);
+    if (!parsed.ok()) return usageError(parsed.error);
+    const ProgramOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << programHelpText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "pomu-plus " << POMU_VERSION << "\n";
+        return 0;
+    }
+
+    RunState run;
+    run.options = &options;
+    if (!options.replayFile.empty()) {
+        std::string text;
+        if (!readFile(options.replayFile, text)) return usageError("--replay: cannot read " + options.replayFile);
+        ReplayScript script = parseReplay(text, options.replayFile);
+        if (!script.ok()) return usageError("--replay: " + script.error);
+        run.replay = std::make_unique<ReplayFeeder>(std::move(script));
+    }
+
+    const std::string resources = findResourceDir();
+    if (resources.empty()) {
+        std::cerr << "pomu-plus: the game's resources are missing (looked beside the program and in "
+                  << POMU_RESOURCE_DIR << ")\n";
+        return 1;
+    }
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSearchPaths({resources + "/"});
+    if (!options.dataDir.empty()) {
+        std::string why;
+        if (!prepareDataDir(options.dataDir, why)) return usageError("--data-dir: " + why);
+        files.setWritablePath(fs::absolute(options.dataDir).lexically_normal().string());
+        engine::UserDefaults::reset();
+    }
+
+    Settings& settings = Settings::instance();
+    const std::string settingsPath = options.settingsFile.empty() ? Settings::defaultPath() : options.settingsFile;
+    std::error_code ec;
+    if (!options.settingsFile.empty() && !fs::is_regular_file(settingsPath, ec))
+        return usageError("--settings: no such file " + settingsPath);
+    std::string settingsError;
+    if (!settings.load(settingsPath, settingsError))
+        std::cerr << "pomu-plus: " << settingsError << " (using the default settings)\n";
+    if (!options.server.empty()) {
+        std::string why;
+        if (!settings.setServerBaseUrl(options.server, why)) return usageError("--server: " + why);
+    }
+    if (!options.language.empty()) engine::setLanguage(options.language);
+
+    if (!options.traceFile.empty()) {
+        run.trace = std::make_unique<TraceFile>();
+        if (!run.trace->open(options.traceFile)) return usageError("--trace: cannot write " + options.traceFile);
+    }
+    std::ofstream record;
+    if (!options.recordFile.empty()) {
+        record.open(options.recordFile, std::ios::binary | std::ios::trunc);
+        if (!record) return usageError("--record: cannot write " + options.recordFile);
+    }
+
+    std::unique_ptr<engine::Platform> platform;
+    if (options.headless) {
+        engine::HeadlessPlatformOptions headless;
+        if (options.width > 0) headless.frame = {float(options.width), float(options.height)};
+        headless.render = !options.screenshots.empty();
+        if (options.clock) headless.wallClockStart = *options.clock;
+        platform = engine::createHeadlessPlatform(headless);
+        NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
+    } else {
+        engine::SdlPlatformOptions window;
+        window.frame = {float(options.width), float(options.height)};
+        platform = engine::createSdlPlatform(window);
+        if (!platform) {
+            std::cerr << "pomu-plus: no window could be opened (--headless runs without one)\n";
+            return 1;
+        }
+        NativeCodeLauncher::setHost(std::make_shared<DesktopHost>());
+    }
+    if (run.replay) run.replay->applyStartClock(*platform);
+    if (record.is_open()) platform = std::make_unique<RecordingPlatform>(std::move(platform), record);
+
+    engine::Director& director = engine::Director::instance();
+    director.setPlatform(std::move(platform));
+    if (run.trace) run.trace->install();
+    run.pendingShots = options.screenshots;
+    director.setFrameHook([&run](uint64_t frame) { atFrameStart(run, frame); });
+    if (!options.linkText.empty() || !options.link.empty()) AppDelegate::handOver(options.linkText);
+
+    int status = 0;
+    {
+        AppDelegate app;
+        const int stage = options.stage;
+        app.setFirstSceneFactory([stage] {
+            return stage > 0 ? StageLayer::createGameScene(stage) : TopLayer::createScene();
+        });
+        status = app.run();
+        atExit(run);
+        director.setFrameHook(nullptr);
+        // The scenes go while the delegate and the singletons they use still live.
+        engine::Director::reset();
+    }
+    NativeCodeLauncher::setHost(nullptr);
+    return status;
+}

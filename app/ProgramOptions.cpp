@@ -1,0 +1,218 @@
+// Reading the command line: every option takes a value checked here, so the
+// rest of the program only sees sound values.
+
+#include "ProgramOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace {
+
+const char* const kScheme = "pomu-plus://";
+
+/// A whole decimal number in [min, max], or nothing.
+std::optional<long long> wholeNumber(const std::string& text, long long min, long long max) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max) return {};
+    return value;
+}
+
+/// A finite decimal number >= 0, or nothing.
+std::optional<double> nonNegativeNumber(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return {};
+    return value;
+}
+
+/// Language codes look like "ja", "pt_BR", "zh-TW" or "ja_JP.UTF-8".
+bool isLanguageCode(const std::string& code) {
+    if (code.empty() || code.size() > 32) return false;
+    for (char c : code) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.' || c == '@';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// Largest frame a window or the offscreen canvas is asked for, per side.
+constexpr long long kMaxFrameSide = 8192;
+/// Highest stage number --stage accepts (50 built-in + additional stages).
+constexpr long long kMaxStage = 1'000'050;
+
+}  // namespace
+
+std::optional<std::string> handOverTextOfLink(const std::string& link) {
+    if (link.compare(0, std::char_traits<char>::length(kScheme), kScheme) != 0) return {};
+    std::string rest = link.substr(std::char_traits<char>::length(kScheme));
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const size_t slash = rest.rfind('/');
+    const std::string segment = slash == std::string::npos ? rest : rest.substr(slash + 1);
+    std::string text;
+    for (size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] == '%' && i + 2 < segment.size() && hexDigit(segment[i + 1]) >= 0 &&
+            hexDigit(segment[i + 2]) >= 0) {
+            text += static_cast<char>(hexDigit(segment[i + 1]) * 16 + hexDigit(segment[i + 2]));
+            i += 2;
+        } else {
+            text += segment[i];
+        }
+    }
+    return text;
+}
+
+std::string programHelpText() {
+    return "Usage: pomu-plus [OPTION]... [LINK]\n"
+           "Pomu+, a one-finger physics puzzle game.\n"
+           "\n"
+           "  --data-dir DIR        writable directory for the save data (created when missing)\n"
+           "  --settings FILE       settings file (default $XDG_CONFIG_HOME/pomu-plus/settings.json)\n"
+           "  --server URL          game server base URL (http, https or file); overrides the settings\n"
+           "  --language CODE       device language, e.g. en, ja, ko, zh\n"
+           "  --size WxH            frame size in pixels (default: a portrait window that fits the\n"
+           "                        screen; 640x1136 headless)\n"
+           "  --stage N             open stage N as the stage grid would, skipping title and menu\n"
+           "  --headless            no window, no audio device, nothing launched; frames run on a\n"
+           "                        virtual clock as fast as the machine allows\n"
+           "  --frames N            quit after N frames\n"
+           "  --clock EPOCH         wall clock at start, in seconds since 1970 (headless only)\n"
+           "  --replay FILE         feed the input recorded in FILE (one JSON object per line)\n"
+           "  --record FILE         write the input of this run to FILE in the replay format\n"
+           "  --trace FILE          write what the game does to FILE, one JSON object per line\n"
+           "  --screenshot F:FILE   save a PNG of frame F (repeatable)\n"
+           "  --version             print the version and exit\n"
+           "  --help                print this help and exit\n"
+           "\n"
+           "LINK is a hand-over link such as pomu-plus://clear/3+4+12: the stages it names are\n"
+           "recorded as cleared.\n";
+}
+
+ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    ProgramOptions& o = parsed.options;
+    auto fail = [&parsed](const std::string& message) {
+        parsed.error = message;
+        return parsed;
+    };
+
+    // Options with a value; each checks its value and returns "" or a message.
+    using Setter = std::function<std::string(const std::string&)>;
+    const std::map<std::string, Setter> valued = {
+        {"--data-dir", [&](const std::string& v) {
+             o.dataDir = v;
+             return v.empty() ? std::string("needs a directory") : std::string();
+         }},
+        {"--settings", [&](const std::string& v) {
+             o.settingsFile = v;
+             return v.empty() ? std::string("needs a file") : std::string();
+         }},
+        {"--server", [&](const std::string& v) {
+             o.server = v;
+             return v.empty() ? std::string("needs a URL") : std::string();
+         }},
+        {"--language", [&](const std::string& v) {
+             o.language = v;
+             return isLanguageCode(v) ? std::string() : "'" + v + "' is not a language code";
+         }},
+        {"--size", [&](const std::string& v) {
+             const size_t x = v.find('x');
+             auto w = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(0, x), 1, kMaxFrameSide);
+             auto h = x == std::string::npos ? std::nullopt : wholeNumber(v.substr(x + 1), 1, kMaxFrameSide);
+             if (!w || !h) return "'" + v + "' is not WxH with sides from 1 to 8192";
+             o.width = static_cast<int>(*w);
+             o.height = static_cast<int>(*h);
+             return std::string();
+         }},
+        {"--stage", [&](const std::string& v) {
+             auto n = wholeNumber(v, 1, kMaxStage);
+             if (!n) return "'" + v + "' is not a stage number (1 or more)";
+             o.stage = static_cast<int>(*n);
+             return std::string();
+         }},
+        {"--frames", [&](const std::string& v) {
+             auto n = wholeNumber(v, 1, std::numeric_limits<long long>::max());
+             if (!n) return "'" + v + "' is not a number of frames (1 or more)";
+             o.frames = static_cast<uint64_t>(*n);
+             return std::string();
+         }},
+        {"--clock", [&](const std::string& v) {
+             auto t = nonNegativeNumber(v);
+             if (!t) return "'" + v + "' is not a time in seconds since 1970";
+             o.clock = *t;
+             return std::string();
+         }},
+        {"--replay", [&](const std::string& v) {
+             o.replayFile = v;
+             return v.empty() ? std::string("needs a file") : std::string();
+         }},
+        {"--record", [&](const std::string& v) {
+             o.recordFile = v;
+             return v.empty() ? std::string("needs a file") : std::string();
+         }},
+        {"--trace", [&](const std::string& v) {
+             o.traceFile = v;
+             return v.empty() ? std::string("needs a file") : std::string();
+         }},
+        {"--screenshot", [&](const std::string& v) {
+             const size_t colon = v.find(':');
+             auto frame = colon == std::string::npos
+                              ? std::nullopt
+                              : wholeNumber(v.substr(0, colon), 0, std::numeric_limits<long long>::max());
+             if (!frame || colon + 1 >= v.size()) return "'" + v + "' is not FRAME:FILE";
+             o.screenshots.push_back({static_cast<uint64_t>(*frame), v.substr(colon + 1)});
+             return std::string();
+         }},
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            std::string value;
+            bool hasValue = false;
+            const size_t equals = arg.find('=');
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+                arg = arg.substr(0, equals);
+                hasValue = true;
+            }
+            auto it = valued.find(arg);
+            if (it == valued.end()) return fail("unknown option " + args[i]);
+            if (!hasValue) {
+                if (i + 1 >= args.size()) return fail(arg + " needs a value");
+                value = args[++i];
+            }
+            const std::string why = it->second(value);
+            if (!why.empty()) return fail(arg + ": " + why);
+        } else if (o.link.empty()) {
+            auto text = handOverTextOfLink(arg);
+            if (!text) return fail("'" + arg + "' is not a pomu-plus:// link");
+            o.link = arg;
+            o.linkText = *text;
+        } else {
+            return fail("only one link can be handed over (got '" + o.link + "' and '" + arg + "')");
+        }
+    }
+    if (o.clock && !o.headless) return fail("--clock needs --headless (a window runs on the real clock)");
+    return parsed;
+}

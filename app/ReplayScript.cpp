@@ -1,0 +1,118 @@
+// Reading and writing replay lines.
+
+#include "ReplayScript.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+/// Parses one line as a JSON object; "" or what is wrong.
+std::string parseLine(const std::string& line, Json::Value& out) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (!reader->parse(line.data(), line.data() + line.size(), &out, &errors)) return "not JSON";
+    if (!out.isObject()) return "not a JSON object";
+    return "";
+}
+
+/// Reads the event of one object; "" or what is wrong.
+std::string readEvent(const Json::Value& object, ReplayEvent& event) {
+    const Json::Value& frame = object["frame"];
+    if (!frame.isIntegral() || frame.asLargestInt() < 0) return "\"frame\" must be a whole number >= 0";
+    event.frame = static_cast<uint64_t>(frame.asLargestUInt());
+
+    int kinds = 0;
+    for (const char* key : {"touch", "key", "app", "clock", "link"}) kinds += object.isMember(key) ? 1 : 0;
+    if (kinds != 1) return "needs exactly one of \"touch\", \"key\", \"app\", \"clock\", \"link\"";
+
+    if (object.isMember("touch")) {
+        const std::string phase = object["touch"].isString() ? object["touch"].asString() : "";
+        if (phase == "began") event.phase = engine::TouchPhase::Began;
+        else if (phase == "moved") event.phase = engine::TouchPhase::Moved;
+        else if (phase == "ended") event.phase = engine::TouchPhase::Ended;
+        else return "\"touch\" must be \"began\", \"moved\" or \"ended\"";
+        const Json::Value &x = object["x"], &y = object["y"];
+        if (!x.isNumeric() || !y.isNumeric() || !std::isfinite(x.asDouble()) || !std::isfinite(y.asDouble()))
+            return "a touch needs numbers \"x\" and \"y\"";
+        event.kind = ReplayEvent::Kind::Touch;
+        event.location = {x.asFloat(), y.asFloat()};
+    } else if (object.isMember("key")) {
+        if (object["key"] != "back") return "\"key\" must be \"back\"";
+        event.kind = ReplayEvent::Kind::Back;
+    } else if (object.isMember("app")) {
+        if (object["app"] == "background") event.kind = ReplayEvent::Kind::Background;
+        else if (object["app"] == "foreground") event.kind = ReplayEvent::Kind::Foreground;
+        else return "\"app\" must be \"background\" or \"foreground\"";
+    } else if (object.isMember("clock")) {
+        const Json::Value& seconds = object["clock"];
+        if (!seconds.isNumeric() || !std::isfinite(seconds.asDouble())) return "\"clock\" must be a number of seconds";
+        event.kind = ReplayEvent::Kind::Clock;
+        event.seconds = seconds.asDouble();
+    } else {
+        if (!object["link"].isString()) return "\"link\" must be a string";
+        event.kind = ReplayEvent::Kind::Link;
+        event.link = object["link"].asString();
+    }
+    return "";
+}
+
+bool isBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+}  // namespace
+
+ReplayScript parseReplay(const std::string& text, const std::string& name) {
+    ReplayScript script;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (isBlank(line)) continue;
+        Json::Value object;
+        ReplayEvent event;
+        std::string why = parseLine(line, object);
+        if (why.empty()) why = readEvent(object, event);
+        if (why.empty() && !script.events.empty() && event.frame < script.events.back().frame)
+            why = "frame " + std::to_string(event.frame) + " comes after frame " +
+                  std::to_string(script.events.back().frame);
+        if (!why.empty()) {
+            script.events.clear();
+            script.error = name + ":" + std::to_string(number) + ": " + why;
+            return script;
+        }
+        script.events.push_back(std::move(event));
+    }
+    return script;
+}
+
+std::string replayLine(const ReplayEvent& event) {
+    Json::Value object(Json::objectValue);
+    object["frame"] = Json::UInt64(event.frame);
+    switch (event.kind) {
+        case ReplayEvent::Kind::Touch:
+            object["touch"] = event.phase == engine::TouchPhase::Began   ? "began"
+                              : event.phase == engine::TouchPhase::Moved ? "moved"
+                                                                         : "ended";
+            object["x"] = event.location.x;
+            object["y"] = event.location.y;
+            break;
+        case ReplayEvent::Kind::Back: object["key"] = "back"; break;
+        case ReplayEvent::Kind::Background: object["app"] = "background"; break;
+        case ReplayEvent::Kind::Foreground: object["app"] = "foreground"; break;
+        case ReplayEvent::Kind::Clock: object["clock"] = event.seconds; break;
+        case ReplayEvent::Kind::Link: object["link"] = event.link; break;
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, object);
+}

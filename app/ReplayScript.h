@@ -1,0 +1,42 @@
+#pragma once
+// The replay format: input fed at given frames, one JSON object per line, with
+// coordinates in the design space (origin lower left, y up):
+//   {"frame":F,"touch":"began"|"moved"|"ended","x":X,"y":Y}
+//   {"frame":F,"key":"back"}
+//   {"frame":F,"app":"background"|"foreground"}
+//   {"frame":F,"clock":SECONDS}     advance the wall clock
+//   {"frame":F,"link":"3+4+12"}     a hand-over arriving from another thread
+// --replay reads it and --record writes it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/event/Events.h"
+
+struct ReplayEvent {
+    enum class Kind { Touch, Back, Background, Foreground, Clock, Link };
+    uint64_t frame = 0;
+    Kind kind = Kind::Touch;
+    engine::TouchPhase phase = engine::TouchPhase::Began;  ///< Touch
+    engine::Vec2 location;                                 ///< Touch
+    double seconds = 0;                                    ///< Clock
+    std::string link;                                      ///< Link
+
+    bool operator==(const ReplayEvent&) const = default;
+};
+
+/// A replay read from text: the events in frame order, or the first fault.
+struct ReplayScript {
+    std::vector<ReplayEvent> events;
+    std::string error;  ///< "NAME:LINE: what is wrong", "" when the text is fine
+    bool ok() const { return error.empty(); }
+};
+
+/// Reads replay text; `name` prefixes error messages. Blank lines are skipped;
+/// frames must not decrease from one line to the next.
+ReplayScript parseReplay(const std::string& text, const std::string& name);
+
+/// The line (without newline) that stands for `event`.
+std::string replayLine(const ReplayEvent& event);

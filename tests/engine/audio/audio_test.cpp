@@ -1,0 +1,118 @@
+// Music and effects: the silent backend and the SDL2_mixer one (on SDL's dummy
+// audio driver) report the same truthful music state; the mixer falls back to
+// silence when no device opens; each thread has its own engine.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace pomutest {
+namespace {
+
+const char* kMusic = "sound/menu_bgm_loop.mp3";
+const char* kOtherMusic = "sound/game_bgm.mp3";
+const char* kEffect = "sound/clear_effect.mp3";
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::instance().setSearchPaths({std::string(POMU_RESOURCE_DIR) + "/"});
+        sink_ = engine::addLogSink([this](const std::string& line) { log_.push_back(line); });
+    }
+    void TearDown() override {
+        engine::removeLogSink(sink_);
+        SDL_setenv("SDL_AUDIODRIVER", "", 1);
+    }
+    bool logged(const std::string& text) const {
+        for (auto& line : log_)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> log_;
+    int sink_ = 0;
+};
+
+struct Backend {
+    const char* name;
+    std::function<std::unique_ptr<engine::AudioEngine>()> make;
+};
+
+class MusicState : public AudioTest, public ::testing::WithParamInterface<Backend> {};
+
+TEST_P(MusicState, IsReportedTruthfully) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = GetParam().make();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->playMusic(kMusic, true);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->pauseMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->resumeMusic();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->playMusic(kOtherMusic, true);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->stopMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->resumeMusic();  // nothing to resume after a stop
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->playMusic(kMusic, false);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->playMusic("sound/no-such-music.mp3", true);
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->resumeMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+
+    audio->setMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 0.5f);
+    audio->setMusicVolume(3);
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 1.0f);
+    audio->setMusicVolume(-1);
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 0.0f);
+
+    EXPECT_NE(audio->playEffect(kEffect, 1, 0, 1), 0);
+    EXPECT_NE(audio->playEffect(kEffect, 1.5f, -1, 0.2f), 0);
+    EXPECT_EQ(audio->playEffect("sound/no-such-effect.mp3", 1, 0, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, MusicState,
+                         ::testing::Values(Backend{"silent", engine::createSilentAudio},
+                                           Backend{"mixer", engine::createMixerAudio}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioTest, MixerWithoutADeviceFallsBackToSilence) {
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto audio = engine::createMixerAudio();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(logged("staying silent"));
+    audio->playMusic(kMusic, true);
+    EXPECT_TRUE(audio->isMusicPlaying());  // the silent backend still tells the truth
+}
+
+TEST_F(AudioTest, EachThreadHasItsOwnEngineSilentByDefault) {
+    engine::audio().stopMusic();
+    EXPECT_FALSE(engine::audio().isMusicPlaying());
+    std::thread other([] {
+        engine::FileUtils::instance().setSearchPaths({std::string(POMU_RESOURCE_DIR) + "/"});
+        engine::audio().playMusic(kMusic, true);
+        EXPECT_TRUE(engine::audio().isMusicPlaying());
+    });
+    other.join();
+    EXPECT_FALSE(engine::audio().isMusicPlaying());
+
+    auto installed = engine::createSilentAudio();
+    engine::AudioEngine* raw = installed.get();
+    engine::setAudio(std::move(installed));
+    EXPECT_EQ(&engine::audio(), raw);
+    engine::setAudio(nullptr);  // back to a fresh silent engine
+    EXPECT_NE(&engine::audio(), nullptr);
+}
+
+}  // namespace
+}  // namespace pomutest

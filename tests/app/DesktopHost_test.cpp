@@ -1,0 +1,163 @@
+// The desktop host: which links it opens and how (an argument vector, no
+// shell), the share page and the copied picture, the analytics file and the
+// installed check through the XDG folders and PATH.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <json/json.h>
+
+#include "DesktopHost.h"
+#include "core/Settings.h"
+#include "core/TestGame.h"
+#include "engine/base/Clock.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A small program that appends each of its arguments, one per line, to `log`.
+std::string fakeProgram(const std::filesystem::path& dir, const std::string& name, const std::string& body) {
+    const std::filesystem::path path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path.string();
+}
+
+DesktopHost::Programs fakePrograms(TestGame& game, const std::string& pictures) {
+    DesktopHost::Programs programs;
+    programs.opener = fakeProgram(game.dir, "opener", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> " +
+                                                          game.dir.string() + "/opened; done");
+    programs.userDir = fakeProgram(game.dir, "userdir", pictures.empty() ? "exit 1" : "echo " + pictures);
+    return programs;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(DesktopHost, OpensOnlyWebAndSiblingLinksAsOneArgument) {
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.com/a b;echo hi>x", true},
+        {"http://example.com/", true},
+        {"pomu://stage/3", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"HTTPS://example.com/", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        runGame([&](TestGame& game) {
+            DesktopHost host(fakePrograms(game, ""));
+            host.openBrowser(c.url);
+            host.waitForLaunched();
+            EXPECT_EQ(readFile(game.dir / "opened"), c.opened ? c.url + "\n" : "") << c.url;
+            EXPECT_EQ(game.logged("refused"), !c.opened) << c.url;
+        });
+    }
+}
+
+TEST(DesktopHost, ShareOpensTheWebShareAndCopiesThePicture) {
+    for (bool hasPicturesFolder : {true, false}) {
+        runGame([&](TestGame& game) {
+            const std::filesystem::path pictures = game.dir / "Pictures";
+            std::filesystem::create_directories(pictures);
+            DesktopHost host(fakePrograms(game, hasPicturesFolder ? pictures.string() : ""));
+            const std::string shot = game.dir.string() + "/screenshot.png";
+            std::ofstream(shot) << "picture bytes";
+
+            host.openTweetDialogWithImage("ステージ 12 clear! #pomu&co", shot, 1);
+            host.waitForLaunched();
+            EXPECT_EQ(readFile(game.dir / "opened"),
+                      "https://twitter.com/intent/tweet?text=%E3%82%B9%E3%83%86%E3%83%BC%E3%82%B8%2012"
+                      "%20clear%21%20%23pomu%26co\n");
+            const std::string name = "pomu-plus-" + std::to_string(game.clock().wallSecondsWhole()) + ".png";
+            const std::filesystem::path copied = (hasPicturesFolder ? pictures : game.dir) / name;
+            EXPECT_EQ(readFile(copied), "picture bytes") << copied;
+        });
+    }
+}
+
+TEST(DesktopHost, EventsAreAppendedAsJsonLines) {
+    runGame([](TestGame& game) {
+        DesktopHost host;
+        host.sendEvent("Pomu+【メニュー】", "", "", 9999);
+        game.clock().shiftWall(5);
+        host.sendEvent("Pomu+【シェア（他）】", "Twitter", "Twitter", 1);
+        std::ifstream in(game.dir / "analytics.jsonl");
+        std::vector<Json::Value> lines;
+        for (std::string line; std::getline(in, line);) {
+            Json::Value event;
+            std::string errors;
+            std::istringstream stream(line);
+            ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), stream, &event, &errors)) << line;
+            lines.push_back(event);
+        }
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]["category"], "Pomu+【メニュー】");
+        EXPECT_EQ(lines[0]["value"], 9999);
+        EXPECT_EQ(lines[1]["action"], "Twitter");
+        EXPECT_EQ(lines[1]["label"], "Twitter");
+        EXPECT_EQ(lines[1]["time"].asInt64() - lines[0]["time"].asInt64(), 5);
+    });
+}
+
+TEST(DesktopHost, InstalledCheckLooksAtDesktopEntriesAndPath) {
+    struct Case {
+        std::string entryIn;  // "home", "system" or ""
+        bool commandOnPath;
+        std::string package;
+        int expected;
+    };
+    const Case cases[] = {
+        {"home", false, "com.pomu.original", 1},
+        {"system", false, "com.pomu.original", 1},
+        {"", true, "com.pomu.original", 1},
+        {"", false, "com.pomu.original", 0},
+        {"home", false, "../com.pomu.original", 0},
+    };
+    for (const Case& c : cases) {
+        runGame([&](TestGame& game) {
+            const std::filesystem::path home = game.dir / "home", system1 = game.dir / "sys1",
+                                        system2 = game.dir / "sys2", bin = game.dir / "bin";
+            for (const auto& d : {home, system1, system2, bin}) std::filesystem::create_directories(d / "applications");
+            if (!c.entryIn.empty()) {
+                std::ofstream((c.entryIn == "home" ? home : system2) / "applications" / "com.pomu.original.desktop")
+                    << "[Desktop Entry]\n";
+            }
+            if (c.commandOnPath) fakeProgram(bin, "pomu", "exit 0");
+            ScopedEnv dataHome("XDG_DATA_HOME", home.string());
+            ScopedEnv dataDirs("XDG_DATA_DIRS", system1.string() + ":" + system2.string());
+            ScopedEnv path("PATH", bin.string());
+            EXPECT_EQ(DesktopHost().getUrlSchemeEnabled(c.package), c.expected)
+                << c.entryIn << " " << c.commandOnPath << " " << c.package;
+        });
+    }
+}

@@ -2,7 +2,6 @@
 // game's own code, headless.
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,11 +19,6 @@ constexpr const char* kUsage =
     "stage number or such a file.\n";
 
 }  // namespace
-
-std::string resourceDir() {
-    const char* dir = std::getenv("POMU_RESOURCE_DIR");
-    return dir && *dir ? dir : POMU_RESOURCE_DIR;
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -34,9 +34,10 @@ std::string DataManager::saveFilePath() {
     return engine::FileUtils::instance().writablePath() + kSaveFileName;
 }
 
-void DataManager::setDefaultValue() {
+ValueMap DataManager::setDefaultValue() {
     ValueMap fresh{{"dataStage", ValueVector{}}, {"dataHistory", ValueVector{}}};
     engine::writeValueMapFile(fresh, saveFilePath());
+    return fresh;
 }
 
 ValueMap DataManager::getDirectory() {
@@ -45,10 +46,7 @@ ValueMap DataManager::getDirectory() {
     if (read.ok() && read.value.type() == Value::Type::Map) return read.value.asMap();
 
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        setDefaultValue();
-        return engine::readValueMapFile(path);
-    }
+    if (!std::filesystem::exists(path, ec)) return setDefaultValue();
     if (!tUnreadableFileSeen) {
         engine::logLine("%s cannot be read (%s); reading it as empty", kSaveFileName,
                         read.ok() ? "not a dictionary" : read.error.c_str());

@@ -32,8 +32,12 @@ public:
     static std::string saveFilePath();
 
 private:
+    /// The save file's dictionary; a missing file is created first.
     engine::ValueMap getDirectory();
+    /// Writes the dictionary to the save file, then flushes the stored settings.
     void flush(const engine::ValueMap& dictionary);
-    void setDefaultValue();
+    /// Creates the save file with the two empty arrays; returns what it wrote.
+    engine::ValueMap setDefaultValue();
+    /// Copies an unparseable save file to "saveData.db.bad" before it is replaced.
     void keepUnreadableFile();
 };

@@ -24,6 +24,18 @@ std::string firstErrorLine(const std::string& errors) {
     return errors.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
 }
 
+// jsoncpp's error report on one line: "* Line 3, Column 15 Missing ':' ...".
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool blank = c == '\n' || c == ' ' || c == '\t';
+        if (blank && (line.empty() || line.back() == ' ')) continue;
+        line += blank ? ' ' : c;
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 // "path:line" of a value, counted from its offset in the text.
 std::string locate(const std::string& path, const std::string& text, const Json::Value& value) {
     size_t offset = std::min<size_t>(static_cast<size_t>(value.getOffsetStart()), text.size());
@@ -71,8 +83,7 @@ bool Settings::load(const std::string& path, std::string& error) {
     std::istringstream stream(text);
     if (!Json::parseFromStream(builder, stream, &root, &errors)) {
         std::string line = firstErrorLine(errors);
-        error = path + (line.empty() ? "" : ":" + line) + ": malformed settings: " + errors;
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        error = path + (line.empty() ? "" : ":" + line) + ": malformed settings: " + oneLine(errors);
         return false;
     }
     if (!root.isObject()) {

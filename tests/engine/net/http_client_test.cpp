@@ -168,6 +168,8 @@ struct ReplyCase {
     const char* error;  // expected in the error text; "" = no error; "*" = any error
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class Replies : public HttpClientTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(Replies, ArriveOnceOnTheEngineThread) {

@@ -41,6 +41,8 @@ struct MaskCase {
     bool passThrough;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
 class ContactMasks : public HeadOn, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(ContactMasks, ReportOnlyWhenBothAskAndPassOnlyWhenRefused) {
@@ -92,6 +94,8 @@ TEST_F(HeadOn, GravitySwitchedInTheCallbackTakesEffect) {
 
 enum class Removal { FromWorld, NodeFromScene };
 
+void PrintTo(Removal r, std::ostream* os) { *os << (r == Removal::FromWorld ? "fromWorld" : "nodeFromScene"); }
+
 class RemovalInCallback : public HeadOn, public ::testing::WithParamInterface<Removal> {};
 
 // Removing a body (or freeing its node) mid-step is deferred: nothing dangles,
@@ -126,7 +130,8 @@ TEST_P(RemovalInCallback, IsSafeAndTheOtherBallGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RemovalInCallback,
-                         ::testing::Values(Removal::FromWorld, Removal::NodeFromScene));
+                         ::testing::Values(Removal::FromWorld, Removal::NodeFromScene),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 }  // namespace
 }  // namespace pomutest

@@ -25,6 +25,8 @@ struct ParentCase {
     Vec2 offset;
 };
 
+void PrintTo(const ParentCase& c, std::ostream* os) { *os << c.name; }
+
 class FreeFall : public PhysicsScene, public ::testing::WithParamInterface<ParentCase> {};
 
 // The fall is measured in world units whatever the ball's parent is scaled

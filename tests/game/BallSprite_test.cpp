@@ -1,0 +1,102 @@
+// Stage balls from their descriptions: size, start place, velocity, body and
+// trail; the type change and the saved velocity.
+
+#include "GameFixture.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+using Balls = GameTest;
+
+TEST_F(Balls, DescriptionGivesSizePlaceAndVelocity) {
+    struct Case {
+        BallDescription values;
+        float diameter;
+        engine::Vec2 place;     // x, and y below the bottom edge
+        engine::Vec2 velocity;  // field units per second
+    } cases[] = {
+        {{3, 0, 0, 0, 0}, 35, {192, 0}, {0, 200}},
+        {{3, 2, 0, 0, 5}, 60, {192, 128}, {0, 200}},
+        {{9, 8, -10, -5, 9}, 80, {576, 512}, {-400, 0}},
+        {{1, 1, 4, 10, 5}, 60, {64, 64}, {160, 600}},
+    };
+    for (engine::Size frame : {engine::Size(640, 1136), engine::Size(640, 1400)}) {
+        start(frame);
+        std::vector<BallDescription> all;
+        for (const Case& c : cases) all.push_back(c.values);
+        auto layer = play(9, all);
+        ASSERT_EQ(layer->balls().size(), std::size(cases));
+        const float s = fieldScale();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            BallSprite& ball = *layer->balls()[i];
+            EXPECT_EQ(ball.type(), BallType::Enemy);
+            EXPECT_NEAR(ball.contentSize().width * ball.scaleX(), c.diameter, 0.01) << i;
+            EXPECT_FLOAT_EQ(ball.position().x, c.place.x) << i;
+            EXPECT_FLOAT_EQ(ball.position().y, bottom() - c.place.y) << i;
+            EXPECT_NEAR(ball.physicsBody()->velocity().x, c.velocity.x * s, 0.01) << i;
+            EXPECT_NEAR(ball.physicsBody()->velocity().y, c.velocity.y * s, 0.01) << i;
+            EXPECT_FALSE(ball.physicsBody()->isGravityEnabled());
+            EXPECT_EQ(ball.physicsBody()->contactTestBitmask(), 1u);
+            EXPECT_EQ(ball.localZOrder(), 20);
+            EXPECT_EQ(ball.parent(), layer->fieldLayer());
+        }
+    }
+}
+
+TEST_F(Balls, TypeChangeShowsTheHitPictureAndTurnsGravityOn) {
+    auto layer = play(9, {{5, 0, 0, 0, 5}});
+    BallSprite& ball = *layer->balls()[0];
+    for (int twice = 0; twice < 2; ++twice) {
+        ball.changeBallType(BallType::Hit);
+        EXPECT_EQ(ball.type(), BallType::Hit);
+        ASSERT_TRUE(ball.texture());
+        EXPECT_NE(ball.texture()->path().find("game/ball/ball2_1.png"), std::string::npos);
+        EXPECT_TRUE(ball.physicsBody()->isGravityEnabled());
+    }
+}
+
+TEST_F(Balls, StopKeepsTheVelocityForResume) {
+    auto layer = play(9, {{5, 0, 2, 3, 5}});
+    BallSprite& ball = *layer->balls()[0];
+    ball.ballResume();  // never stopped: the remembered velocity is zero
+    EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(0, 0));
+    ball.physicsBody()->setVelocity(engine::Vec2(30, -40));
+    ball.ballStop();
+    EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(0, 0));
+    ball.ballResume();
+    EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(30, -40));
+}
+
+TEST_F(Balls, EveryBallLeavesAFadingTrailEachFrame) {
+    auto layer = play(9, {{5, 0, 0, 0, 5}});
+    auto trails = [&] {
+        std::vector<engine::Node*> found;
+        for (const engine::NodePtr& child : layer->fieldLayer()->children())
+            if (child->localZOrder() == 19) found.push_back(child.get());
+        return found;
+    };
+    game().step();
+    std::vector<engine::Node*> first = trails();
+    ASSERT_EQ(first.size(), 2u);  // the stage ball and the ball in hand
+    EXPECT_EQ(first[0]->opacity(), 30);
+    game().step(60);
+    size_t alive = trails().size();
+    EXPECT_GE(alive, 2u * 53);
+    EXPECT_LE(alive, 2u * 55);
+}
+
+TEST_F(Balls, ShortLevelLinesAreSkippedWithALogLineNamingFileAndLine) {
+    std::vector<std::string> lines;
+    int sink = engine::addLogSink([&](const std::string& line) { lines.push_back(line); });
+    game().setLevelText(9, "px,py,mx,my,size\n1,0,0,0,5\n2,0,0\n3,0,0,0,5\n");
+    auto layer = game().openStage(9);
+    ASSERT_TRUE(game().chooseSize(1));
+    engine::removeLogSink(sink);
+    EXPECT_EQ(layer->balls().size(), 2u);
+    bool named = false;
+    for (const std::string& line : lines) named = named || line.find("data/lvl9.csv:3:") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+}  // namespace

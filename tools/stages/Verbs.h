@@ -2,8 +2,11 @@
 // The verbs of pomu-stages. Each takes the arguments after its name and
 // returns the exit status.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+struct StageSource;
 
 /// check FILE...: prints every problem as FILE:LINE: message; 1 when any file has one.
 int runCheck(const std::vector<std::string>& args);
@@ -15,5 +18,17 @@ int runConvert(const std::vector<std::string>& args);
 /// prints its outcome as one JSON line; 0 whatever the result, 2 for bad input.
 int runSim(const std::vector<std::string>& args);
 
+/// publish DIR OUT: the stage documents of DIR (by file name) as the game server's
+/// files OUT/plus/count.json and OUT/plusadditions/N.json; 1 when any document has a problem.
+int runPublish(const std::vector<std::string>& args);
+
 /// The packed resources folder: $POMU_RESOURCE_DIR, else the one the tool was built with.
 std::string resourceDir();
+
+// ---- shared by the verbs (Sim.cpp) -----------------------------------------
+/// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.
+std::optional<double> parseNumber(const std::string& text);
+/// The stage argument: a built-in stage number (1–50, with its packed level file
+/// for 3–50) or a .csv / .json file without problems. False with `error` otherwise
+/// (a file's problems are printed on standard error).
+bool readStage(const std::string& arg, StageSource& source, std::string& error);

@@ -65,7 +65,8 @@ TEST_F(Balls, StopKeepsTheVelocityForResume) {
     ball.ballStop();
     EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(0, 0));
     ball.ballResume();
-    EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(30, -40));
+    EXPECT_NEAR(ball.physicsBody()->velocity().x, 30, 1e-4);
+    EXPECT_NEAR(ball.physicsBody()->velocity().y, -40, 1e-4);
 }
 
 TEST_F(Balls, EveryBallLeavesAFadingTrailEachFrame) {

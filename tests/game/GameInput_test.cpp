@@ -6,6 +6,7 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
+#include "game/ResultLayer.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 
 namespace {
 
-using Results = GameTest;
-
-// Clears the stage on screen (an empty field) and waits for the result.
-void clearEmptyField(GameTest& t, const std::shared_ptr<GameLayer>& layer) {
-    ASSERT_TRUE(t.game().chooseSize(1));
-    t.stepUntil([&] { return layer->acceptsTouches(); }, 600);
-    t.drop(320);
-    t.stepToEnd(layer);
-    ASSERT_TRUE(layer->isCleared());
-    t.game().step(30);
-}
+class Results : public GameTest {
+protected:
+    // Clears the stage on screen (an empty field) and waits for the result.
+    void clearEmptyField(const std::shared_ptr<GameLayer>& layer) {
+        ASSERT_TRUE(game().chooseSize(1));
+        drop(320);
+        stepToEnd(layer);
+        ASSERT_TRUE(layer->isCleared());
+        game().step(31);
+    }
+};
 
 TEST_F(Results, NextButtonLookAndPlaceByStage) {
     struct Case {
@@ -36,7 +36,7 @@ TEST_F(Results, NextButtonLookAndPlaceByStage) {
     for (const Case& c : cases) {
         auto layer = openLevel(c.stage, {});
         for (int s : {1, 2, 3}) DataManager::getInstance()->setStageData(s);  // stage 5 needs three of 1–4
-        clearEmptyField(*this, layer);
+        clearEmptyField(layer);
         engine::MenuItem* next = layer->resultLayer()->mainButton();
         EXPECT_TRUE(layer->resultLayer()->isVisible());
         EXPECT_TRUE(next->isVisible());
@@ -65,7 +65,7 @@ TEST_F(Results, ResultShowsHalfASecondAfterTheEnd) {
 
 TEST_F(Results, NextStaysOnTheScreenUpToStageFiftyThenLoadsTheAdditionalStage) {
     auto layer = openLevel(49, {});
-    clearEmptyField(*this, layer);
+    clearEmptyField(layer);
     layer->resultLayer()->pushResultBtn(*layer->resultLayer()->mainButton());
     EXPECT_EQ(layer->stageNumber(), 50);
     EXPECT_EQ(layer->stageLabel()->string(), "STAGE 50");
@@ -74,7 +74,7 @@ TEST_F(Results, NextStaysOnTheScreenUpToStageFiftyThenLoadsTheAdditionalStage) {
 
     DataManager::getInstance()->setIntData("maxStage", 51);
     for (int s : {46, 47, 48}) DataManager::getInstance()->setStageData(s);
-    clearEmptyField(*this, layer);
+    clearEmptyField(layer);
     ASSERT_TRUE(layer->resultLayer()->mainButton()->isVisible());
     layer->resultLayer()->pushResultBtn(*layer->resultLayer()->mainButton());
     game().step();
@@ -123,13 +123,15 @@ TEST_F(Results, ScreenshotCropFollowsTheHighestEnemy) {
         EXPECT_EQ(picture->textureRect().size, engine::Size(w, w));
         EXPECT_TRUE(picture->isFlippedY());
         EXPECT_FLOAT_EQ(picture->scaleX(), 280 / w);
-        if (c.crop == 0) EXPECT_EQ(y0, 0);
+        if (c.crop == 0) {
+            EXPECT_EQ(y0, 0);
+        }
     }
 }
 
 TEST_F(Results, SharingThePictureGrantsTheBonusFourSecondsLater) {
     auto layer = openLevel(7, {});
-    clearEmptyField(*this, layer);
+    clearEmptyField(layer);
     DataSprite::getInstance()->unscheduleAll();  // no regenerated point in between
     DataManager::getInstance()->setIntData("point", 40);
     int bonus = DataManager::getInstance()->getIntData("tmpInsentive", 0);

@@ -1,0 +1,107 @@
+// Files: search-path lookup, the writable directory's default, reading whole
+// files and replacing them atomically.
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/io/FileUtils.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+using engine::FileUtils;
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+/// Sets an environment variable for the life of the object.
+struct EnvOverride {
+    std::string name;
+    std::string old;
+    bool had;
+    EnvOverride(const char* n, const char* value) : name(n), had(std::getenv(n) != nullptr) {
+        if (had) old = std::getenv(n);
+        if (value)
+            setenv(n, value, 1);
+        else
+            unsetenv(n);
+    }
+    ~EnvOverride() {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+TEST(FileUtils, RelativeNamesAreFoundInTheFirstSearchPathThatHoldsThem) {
+    enginetest::TempDir packed, extra;
+    writeFile(packed.path + "both.txt", "packed");
+    writeFile(extra.path + "both.txt", "extra");
+    writeFile(extra.path + "only-extra.txt", "extra only");
+    FileUtils files;
+    files.setSearchPaths({packed.path.substr(0, packed.path.size() - 1)});  // the slash is added
+    files.addSearchPath(extra.path);
+    EXPECT_EQ(files.searchPaths().front(), packed.path);
+    EXPECT_EQ(files.readText("both.txt"), "packed");
+    EXPECT_EQ(files.readText("only-extra.txt"), "extra only");
+    EXPECT_EQ(files.fullPath("only-extra.txt"), extra.path + "only-extra.txt");
+    files.addSearchPath(extra.path, true);
+    EXPECT_EQ(files.readText("both.txt"), "extra");
+    EXPECT_EQ(files.readText(packed.path + "both.txt"), "packed");  // absolute
+    // Missing files read as empty text and are not found.
+    EXPECT_EQ(files.readText("missing.txt"), "");
+    EXPECT_EQ(files.fullPath("missing.txt"), "");
+    EXPECT_FALSE(files.exists(packed.path + "missing.txt"));
+    EXPECT_FALSE(files.exists(""));
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(files.readBytes("missing.txt", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(FileUtils, TheWritableDirectoryFollowsXdgThenHome) {
+    enginetest::TempDir dir;
+    {
+        EnvOverride xdg("XDG_DATA_HOME", (dir.path + "xdg").c_str());
+        EXPECT_EQ(FileUtils().writablePath(), dir.path + "xdg/pomu-plus/");
+    }
+    {
+        EnvOverride xdg("XDG_DATA_HOME", "");
+        EnvOverride home("HOME", (dir.path + "home").c_str());
+        EXPECT_EQ(FileUtils().writablePath(), dir.path + "home/.local/share/pomu-plus/");
+        struct stat info {};
+        EXPECT_EQ(stat((dir.path + "home/.local/share/pomu-plus").c_str(), &info), 0);  // made on demand
+    }
+    FileUtils files;
+    files.setWritablePath(dir.path + "mine");
+    EXPECT_EQ(files.writablePath(), dir.path + "mine/");
+}
+
+TEST(FileUtils, AtomicWritesReplaceTheFileAndLeaveNoTemporaryFiles) {
+    enginetest::TempDir dir;
+    const std::string path = dir.path + "deep/er/save.db";
+    ASSERT_TRUE(FileUtils::writeFileAtomic(path, "first"));
+    ASSERT_TRUE(FileUtils::writeFileAtomic(path, std::string(100000, 'x')));
+    EXPECT_EQ(FileUtils::instance().readText(path), std::string(100000, 'x'));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path + "deep/er"))
+        EXPECT_EQ(entry.path().filename(), "save.db");
+}
+
+TEST(FileUtils, AFailedAtomicWriteKeepsTheOldFileAndSaysSo) {
+    enginetest::TempDir dir;
+    enginetest::LogCapture log;
+    const std::string path = dir.path + "save.db";
+    ASSERT_TRUE(FileUtils::writeFileAtomic(path, "old"));
+    // A folder in the way of the rename.
+    std::filesystem::create_directory(dir.path + "folder");
+    writeFile(dir.path + "folder/inside", "x");
+    EXPECT_FALSE(FileUtils::writeFileAtomic(dir.path + "folder", "new"));
+    // A parent that is a file.
+    EXPECT_FALSE(FileUtils::writeFileAtomic(path + "/child", "new"));
+    EXPECT_EQ(FileUtils::instance().readText(path), "old");
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"folder", "save.db"}));
+    EXPECT_TRUE(log.contains("cannot"));
+}
+
+}  // namespace

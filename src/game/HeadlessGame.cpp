@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/Events.h"
 #include "engine/io/FileUtils.h"
@@ -42,7 +41,6 @@ HeadlessGame::HeadlessGame(HeadlessGameOptions options) : options_(std::move(opt
 
 HeadlessGame::~HeadlessGame() {
     engine::Director::reset();
-    engine::setCurrentClock(nullptr);
     engine::UserDefaults::reset();
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -56,16 +54,12 @@ void HeadlessGame::setLevelText(int stage, const std::string& text) {
 }
 
 void HeadlessGame::startDirector() {
-    engine::Director::reset();
-    engine::setCurrentClock(nullptr);
+    engine::Director::reset();  // the old platform gives the clock back
     engine::HeadlessPlatformOptions platformOptions;
     platformOptions.frame = options_.frame;
     platformOptions.render = options_.render;
-    auto platform = engine::createHeadlessPlatform(platformOptions);
-    engine::VirtualClock* clock = platform->virtualClock();
     auto& director = engine::Director::instance();
-    director.setPlatform(std::move(platform));
-    if (clock) engine::setCurrentClock(clock);
+    director.setPlatform(engine::createHeadlessPlatform(platformOptions));  // installs its virtual clock
     const engine::Size frame = options_.frame;
     director.setDesignResolution(engine::Size(640, frame.height * 640 / frame.width),
                                  engine::ResolutionPolicy::ExactFit);
@@ -79,26 +73,27 @@ void HeadlessGame::freshSaveData() {
     engine::UserDefaults::reset();
 }
 
-std::shared_ptr<GameLayer> HeadlessGame::run(const engine::ScenePtr& scene) {
+std::shared_ptr<GameLayer> HeadlessGame::open(bool tutorial, const std::function<void(GameLayer&)>& enter) {
+    startDirector();
+    freshSaveData();
+    auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
+    auto layer = GameLayer::fromScene(scene);
+    enter(*layer);
     engine::Director::instance().runWithScene(scene);
     frames_ = 0;
-    return GameLayer::fromScene(scene);
+    return layer;
 }
 
 std::shared_ptr<GameLayer> HeadlessGame::openStage(int stage) {
-    startDirector();
-    freshSaveData();
-    auto scene = stage <= 4 ? GameTutorialLayer::createScene() : GameLayer::createScene();
-    GameLayer::fromScene(scene)->initWithLevel(stage);
-    return run(scene);
+    return open(stage <= 4, [stage](GameLayer& layer) { layer.initWithLevel(stage); });
 }
 
 std::shared_ptr<GameLayer> HeadlessGame::openDocument(int n, const std::string& document) {
-    startDirector();
-    freshSaveData();
-    auto scene = GameLayer::createScene();
-    GameLayer::fromScene(scene)->initWithDocument(n, document);
-    return run(scene);
+    return open(false, [&](GameLayer& layer) { layer.initWithDocument(n, document); });
+}
+
+std::shared_ptr<GameLayer> HeadlessGame::openAdditional(int n) {
+    return open(false, [n](GameLayer& layer) { layer.initWithAdditional(n); });
 }
 
 std::shared_ptr<GameLayer> HeadlessGame::layer() const {

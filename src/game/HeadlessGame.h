@@ -9,6 +9,7 @@
 // threads do not meet; one HeadlessGame per thread at a time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     std::shared_ptr<GameLayer> openStage(int stage);
     /// Opens additional stage `n` (stage 50 + n) with `document` as if downloaded.
     std::shared_ptr<GameLayer> openDocument(int n, const std::string& document);
+    /// Opens additional stage `n` the way the stage grid does: the layer asks
+    /// the game server for its document (initWithAdditional).
+    std::shared_ptr<GameLayer> openAdditional(int n);
 
     /// The game layer of the running scene, or nullptr when another screen runs.
     std::shared_ptr<GameLayer> layer() const;
@@ -71,7 +75,9 @@ public:
 private:
     void startDirector();
     void freshSaveData();
-    std::shared_ptr<GameLayer> run(const engine::ScenePtr& scene);
+    /// Starts a new director with fresh save data and runs a new game scene
+    /// (tutorial or plain) after `enter` has called its entry operation.
+    std::shared_ptr<GameLayer> open(bool tutorial, const std::function<void(GameLayer&)>& enter);
 
     HeadlessGameOptions options_;
     std::string root_, writable_, stageDir_;

@@ -84,11 +84,10 @@ void StageLayer::addPromotion(float& contentHeight) {
 
     auto button = engine::MenuItem::create("plus/stage_ad_btn.png", "plus/stage_ad_btn.png",
                                            [this](engine::MenuItem& item) { pushAd(item); });
-    // The menu sits at the panel's origin; the button in the panel's lower right.
+    // The menu sits at the panel's origin; the button near the panel's bottom edge.
     auto menu = engine::Menu::create({button});
     menu->setPosition(0, 0);
-    const engine::Size buttonSize = button->contentSize();
-    button->setPosition(size.width - buttonSize.width / 2 - 20, buttonSize.height / 2 + 20);
+    button->setPosition(size.width / 2, button->contentSize().height / 2 + 30);
     promotion_->addChild(menu);
 }
 

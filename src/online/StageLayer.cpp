@@ -111,7 +111,8 @@ void StageLayer::buildFrame() {
     addChild(gauge, 999999);
 
     auto title = engine::Sprite::create("plus/stage/title.png");
-    title->setPosition(win.width / 2, top - 60);
+    // Below the energy display, above the first row.
+    title->setPosition(win.width / 2, top - 125);
     addChild(title, 9999);
 }
 

@@ -10,7 +10,9 @@
 // once (one animation interval); swap in a scene set with replaceScene; draw
 // (when the platform renders). run() is nothing but stepFrame() and
 // waitForNextFrame() in a loop, so a test that calls stepFrame() by hand runs
-// exactly the frames the windowed game runs.
+// exactly the frames the windowed game runs. stepFrame() itself never waits:
+// the headless platform's virtual clock moves only in waitForNextFrame (run())
+// or when a test moves it.
 //
 // Time is counted in frames: every frame advances timers, actions and physics
 // by one animation interval, whatever the wall clock did. A timer or action

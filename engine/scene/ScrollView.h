@@ -46,7 +46,10 @@ public:
     /// The container's position in the view; tells the delegate when it changes.
     void setContentOffset(Vec2 offset);
     Vec2 contentOffset() const;
-    /// The offset limits: the container's top at the view's top is maxOffset.y...
+    /// The offset limits. minContainerOffset, (viewW - containerW * scaleX,
+    /// viewH - containerH * scaleY), puts the container's top-right corner on
+    /// the view's; maxContainerOffset, (0, 0), puts its lower-left corner on the
+    /// view's. A container smaller than the view is held at the minimum.
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const;
     /// The delegate (not owned; cleared automatically never, so clear it before it dies).

@@ -10,7 +10,7 @@
 namespace {
 
 // Loads the single file argument of `verb`; false (after printing why) when
-// it is missing or has problems.
+// it is missing or has problems, or is a level file no document can hold.
 bool loadOne(const char* verb, const std::vector<std::string>& args, StageFile& file) {
     if (args.size() != 1) {
         std::fprintf(stderr, "pomu-stages %s: give exactly one .csv or .json file\n", verb);
@@ -21,6 +21,7 @@ bool loadOne(const char* verb, const std::vector<std::string>& args, StageFile& 
         std::fprintf(stderr, "%s: %s\n", args[0].c_str(), error.c_str());
         return false;
     }
+    if (file.kind == StageFile::Kind::Level) addDocumentRangeProblems(file);
     if (!file.reading.ok()) {
         printProblems(file, stderr);
         return false;

@@ -19,7 +19,8 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// A whole decimal number or a finite decimal, all of the text.
+}  // namespace
+
 std::optional<double> parseNumber(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
@@ -28,7 +29,6 @@ std::optional<double> parseNumber(const std::string& text) {
     return v;
 }
 
-// The stage argument: a built-in stage number or a .csv / .json file.
 bool readStage(const std::string& arg, StageSource& source, std::string& error) {
     if (std::optional<double> n = parseNumber(arg)) {
         if (*n != std::floor(*n) || *n < 1 || *n > 50) {
@@ -59,8 +59,6 @@ bool readStage(const std::string& arg, StageSource& source, std::string& error) 
     source.text = file.text;
     return true;
 }
-
-}  // namespace
 
 int runSim(const std::vector<std::string>& args) {
     SimulationRequest request;

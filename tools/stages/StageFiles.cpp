@@ -15,6 +15,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+void sortProblems(StageFile& file) {
+    std::stable_sort(file.reading.problems.begin(), file.reading.problems.end(),
+                     [](const StageProblem& a, const StageProblem& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 bool loadStageFile(const std::string& path, StageFile& file, std::string& error) {
@@ -37,18 +42,19 @@ bool loadStageFile(const std::string& path, StageFile& file, std::string& error)
     text << in.rdbuf();
     file.text = text.str();
 
-    if (file.kind == StageFile::Kind::Document) {
-        file.reading = readStageDocument(file.text);  // ranges are part of reading a document
-    } else {
-        file.reading = readLevelText(file.text);
-        for (size_t i = 0; i < file.reading.balls.size(); ++i)
-            if (std::string fault = rangeFault(file.reading.balls[i]); !fault.empty())
-                file.reading.problems.push_back({file.reading.ballLines[i], fault});
-    }
+    // The document ranges are part of reading a document; level files take any
+    // integers (a still or sinking ball has my below 0).
+    file.reading = file.kind == StageFile::Kind::Document ? readStageDocument(file.text) : readLevelText(file.text);
     for (StageProblem& p : sharedCellProblems(file.reading)) file.reading.problems.push_back(std::move(p));
-    std::stable_sort(file.reading.problems.begin(), file.reading.problems.end(),
-                     [](const StageProblem& a, const StageProblem& b) { return a.line < b.line; });
+    sortProblems(file);
     return true;
+}
+
+void addDocumentRangeProblems(StageFile& file) {
+    for (size_t i = 0; i < file.reading.balls.size(); ++i)
+        if (std::string fault = rangeFault(file.reading.balls[i]); !fault.empty())
+            file.reading.problems.push_back({file.reading.ballLines[i], "not possible in a stage document: " + fault});
+    sortProblems(file);
 }
 
 void printProblems(const StageFile& file, std::FILE* out) {

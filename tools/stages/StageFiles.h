@@ -11,13 +11,18 @@ struct StageFile {
     enum class Kind { Level, Document } kind = Kind::Level;
     std::string path;
     std::string text;
-    /// Every problem of the file, the document ranges and shared cells included.
+    /// Every problem of the file, shared cells included (and for a document the
+    /// document ranges).
     StageReading reading;
 };
 
 /// Reads and checks `path`. False with `error` (without the path) when the file cannot be read or
 /// its extension is neither .csv nor .json.
 bool loadStageFile(const std::string& path, StageFile& file, std::string& error);
+
+/// Adds a problem for every ball of a level file that a stage document could
+/// not hold (values outside the document ranges).
+void addDocumentRangeProblems(StageFile& file);
 
 /// Prints every problem of `file` as "FILE:LINE: message" on `out`.
 void printProblems(const StageFile& file, std::FILE* out);

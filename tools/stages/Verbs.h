@@ -24,6 +24,9 @@ int runPublish(const std::vector<std::string>& args);
 
 /// The packed resources folder: $POMU_RESOURCE_DIR, else the one the tool was built with.
 std::string resourceDir();
+/// solve STAGE... | --all [--jobs N] …: plays the grid of drops on each stage and prints the
+/// clear rate and the best clearing drops; 1 when a stage has no clearing drop, 2 for bad input.
+int runSolve(const std::vector<std::string>& args);
 
 // ---- shared by the verbs (Sim.cpp) -----------------------------------------
 /// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.

@@ -183,3 +183,8 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
 
     setCommonContents();
 }
+
+engine::Sprite* StageLayer::tileFor(int number) const {
+    if (!container_ || number <= 0) return nullptr;
+    return dynamic_cast<engine::Sprite*>(container_->childByTag(number).get());
+}

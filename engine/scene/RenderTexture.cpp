@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
 
@@ -29,6 +30,9 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::renderRunningScene() {
+    // A platform that never draws (a headless one with rendering off) leaves the image as it is.
+    Platform* platform = Director::instance().platform();
+    if (platform && !platform->canvas()) return;
     Scene* scene = Director::instance().runningScene();
     if (scene) {
         render(*scene);

@@ -16,7 +16,8 @@ public:
     /// An image of width × height design units (at the canvas's pixel density).
     static std::shared_ptr<RenderTexture> create(int width, int height);
 
-    /// Renders the director's running scene into the image.
+    /// Renders the director's running scene into the image (nothing when the
+    /// director's platform never draws).
     void renderRunningScene();
     /// Renders any node tree into the image.
     void render(Node& root);

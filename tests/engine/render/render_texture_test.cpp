@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
@@ -98,6 +99,16 @@ TEST_F(RenderTextureTest, WithoutARunningSceneTheImageIsClear) {
     auto rt = engine::RenderTexture::create(40, 20);
     rt->renderRunningScene();
     engine::Director::reset();
+    rt->renderRunningScene();
+    EXPECT_EQ(rt->texture()->pixels(), std::vector<uint8_t>(40 * 20 * 4, 0));
+}
+
+TEST_F(RenderTextureTest, APlatformThatNeverDrawsLeavesTheImageAsItIs) {
+    engine::HeadlessPlatformOptions options;
+    options.frame = {40, 20};
+    options.render = false;
+    engine::Director::instance().setPlatform(engine::createHeadlessPlatform(options));
+    auto rt = engine::RenderTexture::create(40, 20);
     rt->renderRunningScene();
     EXPECT_EQ(rt->texture()->pixels(), std::vector<uint8_t>(40 * 20 * 4, 0));
 }

@@ -132,6 +132,9 @@ void HeadlessGame::step(int frames) {
     auto& director = engine::Director::instance();
     for (int i = 0; i < frames; ++i) {
         director.stepFrame();
+        // As under run(): the virtual clock moves one frame, so wall-clock time
+        // (energy stamps, the share offer's wait) passes with the game.
+        if (engine::Platform* platform = director.platform()) platform->waitForNextFrame(director.animationInterval());
         ++frames_;
     }
 }

@@ -63,7 +63,7 @@ public:
     /// The back key, released.
     void pressBack();
 
-    /// Runs `frames` frames of 1/60 s.
+    /// Runs `frames` frames of 1/60 s, the virtual clock moving with them.
     void step(int frames = 1);
     /// Frames run since the last stage was opened.
     uint64_t frames() const { return frames_; }

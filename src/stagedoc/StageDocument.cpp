@@ -28,12 +28,12 @@ std::optional<int> readMember(const Json::Value& entry, const char* name, int fa
     if (v.isNumeric()) {
         double d = v.asDouble();
         if (d != std::floor(d)) {
-            fault = "\"" + std::string(name) + "\" is not a whole number";
+            fault = std::string("\"").append(name) + "\" is not a whole number";
             return std::nullopt;
         }
         return static_cast<int>(std::clamp(d, double(INT_MIN), double(INT_MAX)));
     }
-    fault = "\"" + std::string(name) + "\" is neither a string nor a number";
+    fault = std::string("\"").append(name) + "\" is neither a string nor a number";
     return std::nullopt;
 }
 
@@ -106,17 +106,25 @@ std::string canonicalStageDocument(std::vector<BallDescription> balls) {
     std::stable_sort(balls.begin(), balls.end(), [](const BallDescription& a, const BallDescription& b) {
         return a.px != b.px ? a.px < b.px : a.py > b.py;
     });
-    auto member = [](const char* name, int v) {
-        return "\"" + std::string(name) + "\":\"" + std::to_string(v) + "\"";
-    };
     std::string out = "{\"balls\":[";
+    auto member = [&out](const char* name, int v) {
+        out.append("\"").append(name).append("\":\"").append(std::to_string(v)).append("\"");
+    };
     for (size_t i = 0; i < balls.size(); ++i) {
         const BallDescription& b = balls[i];
-        if (i) out += ",";
-        out += "{" + member("mx", b.mx) + "," + member("my", b.my) + "," + member("px", b.px) + "," +
-               member("py", b.py);
-        if (b.size != 5) out += "," + member("size", b.size);
-        out += "}";
+        out.append(i ? ",{" : "{");
+        member("mx", b.mx);
+        out.append(",");
+        member("my", b.my);
+        out.append(",");
+        member("px", b.px);
+        out.append(",");
+        member("py", b.py);
+        if (b.size != 5) {
+            out.append(",");
+            member("size", b.size);
+        }
+        out.append("}");
     }
     return out + "]}";
 }

@@ -23,7 +23,7 @@ std::string rangeFault(const BallDescription& ball) {
     for (const Range& r : kRanges) {
         int v = ball.*r.member;
         if (v < r.low || v > r.high)
-            return "\"" + std::string(r.name) + "\" is " + std::to_string(v) + ", outside " +
+            return std::string("\"").append(r.name) + "\" is " + std::to_string(v) + ", outside " +
                    std::to_string(r.low) + " to " + std::to_string(r.high);
     }
     return "";

@@ -85,7 +85,11 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
         int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdlTexture, tint.a);
-        SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        if (flip == 0) {
+            SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);  // the software renderer's fast path
+        } else {
+            SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        }
         return;
     }
 
@@ -111,8 +115,11 @@ void RendererPainter::fillRect(Size size, const Affine& toWorld, Color4 color) {
     cornersOf(size, toWorld, [this](Vec2 w) { return toPixel(w); }, pixels);
     if (isAxisAligned(toWorld)) {
         SDL_FRect rect = boundsOf(pixels);
+        // An opaque fill replaces what is there: no blending (much faster in software).
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     const SDL_Color c{color.r, color.g, color.b, color.a};

@@ -11,17 +11,17 @@
 void ReplayFeeder::applyStartClock(engine::Platform& platform) {
     while (next_ < script_.events.size() && script_.events[next_].frame == 0 &&
            script_.events[next_].kind == ReplayEvent::Kind::Clock) {
-        apply(script_.events[next_++], platform);
+        applyReplayEvent(script_.events[next_++], platform);
     }
 }
 
 void ReplayFeeder::feed(uint64_t frame, engine::Platform& platform) {
     while (next_ < script_.events.size() && script_.events[next_].frame <= frame) {
-        apply(script_.events[next_++], platform);
+        applyReplayEvent(script_.events[next_++], platform);
     }
 }
 
-void ReplayFeeder::apply(const ReplayEvent& event, engine::Platform& platform) {
+void applyReplayEvent(const ReplayEvent& event, engine::Platform& platform) {
     engine::InputEvent input;
     switch (event.kind) {
         case ReplayEvent::Kind::Touch:

@@ -11,6 +11,12 @@ namespace engine {
 class Platform;
 }
 
+/// Feeds one event into the game now: touches and keys as injected platform
+/// events (delivered in the frame that starts next, or the one running),
+/// background and foreground likewise, a clock line to the virtual wall
+/// clock, a link as a hand-over from another thread.
+void applyReplayEvent(const ReplayEvent& event, engine::Platform& platform);
+
 class ReplayFeeder {
 public:
     explicit ReplayFeeder(ReplayScript script) : script_(std::move(script)) {}
@@ -18,16 +24,12 @@ public:
     /// Applies the "clock" lines of frame 0 before the game starts, so the
     /// start-up sees the recorded time.
     void applyStartClock(engine::Platform& platform);
-    /// Feeds every event of `frame` (call at the start of that frame):
-    /// touches and keys as injected platform events, background and
-    /// foreground likewise, clock lines to the virtual wall clock, links as a
-    /// hand-over from another thread.
+    /// Feeds every event of `frame` (call at the start of that frame).
     void feed(uint64_t frame, engine::Platform& platform);
     /// True when every event has been fed.
     bool finished() const { return next_ >= script_.events.size(); }
 
 private:
-    void apply(const ReplayEvent& event, engine::Platform& platform);
     ReplayScript script_;
     size_t next_ = 0;
 };

@@ -1,0 +1,113 @@
+#pragma once
+// Running the built programs (pomu-plus, pomu-stages) from tests: an argument
+// vector without a shell, output kept in files, and readers for what a run
+// leaves behind (the trace lines and the save file).
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/PropertyList.h"
+
+extern char** environ;
+
+namespace programrun {
+
+/// A temporary folder removed with its contents at the end of the scope.
+struct TempDir {
+    TempDir() {
+        char pattern[] = "/tmp/pomu-g3-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+/// How a program run ended.
+struct RunResult {
+    int status = -1;  ///< exit status (-1 when it did not exit normally)
+    std::string out, err;
+};
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Runs `program` with `args`, waits for it, and returns its status and output.
+inline RunResult run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
+    const std::string outPath = dir / "run.out", errPath = dir / "run.err";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunResult result;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    result.out = readText(outPath);
+    result.err = readText(errPath);
+    return result;
+}
+
+inline std::string pomuPlus() { return std::string(POMU_BINARY_DIR) + "/app/pomu-plus"; }
+inline std::string pomuStages() { return std::string(POMU_BINARY_DIR) + "/tools/pomu-stages"; }
+
+/// The lines of a trace file, parsed.
+inline std::vector<Json::Value> readTrace(const std::string& path) {
+    std::vector<Json::Value> events;
+    std::istringstream in(readText(path));
+    std::string line;
+    Json::CharReaderBuilder builder;
+    while (std::getline(in, line)) {
+        Json::Value v;
+        std::string errors;
+        std::istringstream one(line);
+        if (Json::parseFromStream(builder, one, &v, &errors)) events.push_back(v);
+    }
+    return events;
+}
+
+/// The events of one kind, in order.
+inline std::vector<Json::Value> eventsOf(const std::vector<Json::Value>& trace, const std::string& kind) {
+    std::vector<Json::Value> out;
+    for (const Json::Value& e : trace)
+        if (e["event"].asString() == kind) out.push_back(e);
+    return out;
+}
+
+/// The cleared-stage list of a data directory's save file.
+inline std::vector<int> clearedStages(const std::string& dataDir) {
+    std::vector<int> stages;
+    engine::ValueMap save = engine::readValueMapFile(dataDir + "/saveData.db");
+    for (const engine::Value& v : save["dataStage"].asVector()) stages.push_back(v.asInt());
+    return stages;
+}
+
+}  // namespace programrun

@@ -1,0 +1,158 @@
+// The command line of pomu-plus and the replay format: sound values are taken,
+// bad ones named, and the program answers them with status 2.
+
+#include <gtest/gtest.h>
+
+#include "ProgramOptions.h"
+#include "ProgramRun.h"
+#include "ReplayScript.h"
+
+namespace {
+
+TEST(ProgramOptions, ValuesAreReadWithAndWithoutEquals) {
+    ParsedOptions p = parseProgramOptions({"--headless", "--size", "720x1280", "--stage=52", "--frames", "600",
+                                           "--clock", "1700000123.5", "--screenshot", "10:a.png",
+                                           "--screenshot=20:b c.png", "--language", "ja_JP.UTF-8",
+                                           "--server", "http://127.0.0.1:9/", "pomu-plus://clear/3+4+12"});
+    ASSERT_TRUE(p.ok()) << p.error;
+    const ProgramOptions& o = p.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_EQ(o.stage, 52);
+    EXPECT_EQ(o.frames, 600u);
+    EXPECT_DOUBLE_EQ(*o.clock, 1700000123.5);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].frame, 20u);
+    EXPECT_EQ(o.screenshots[1].file, "b c.png");
+    EXPECT_EQ(o.language, "ja_JP.UTF-8");
+    EXPECT_EQ(o.linkText, "3+4+12");
+}
+
+TEST(ProgramOptions, BadValuesNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "640"}, "--size"},
+        {{"--size", "0x1136"}, "--size"},
+        {{"--size", "640x99999"}, "--size"},
+        {{"--stage", "0"}, "--stage"},
+        {{"--stage", "5a"}, "--stage"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames"}, "needs a value"},
+        {{"--headless", "--clock", "yesterday"}, "--clock"},
+        {{"--clock", "1700000000"}, "--headless"},
+        {{"--screenshot", "ten:a.png"}, "--screenshot"},
+        {{"--screenshot", "10:"}, "--screenshot"},
+        {{"--language", "en us"}, "--language"},
+        {{"--data-dir="}, "--data-dir"},
+        {{"--fullscreen"}, "unknown option"},
+        {{"https://example.com/3+4"}, "pomu-plus://"},
+        {{"pomu-plus://clear/1", "pomu-plus://clear/2"}, "one link"},
+    };
+    for (const Case& c : cases) {
+        ParsedOptions p = parseProgramOptions(c.args);
+        EXPECT_FALSE(p.ok()) << c.args[0];
+        EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
+    }
+}
+
+TEST(ProgramOptions, LinksCarryTheirLastPathSegment) {
+    struct Case {
+        const char* link;
+        const char* text;
+    };
+    for (const Case& c : {Case{"pomu-plus://clear/3+4+12", "3+4+12"}, Case{"pomu-plus://3+4", "3+4"},
+                          Case{"pomu-plus://clear/5%2B6/", "5+6"}, Case{"pomu-plus://clear/7?from=web", "7"},
+                          Case{"pomu-plus://", ""}, Case{"pomu-plus://clear/%zz", "%zz"}}) {
+        auto text = handOverTextOfLink(c.link);
+        ASSERT_TRUE(text) << c.link;
+        EXPECT_EQ(*text, c.text) << c.link;
+    }
+    EXPECT_FALSE(handOverTextOfLink("pomu://clear/3"));
+}
+
+TEST(ReplayFormat, EveryKindReadsBackAsWritten) {
+    const std::string text =
+        "{\"frame\":3,\"touch\":\"began\",\"x\":320,\"y\":100.5}\n"
+        "\n"
+        "{\"frame\":4,\"touch\":\"moved\",\"x\":321,\"y\":120}\n"
+        "{\"frame\":4,\"touch\":\"ended\",\"x\":321,\"y\":120}\n"
+        "{\"frame\":9,\"key\":\"back\"}\n"
+        "{\"frame\":10,\"app\":\"background\"}\n"
+        "{\"frame\":10,\"clock\":-61.25}\n"
+        "{\"frame\":12,\"app\":\"foreground\"}\n"
+        "{\"frame\":12,\"link\":\"3+4+12\"}\n";
+    ReplayScript script = parseReplay(text, "r.jsonl");
+    ASSERT_TRUE(script.ok()) << script.error;
+    ASSERT_EQ(script.events.size(), 8u);
+    EXPECT_EQ(script.events[0].location, engine::Vec2(320, 100.5f));
+    EXPECT_EQ(script.events[2].phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(script.events[5].seconds, -61.25);
+    EXPECT_EQ(script.events[7].link, "3+4+12");
+    std::string written;
+    for (const ReplayEvent& e : script.events) written += replayLine(e) + "\n";
+    EXPECT_EQ(parseReplay(written, "again").events, script.events);
+}
+
+TEST(ReplayFormat, FaultsNameTheFileAndLine) {
+    struct Case {
+        const char* second;  // the line after a sound first line
+        const char* mentions;
+    };
+    for (const Case& c : {Case{"not json", "not JSON"}, Case{"[1]", "object"},
+                          Case{"{\"touch\":\"began\",\"x\":1,\"y\":2}", "frame"},
+                          Case{"{\"frame\":-1,\"key\":\"back\"}", "frame"},
+                          Case{"{\"frame\":1.5,\"key\":\"back\"}", "frame"},
+                          Case{"{\"frame\":5,\"touch\":\"tap\",\"x\":1,\"y\":2}", "touch"},
+                          Case{"{\"frame\":5,\"touch\":\"began\",\"x\":\"1\",\"y\":2}", "\"x\""},
+                          Case{"{\"frame\":5,\"key\":\"menu\"}", "back"},
+                          Case{"{\"frame\":5,\"app\":\"sleep\"}", "background"},
+                          Case{"{\"frame\":5,\"clock\":\"soon\"}", "clock"},
+                          Case{"{\"frame\":5,\"link\":7}", "link"},
+                          Case{"{\"frame\":5}", "exactly one"},
+                          Case{"{\"frame\":5,\"key\":\"back\",\"app\":\"background\"}", "exactly one"},
+                          Case{"{\"frame\":1,\"key\":\"back\"}", "comes after frame 2"},
+                          Case{"{\"frame\":5,\"key\":\"back\"} trailing", "not JSON"}}) {
+        ReplayScript script = parseReplay(std::string("{\"frame\":2,\"key\":\"back\"}\n") + c.second, "r.jsonl");
+        EXPECT_FALSE(script.ok()) << c.second;
+        EXPECT_EQ(script.error.rfind("r.jsonl:2: ", 0), 0u) << script.error;
+        EXPECT_NE(script.error.find(c.mentions), std::string::npos) << script.error;
+        EXPECT_TRUE(script.events.empty());
+    }
+}
+
+TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
+    programrun::TempDir dir;
+    programrun::RunResult help = programrun::run(programrun::pomuPlus(), {"--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--data-dir", "--settings", "--server", "--language", "--size", "--stage",
+                               "--headless", "--frames", "--clock", "--replay", "--record", "--trace",
+                               "--screenshot", "--version", "--help", "LINK"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    programrun::RunResult version = programrun::run(programrun::pomuPlus(), {"--version"}, dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("pomu-plus ", 0), 0u);
+
+    std::ofstream(dir / "bad.jsonl") << "{\"frame\":0,\"key\":\"back\"}\n{\"frame\":\"x\"}\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    for (const Case& c : {Case{{"--size", "big"}, "--size"},
+                          Case{{"--headless", "--replay", dir / "missing.jsonl"}, "cannot read"},
+                          Case{{"--headless", "--replay", dir / "bad.jsonl"}, "bad.jsonl:2:"},
+                          Case{{"--headless", "--settings", dir / "none.json"}, "--settings"},
+                          Case{{"--headless", "--server", "ftp://example.com/"}, "--server"},
+                          Case{{"--headless", "--data-dir", "/proc/pomu"}, "--data-dir"},
+                          Case{{"--headless", "--trace", dir / "no/such/dir/t.jsonl"}, "--trace"}}) {
+        programrun::RunResult bad = programrun::run(programrun::pomuPlus(), c.args, dir);
+        EXPECT_EQ(bad.status, 2) << c.args.back();
+        EXPECT_NE(bad.err.find(c.mentions), std::string::npos) << bad.err;
+    }
+}
+
+}  // namespace

@@ -13,7 +13,8 @@ namespace engine {
 
 class RenderTexture {
 public:
-    /// An image of width × height design units (at the canvas's pixel density).
+    /// An image of width × height pixels showing the whole design area
+    /// (one pixel per design unit when the sizes match).
     static std::shared_ptr<RenderTexture> create(int width, int height);
 
     /// Renders the director's running scene into the image (nothing when the

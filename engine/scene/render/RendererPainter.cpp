@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/base/Log.h"
 
@@ -55,15 +54,13 @@ SDL_FRect boundsOf(const SDL_FPoint (&corners)[4]) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-/// Node space corners (lower left, lower right, upper right, upper left) in pixels.
-void cornersOf(Size size, const Affine& toWorld, const std::function<SDL_FPoint(Vec2)>& toPixel,
-               SDL_FPoint (&out)[4]) {
+bool isAxisAligned(const Affine& t) { return t.b == 0 && t.c == 0; }
+}  // namespace
+
+void RendererPainter::cornersOf(Size size, const Affine& toWorld, SDL_FPoint (&out)[4]) const {
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     for (int i = 0; i < 4; ++i) out[i] = toPixel(toWorld.apply(corners[i]));
 }
-
-bool isAxisAligned(const Affine& t) { return t.b == 0 && t.c == 0; }
-}  // namespace
 
 void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld,
                                   Color4 tint, bool flipX, bool flipY) {
@@ -71,7 +68,7 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
     SDL_Texture* sdlTexture = textureFor(texture);
     if (!sdlTexture) return;
     SDL_FPoint pixels[4];
-    cornersOf(quadSize, toWorld, [this](Vec2 w) { return toPixel(w); }, pixels);
+    cornersOf(quadSize, toWorld, pixels);
 
     if (isAxisAligned(toWorld)) {
         // Scaled and mirrored only: an exact copy (also exact on the software renderer,
@@ -112,7 +109,7 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
 void RendererPainter::fillRect(Size size, const Affine& toWorld, Color4 color) {
     if (color.a == 0) return;
     SDL_FPoint pixels[4];
-    cornersOf(size, toWorld, [this](Vec2 w) { return toPixel(w); }, pixels);
+    cornersOf(size, toWorld, pixels);
     if (isAxisAligned(toWorld)) {
         SDL_FRect rect = boundsOf(pixels);
         // An opaque fill replaces what is there: no blending (much faster in software).

@@ -34,6 +34,8 @@ public:
 
 private:
     SDL_FPoint toPixel(Vec2 world) const;
+    /// The node-space corners (lower left, lower right, upper right, upper left) in pixels.
+    void cornersOf(Size size, const Affine& toWorld, SDL_FPoint (&out)[4]) const;
     SDL_Texture* textureFor(const Texture& texture);
     void applyClip();
 

@@ -14,6 +14,7 @@
 #include "ProgramOptions.h"
 #include "RecordingPlatform.h"
 #include "ReplayFeeder.h"
+#include "ReplyWait.h"
 #include "TraceFile.h"
 #include "bridge/NativeCodeLauncher.h"
 #include "bridge/RecordingHost.h"
@@ -99,7 +100,8 @@ struct RunState {
 };
 
 /// The start of every frame: screenshots of the frame before, the scene
-/// change seen, the replayed input of this frame, the frame limit.
+/// change seen, the replayed input of this frame, the replies of running
+/// requests (headless), the frame limit.
 void atFrameStart(RunState& run, uint64_t frame) {
     engine::Director& director = engine::Director::instance();
     engine::Platform& platform = *director.platform();
@@ -113,6 +115,7 @@ void atFrameStart(RunState& run, uint64_t frame) {
     }
     if (run.trace) run.trace->noticeScene(director.runningSceneRef());
     if (run.replay) run.replay->feed(frame, platform);
+    if (run.options->headless) deliverPendingReplies();
     if (run.options->frames && frame + 1 >= *run.options->frames) director.end();
 }
 

@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "core/DataManager.h"
+#include "core/Trace.h"
 #include "game/ResultLayer.h"
 
 namespace {
@@ -154,6 +155,39 @@ TEST_F(Rules, UndroppedBallLeavesTheFieldWithTheAttempt) {
     stepToEnd(layer);
     EXPECT_EQ(held->parent(), nullptr);
     EXPECT_FALSE(held->isScheduled("trail"));
+}
+
+}  // namespace
+
+namespace {
+
+// What the trace hears of one attempt: the choice, the drop, the countdown and the end.
+TEST_F(Rules, AttemptIsTraced) {
+    std::vector<Json::Value> events;
+    trace::setSink([&](const Json::Value& e) {
+        if (e["event"].asString() != "point") events.push_back(e);
+    });
+    auto layer = play(7, {{1, 0, 0, 0, 5}}, 2);
+    BallSpritePtr ball = layer->balls().at(0);
+    stepUntil([&] { return layer->isStarted(); });
+    drop(600);
+    ball->setPosition(ball->position().x, top() - 100);  // drifts down but stays in the window
+    ball->physicsBody()->setVelocity(engine::Vec2(0, -50 * fieldScale()));
+    stepToEnd(layer);
+    trace::setSink(nullptr);
+    auto find = [&](const char* name) {
+        for (const Json::Value& e : events)
+            if (e["event"].asString() == name) return e;
+        return Json::Value();
+    };
+    Json::Value attempt = find("attempt"), dropEvent = find("drop"), countdown = find("countdown"), end = find("gameover");
+    EXPECT_EQ(attempt["stage"].asInt(), 7);
+    EXPECT_EQ(attempt["size"].asInt(), 2);
+    EXPECT_EQ(attempt["price"].asInt(), 4);
+    EXPECT_FLOAT_EQ(dropEvent["x"].asFloat(), 600);
+    EXPECT_EQ(countdown["stage"].asInt(), 7);
+    EXPECT_FALSE(end["cleared"].asBool());
+    EXPECT_TRUE(end["next"].asBool());
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ std::string resourceDir();
 /// solve STAGE... | --all [--jobs N] …: plays the grid of drops on each stage and prints the
 /// clear rate and the best clearing drops; 1 when a stage has no clearing drop, 2 for bad input.
 int runSolve(const std::vector<std::string>& args);
+/// render STAGE --at T -o FILE.png [--size S] [--x X --drop-at T2] [--strip N]: the stage
+/// at T seconds after the size choice through the game's renderer; 2 for bad input.
+int runRender(const std::vector<std::string>& args);
 
 // ---- shared by the verbs (Sim.cpp) -----------------------------------------
 /// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.

@@ -2,7 +2,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "engine/scene/Texture.h"
 
 namespace {
@@ -17,8 +17,6 @@ constexpr float kTrailLife = 0.9f;
 }  // namespace
 
 std::shared_ptr<BallSprite> BallSprite::create() { return std::make_shared<BallSprite>(); }
-
-float BallSprite::fieldScale() { return engine::Director::instance().winSize().height / 1136.0f; }
 
 void BallSprite::showType(BallType type) {
     type_ = type;
@@ -42,7 +40,7 @@ void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2
 }
 
 void BallSprite::initWithParamsWithType(const BallDescription& values, BallType type) {
-    float s = fieldScale();
+    float s = field::scale();
     setUp(type, diameterOf(values.size), false,
           engine::Vec2(values.mx * 40.0f * s, (values.my * 40.0f + 200.0f) * s));
     setPosition(values.px * 64.0f, -values.py * 64.0f);
@@ -53,7 +51,7 @@ void BallSprite::initWithType(BallType type, int size) {
 }
 
 void BallSprite::initTutorialBall() {
-    engine::Size win = engine::Director::instance().winSize();
+    engine::Size win = field::window();
     setUp(BallType::Enemy, 60, false, engine::Vec2(0, 0));
     setPosition(win.width / 2, win.height / 3);
 }

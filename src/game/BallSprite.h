@@ -37,8 +37,6 @@ public:
 
     /// The diameter of a ball of size step `size`, in field units.
     static float diameterOf(int size) { return size * 5.0f + 35.0f; }
-    /// The field scale s = H / 1136 of the current design size.
-    static float fieldScale();
 
 private:
     void setUp(BallType type, float diameter, bool gravity, engine::Vec2 velocity);

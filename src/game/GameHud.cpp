@@ -8,6 +8,7 @@
 #include "engine/event/Events.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "game/ResultLayer.h"
 #include "ui/LocalizedLabel.h"
@@ -19,20 +20,13 @@ constexpr int kDimTag = 546910;
 constexpr const char* kTryOn = "game/btn_try.png";
 constexpr const char* kTryOff = "game/btn_try_off.png";
 constexpr engine::Rect kTryFrame{0, 0, 640, 60};
-constexpr engine::Color4 kGreen{0, 255, 145, 255};
-// Buttons that sit 70 units from the field's left edge and 60 below its top
-// edge, as menu positions (relative to the window centre).
-constexpr float kCornerX = 70 - 320;
-constexpr float kCornerY = 1136 / 2 - 60;
 constexpr float kStopOffScreen = 1000;
-
-engine::Size win() { return engine::Director::instance().winSize(); }
 
 }  // namespace
 
 void GameLayer::topView() {
-    const engine::Size w = win();
-    const float top = topEdge();
+    const engine::Size w = field::window();
+    const float top = field::top();
 
     fieldLayer_ = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, w.height);
     addChild(fieldLayer_, 2);
@@ -60,7 +54,7 @@ void GameLayer::topView() {
     messageLabel_ = LocalizedLabel::createWithString("", 34);
     messageLabel_->setDimensions(1100, 0);
     messageLabel_->setAlignment(engine::TextAlign::Left);
-    messageLabel_->setTextColor(kGreen);
+    messageLabel_->setTextColor(field::kTextGreen);
     messageLabel_->setPosition(w.width / 2 + 5, w.height * 3 / 5);
     addChild(messageLabel_, 1000);  // in front of the field, like the tutorial's heading
 
@@ -100,7 +94,7 @@ void GameLayer::topView() {
 
     stopButton_ = engine::MenuItem::create("game/btn_stop.png", "",
                                            [this](engine::MenuItem& item) { pushStopBtn(item); });
-    stopButton_->setPosition(kCornerX + kStopOffScreen, kCornerY);
+    stopButton_->setPosition(field::kCornerButton + engine::Vec2(kStopOffScreen, 0));
     fieldLayer_->addChild(engine::Menu::create({stopButton_}), 2000);
     if (!isGameTutorial()) setStopBtn();
 
@@ -112,7 +106,7 @@ void GameLayer::topView() {
 }
 
 void GameLayer::setContent() {
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     for (float x : {-100.0f, 740.0f}) {
         auto wall = engine::Sprite::create("game/wall.png");
         wall->setPosition(x, w.height / 2);
@@ -137,7 +131,7 @@ void GameLayer::setContent() {
     engine::Director::instance().eventDispatcher().addTouchListener(std::move(touch), *this);
 }
 
-void GameLayer::setStopBtn() { stopButton_->setPosition(kCornerX, kCornerY); }
+void GameLayer::setStopBtn() { stopButton_->setPosition(field::kCornerButton); }
 
 void GameLayer::setTryBarEnabled(bool enabled) {
     const char* look = enabled ? kTryOn : kTryOff;
@@ -148,10 +142,10 @@ void GameLayer::setTryBarEnabled(bool enabled) {
 
 void GameLayer::pushStopBtn(engine::MenuItem&) {
     if (state_ != kStateRunning || pauseMenu_->isVisible()) return;
-    const engine::Size w = win();
-    const float s = BallSprite::fieldScale();
+    const engine::Size w = field::window();
+    const float s = field::scale();
     auto dim = engine::ColorLayer::create(engine::Color4{0, 0, 0, 200}, w.width / s, 1136);
-    dim->setPosition((w.width - w.width / s) / 2, bottomEdge());
+    dim->setPosition((w.width - w.width / s) / 2, field::bottom());
     fieldLayer_->addChild(dim, 9999, kDimTag);
     pauseMenu_->setVisible(true);
     pauseMenu_->setEnabled(true);
@@ -175,7 +169,7 @@ void GameLayer::pushRetire(engine::MenuItem& sender) {
         case 2:  // resume
             for (const BallSpritePtr& ball : balls_) ball->ballResume();
             if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-                scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * BallSprite::fieldScale()));
+                scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * field::scale()));
             break;
         default: break;
     }

@@ -16,6 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
+#include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "game/ResultLayer.h"
 #include "ui/LocalizedLabel.h"
@@ -35,25 +36,20 @@ BallChoice choiceOf(int tag) {
 }
 
 constexpr float kButtonY[] = {195, 14, -167};
-constexpr engine::Color4 kGreen{0, 255, 145, 255};
 constexpr engine::Color4 kGrey{127, 127, 127, 255};
 constexpr int kShareBonus = 100;
 constexpr int kShareOfferPoints = 3;
 constexpr int64_t kShareOfferWait = 10801;  // seconds since the last big share bonus
-constexpr float kCornerX = 70 - 320;
-constexpr float kCornerY = 1136 / 2 - 60;
-
-engine::Size win() { return engine::Director::instance().winSize(); }
 
 }  // namespace
 
 float GameLayer::fieldX(engine::Vec2 windowPoint) {
-    float s = BallSprite::fieldScale(), w = win().width;
+    float s = field::scale(), w = field::window().width;
     return windowPoint.x / s - (w / s - w) / 2;
 }
 
 float GameLayer::windowX(float x) {
-    float s = BallSprite::fieldScale(), w = win().width;
+    float s = field::scale(), w = field::window().width;
     return (x + (w / s - w) / 2) * s;
 }
 
@@ -64,7 +60,7 @@ void GameLayer::gameStart(float) {
     stopButton_->setVisible(false);
     stopButton_->setEnabled(false);
 
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     auto title = LocalizedLabel::create("SELECT_BALL", 33);
     title->setPosition(w.width / 2, w.height / 2 + 360);
     selectLayer_->addChild(title);
@@ -96,7 +92,7 @@ void GameLayer::buildChoice(int points) {
         auto priceLabel = LocalizedLabel::createWithString(priceText, 32);
         priceLabel->setPosition(box.width / 2 + 140, box.height / 2);
         for (engine::Label* label : {static_cast<engine::Label*>(caption.get()), static_cast<engine::Label*>(priceLabel.get())})
-            label->setTextColor(affordable ? kGreen : kGrey);
+            label->setTextColor(affordable ? field::kTextGreen : kGrey);
         item->addChild(caption);
         item->addChild(priceLabel);
         menu->addItem(item);
@@ -105,7 +101,7 @@ void GameLayer::buildChoice(int points) {
 
     backButton_ = engine::MenuItem::create("plus/select/btn_back.png", "",
                                            [this](engine::MenuItem& sender) { pushBackBtn(sender); });
-    backButton_->setPosition(kCornerX, kCornerY);
+    backButton_->setPosition(field::kCornerButton);
     menu->addItem(backButton_);
 
     offerShareOrBanner(points, menu);
@@ -113,7 +109,7 @@ void GameLayer::buildChoice(int points) {
 }
 
 void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     shareOfferButton_.reset();
     int64_t sinceShare = engine::currentClock().wallSecondsWhole() -
                          DataManager::getInstance()->getIntData("shareTime", 0);
@@ -133,7 +129,7 @@ void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
     }
     // The choice sits 100 units lower; the back button keeps its place on screen.
     selectLayer_->setPosition(0, -100);
-    backButton_->setPosition(kCornerX, kCornerY + 100);
+    backButton_->setPosition(field::kCornerButton + engine::Vec2(0, 100));
     if (points > kShareOfferPoints) return;
 
     const char* picture = engine::currentLanguage() == engine::Language::Japanese ? "plus/game_ad_jp.png"
@@ -150,7 +146,7 @@ void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
 
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     DataSprite::getInstance()->changePointData(-choice.price);
 
     Json::Value event;
@@ -186,7 +182,7 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
 
     heldBall_ = BallSprite::create();
     heldBall_->initWithType(BallType::Player, choice.size);
-    heldBall_->setPosition(-10000, topEdge() + 50);
+    heldBall_->setPosition(-10000, field::top() + 50);
     fieldLayer_->addChild(heldBall_, 20);
 
     setEnemy();
@@ -207,14 +203,14 @@ bool GameLayer::onTouchBegan(engine::Touch& touch) {
         aimLine_->stopAllActions();
         aimLine_->setVisible(true);
         aimLine_->setOpacity(255);
-        aimLine_->setPosition(fieldX(touch.location), win().height / 2);
+        aimLine_->setPosition(fieldX(touch.location), field::window().height / 2);
     }
     return true;
 }
 
 void GameLayer::onTouchMoved(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
-    if (ballInHand_ && !pauseMenu_->isVisible()) aimLine_->setPosition(fieldX(touch.location), win().height / 2);
+    if (ballInHand_ && !pauseMenu_->isVisible()) aimLine_->setPosition(fieldX(touch.location), field::window().height / 2);
 }
 
 void GameLayer::onTouchEnded(engine::Touch& touch) {
@@ -225,8 +221,8 @@ void GameLayer::onTouchEnded(engine::Touch& touch) {
     using namespace engine::actions;
     aimLine_->runAction(sequence({delay(0.5f), fadeOut(1.0f)}));
     ballInHand_ = false;
-    heldBall_->setPosition(x, topEdge() + 50);
-    aimLine_->setPosition(x, win().height / 2);
+    heldBall_->setPosition(x, field::top() + 50);
+    aimLine_->setPosition(x, field::window().height / 2);
     heldBall_->ballResume();
     balls_.push_back(heldBall_);
 

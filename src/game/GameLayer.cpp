@@ -2,10 +2,11 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 
 engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
     auto scene = engine::Scene::createWithPhysics();
-    float s = BallSprite::fieldScale();
+    float s = field::scale();
     scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * s));
     layer->setScale(s);
     scene->addChild(layer, 0, kTag);
@@ -21,11 +22,7 @@ std::shared_ptr<GameLayer> GameLayer::fromScene(const engine::ScenePtr& scene) {
 }
 
 void GameLayer::initCommon() {
-    engine::Size win = engine::Director::instance().winSize();
+    engine::Size win = field::window();
     initWithColor(engine::Color4{255, 255, 255, 255}, win.width, win.height);
     topView();
 }
-
-float GameLayer::topEdge() { return (engine::Director::instance().winSize().height + 1136) / 2; }
-
-float GameLayer::bottomEdge() { return (engine::Director::instance().winSize().height - 1136) / 2; }

@@ -206,9 +206,6 @@ protected:
     void addStageBall(const BallSpritePtr& ball);
     /// Shows the try bar in its disabled look (or its enabled look).
     void setTryBarEnabled(bool enabled);
-    /// The field's top and bottom edges in layer coordinates.
-    static float topEdge();
-    static float bottomEdge();
 
     // Stage and attempt.
     int stageNumber_ = 0;

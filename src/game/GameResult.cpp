@@ -12,6 +12,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
+#include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "game/ResultLayer.h"
 #include "ui/Utility.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr const char* kScreenshotName = "screenshot.png";
 constexpr float kPictureSize = 280;
-
-engine::Size win() { return engine::Director::instance().winSize(); }
 
 std::string screenshotPath() { return engine::FileUtils::instance().writablePath() + kScreenshotName; }
 
@@ -33,7 +32,7 @@ std::string shareText(int bonus) {
 }  // namespace
 
 void GameLayer::buildSharePanel() {
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     auto frame = engine::Sprite::create("result/w_flame.png");
     frame->setPosition(w.width / 2, w.height / 2);
     sharePanel_->addChild(frame, 100);
@@ -102,17 +101,17 @@ void GameLayer::getScreenshot(float) {
     float highest = 0;
     for (const BallSpritePtr& ball : balls_)
         if (ball->type() == BallType::Enemy) highest = std::max(highest, ball->position().y);
-    cropHeight_ = std::max(0.0f, highest - win().width / 2);
+    cropHeight_ = std::max(0.0f, highest - field::window().width / 2);
 }
 
 void GameLayer::addSS() {
     engine::SpritePtr picture = renderTexture_->makeSprite();
     const float w = float(renderTexture_->width()), h = float(renderTexture_->height());
     if (w <= 0 || h < w) return;  // no square to show
-    float y0 = std::clamp(cropHeight_ * h / win().height - w / 2, 0.0f, h - w);
+    float y0 = std::clamp(cropHeight_ * h / field::window().height - w / 2, 0.0f, h - w);
     picture->setTextureRect(engine::Rect(0, y0, w, w));
     picture->setFlippedY(true);
-    picture->setPosition(win().width / 2, win().height / 2);
+    picture->setPosition(field::window().width / 2, field::window().height / 2);
     picture->setScale(kPictureSize / w);
     sharePanel_->removeChildByTag(kPictureTag);
     sharePanel_->addChild(picture, 10, kPictureTag);

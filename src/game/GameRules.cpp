@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "game/ResultLayer.h"
 #include "online/HttpManager.h"
@@ -35,7 +36,7 @@ void logProblems(const std::string& source, const StageReading& reading) {
 
 void GameLayer::addStageBall(const BallSpritePtr& ball) {
     engine::Vec2 p = ball->position();
-    float h = engine::Director::instance().winSize().height;
+    float h = field::window().height;
     ball->setPosition(p.x, p.y - (1136 - h) / 2);
     balls_.push_back(ball);
     fieldLayer_->addChild(ball, 20);
@@ -69,7 +70,7 @@ void GameLayer::setEnemy() { buildStageBalls(); }
 void GameLayer::updateGame(float dt) {
     if (state_ != kStateRunning) return;
     elapsed_ += dt;
-    const float top = topEdge(), bottom = bottomEdge();
+    const float top = field::top(), bottom = field::bottom();
     bool allGone = true, failed = false, playerLost = false, enemyAlive = false, stalled = false;
     for (const BallSpritePtr& ball : balls_) {
         float y = ball->position().y;
@@ -118,7 +119,7 @@ void GameLayer::startCountdown() {
     event["stage"] = stageNumber_;
     trace::emit(event);
 
-    engine::Size win = engine::Director::instance().winSize();
+    engine::Size win = field::window();
     std::weak_ptr<GameLayer> weak = std::static_pointer_cast<GameLayer>(self());
     using namespace engine::actions;
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 #include "game/GameTutorialLayer.h"
 
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/Utility.h"
 
@@ -14,9 +15,9 @@ engine::ScenePtr GameTutorialLayer::createScene() {
 std::shared_ptr<GameTutorialLayer> GameTutorialLayer::create() { return std::make_shared<GameTutorialLayer>(); }
 
 void GameTutorialLayer::setTutoLabel() {
-    const engine::Size w = engine::Director::instance().winSize();
+    const engine::Size w = field::window();
     tutorialLabel_ = LocalizedLabel::create("TUTORIAL", 48);
-    tutorialLabel_->setTextColor(engine::Color4{0, 255, 145, 255});
+    tutorialLabel_->setTextColor(field::kTextGreen);
     tutorialLabel_->setPosition(w.width / 2, w.height * 3 / 5 + 110);
     tutorialLabel_->setAlignment(engine::TextAlign::Left, engine::VerticalAlign::Center);
     tutorialLabel_->setVisible(false);

@@ -5,6 +5,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/TarviAlert.h"
@@ -15,8 +16,6 @@ constexpr engine::Rect kRoundFrame{0, 0, 240, 240};
 constexpr engine::Rect kWideFrame{0, 0, 440, 100};
 constexpr engine::Rect kClearFrame{0, 0, 500, 160};
 
-engine::Size win() { return engine::Director::instance().winSize(); }
-
 }  // namespace
 
 std::shared_ptr<ResultLayer> ResultLayer::create() { return std::make_shared<ResultLayer>(); }
@@ -26,7 +25,7 @@ ResultLayer::ResultLayer() = default;
 GameLayer* ResultLayer::game() const { return dynamic_cast<GameLayer*>(parent()); }
 
 void ResultLayer::initWithType(int stageNumber) {
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     initWithColor(engine::Color4{0, 0, 0, 0}, w.width, w.height);
     auto background = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, 1136);
     background->setPosition(0, (w.height - 1136) / 2);
@@ -62,7 +61,7 @@ void ResultLayer::setBtn() {
     mainButton_->setTag(kNextTag);
     homeButton_ = engine::MenuItem::create("plus/select/btn_back.png", "", press);
     homeButton_->setTag(kHomeTag);
-    homeButton_->setPosition(70 - 320, 1136 / 2 - 60);
+    homeButton_->setPosition(field::kCornerButton);
     addChild(engine::Menu::create({mainButton_, homeButton_}), 10);
 }
 
@@ -90,13 +89,13 @@ void ResultLayer::finishedGame(bool cleared, bool nextAllowed, int stageNumber) 
     mainButton_->setEnabled(true);
     mainButton_->setPosition(0, -130);
     noNext_ = false;
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     gameOverLabel_->setVisible(true);
     gameOverLabel_->setPosition(w.width / 2, w.height / 2 + 190);
 }
 
 void ResultLayer::startClearAnimation() {
-    const engine::Size w = win();
+    const engine::Size w = field::window();
     const float offset = stageNumber_ > 4 ? 150 : 0;
     const engine::Vec2 place(w.width / 2, w.height / 2 + 200 + offset);
 

@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "game/HeadlessGame.h"
 #include "stagedoc/LevelFile.h"
@@ -73,9 +74,9 @@ protected:
         return stepUntil([&] { return layer->attemptsFinished() > before; }, limit);
     }
 
-    static float fieldScale() { return BallSprite::fieldScale(); }
-    static float top() { return (engine::Director::instance().winSize().height + 1136) / 2; }
-    static float bottom() { return (engine::Director::instance().winSize().height - 1136) / 2; }
+    static float fieldScale() { return field::scale(); }
+    static float top() { return field::top(); }
+    static float bottom() { return field::bottom(); }
     static engine::Vec2 velocity(const BallSpritePtr& ball) { return ball->physicsBody()->velocity(); }
 
     std::unique_ptr<HeadlessGame> game_;

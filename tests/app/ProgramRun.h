@@ -102,6 +102,20 @@ inline std::vector<Json::Value> eventsOf(const std::vector<Json::Value>& trace, 
     return out;
 }
 
+/// The game's own events (attempts, drops, ends, countdowns, points) as
+/// compact text, to compare two runs of the same game.
+inline std::vector<std::string> gameEvents(const std::vector<Json::Value>& trace) {
+    Json::StreamWriterBuilder compact;
+    compact["indentation"] = "";
+    std::vector<std::string> out;
+    for (const Json::Value& e : trace) {
+        const std::string kind = e["event"].asString();
+        if (kind == "attempt" || kind == "drop" || kind == "gameover" || kind == "countdown" || kind == "points")
+            out.push_back(Json::writeString(compact, e));
+    }
+    return out;
+}
+
 /// The cleared-stage list of a data directory's save file.
 inline std::vector<int> clearedStages(const std::string& dataDir) {
     std::vector<int> stages;

@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "game/ResultLayer.h"
+#include "ui/MenuLayer.h"
 
 namespace {
 
@@ -47,6 +48,18 @@ TEST_F(Results, NextButtonLookAndPlaceByStage) {
         EXPECT_FALSE(layer->resultLayer()->gameOverLabel()->isVisible());
         EXPECT_FALSE(layer->resultLayer()->contentLayer()->children().empty()) << "the clear animation";
     }
+}
+
+TEST_F(Results, ClearWithoutANextStageReturnsHomeOnAnyTap) {
+    auto layer = openLevel(10, {});
+    clearEmptyField(layer);
+    EXPECT_TRUE(layer->resultLayer()->noNext());
+    EXPECT_FALSE(layer->resultLayer()->mainButton()->isVisible());
+    const engine::Vec2 somewhere(400, 300);
+    game().touch(engine::TouchPhase::Began, somewhere);
+    game().touch(engine::TouchPhase::Ended, somewhere);
+    game().step();
+    EXPECT_NE(MenuLayer::fromScene(engine::Director::instance().runningSceneRef()), nullptr);
 }
 
 TEST_F(Results, ResultShowsHalfASecondAfterTheEnd) {

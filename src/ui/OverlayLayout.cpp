@@ -7,9 +7,11 @@ namespace overlay {
 void buildBase(engine::ColorLayer& layer) {
     const engine::Size win = engine::Director::instance().winSize();
     layer.initWithColor({0, 0, 0, 0}, win.width, win.height);
-    // Scaled about the window centre, so the host's layout space maps onto the window.
+    // Scaled about the window centre, so the host's layout space maps onto the
+    // window; a layer's position is its lower-left corner (anchor ignored).
     layer.setAnchorPoint({0.5f, 0.5f});
-    layer.setPosition(win.width / 2, win.height / 2);
+    layer.setIgnoreAnchorForPosition(true);
+    layer.setPosition(0, 0);
 
     const float dimWidth = win.width * 1136 / win.height + 10;
     const float dimHeight = 1136 + 10;

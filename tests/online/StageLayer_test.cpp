@@ -241,7 +241,9 @@ class Entries : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(Entries, ATapOpensTheStageAfterTheDelay) {
     const EntryCase& c = GetParam();
-    StageServer server({{"/plus/count.json", kCount3}});
+    // Whenever the download lands, the game screen stays.
+    StageServer server({{"/plus/count.json", kCount3},
+                        {"/plusadditions/2.json", {200, R"({"json":"{\"balls\":[]}"})"}}});
     runGame([&](TestGame& game) {
         OpenMenu open(game, c.cleared, true, &server);
         SentRequests sent;

@@ -47,10 +47,19 @@ HeadlessGame::~HeadlessGame() {
     engine::setLogToStderr(true);
 }
 
-void HeadlessGame::setLevelText(int stage, const std::string& text) {
+std::string HeadlessGame::levelPath(int stage) const {
     char name[32];
     std::snprintf(name, sizeof name, "data/lvl%d.csv", stage);
-    engine::FileUtils::writeFileAtomic(stageDir_ + name, text);
+    return stageDir_ + name;
+}
+
+void HeadlessGame::setLevelText(int stage, const std::string& text) {
+    engine::FileUtils::writeFileAtomic(levelPath(stage), text);
+}
+
+void HeadlessGame::removeLevelText(int stage) {
+    std::error_code ec;
+    fs::remove(levelPath(stage), ec);
 }
 
 void HeadlessGame::startDirector() {

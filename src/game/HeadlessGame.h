@@ -37,6 +37,8 @@ public:
 
     /// Makes `text` the level file of built-in stage `stage` (in front of the packed one).
     void setLevelText(int stage, const std::string& text);
+    /// Takes the stand-in away: stage `stage` reads its packed level file again.
+    void removeLevelText(int stage);
     /// Opens stage `stage` as the stage grid does: 1–4 on the tutorial layer,
     /// 5–50 on the game layer (initWithLevel), with fresh save data. For stages
     /// above 50 use openDocument. Returns the layer, showing the size choice.
@@ -75,6 +77,7 @@ public:
 private:
     void startDirector();
     void freshSaveData();
+    std::string levelPath(int stage) const;
     /// Starts a new director with fresh save data and runs a new game scene
     /// (tutorial or plain) after `enter` has called its entry operation.
     std::shared_ptr<GameLayer> open(bool tutorial, const std::function<void(GameLayer&)>& enter);

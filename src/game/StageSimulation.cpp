@@ -10,7 +10,9 @@ constexpr double kFrameRate = 60;
 std::shared_ptr<GameLayer> openSource(HeadlessGame& game, const StageSource& source) {
     constexpr int kLevelTextStage = 5;
     switch (source.kind) {
-        case StageSource::Kind::Builtin: return game.openStage(source.stage);
+        case StageSource::Kind::Builtin:
+            game.removeLevelText(source.stage);  // the packed file, not a stand-in of an earlier run
+            return game.openStage(source.stage);
         case StageSource::Kind::LevelText:
             game.setLevelText(kLevelTextStage, source.text);
             return game.openStage(kLevelTextStage);

@@ -73,3 +73,28 @@ TEST(StageSimulation, OutcomeJson) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level text played earlier on the same game does not stand in for the
+// packed stage of the same number later.
+TEST(StageSimulation, BuiltinStageReadsThePackedFileAfterALevelText) {
+    HeadlessGameOptions options;
+    options.resourceDir = std::string(POMU_TEST_FIXTURES) + "/game";  // data/lvl5.csv: one rising ball
+    HeadlessGame game(options);
+    SimulationRequest builtin;
+    builtin.source.kind = StageSource::Kind::Builtin;
+    builtin.source.stage = 5;
+    builtin.sizeTag = 1;
+    builtin.x = 80;
+    builtin.at = 0.5;
+    SimulationOutcome packed = simulateAttempt(game, builtin);
+    EXPECT_EQ(packed.reason, AttemptEnd::Top);
+    SimulationOutcome text = simulateAttempt(game, request(320, 0.8));  // plays as stage 5 too
+    ASSERT_NE(text.frames, packed.frames);
+    SimulationOutcome again = simulateAttempt(game, builtin);
+    EXPECT_EQ(again.reason, packed.reason);
+    EXPECT_EQ(again.frames, packed.frames);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -29,8 +30,9 @@ public:
     explicit StageServer(std::map<std::string, Reply> replies) : replies_(std::move(replies)) {
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             {
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
                 paths_.push_back(req.path);
+                released_.wait_for(lock, std::chrono::seconds(20), [this] { return !holding_; });
             }
             auto it = replies_.find(req.path);
             if (it == replies_.end()) {
@@ -44,6 +46,7 @@ public:
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~StageServer() {
+        release();
         // stop() only reaches a server that is already listening.
         for (int i = 0; i < 5000 && !server_.is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -52,6 +55,16 @@ public:
     }
     /// The server's base URL, ending in "/".
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    /// Replies wait until `release` (for replies that must arrive late).
+    void hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        released_.notify_all();
+    }
     /// The paths requested so far.
     std::vector<std::string> paths() {
         std::lock_guard lock(mutex_);
@@ -65,6 +78,8 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<std::string> paths_;
+    std::condition_variable released_;
+    bool holding_ = false;
 };
 
 /// Runs frames until every request sent has been answered (the worker thread

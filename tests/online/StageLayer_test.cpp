@@ -177,6 +177,35 @@ TEST(StageGridReview, AskedOnceAndYesOpensTheReviewPage) {
     });
 }
 
+TEST(StageGridLateReply, ACountArrivingAfterTheMenuWasReplacedReachesNothing) {
+    StageServer server({{"/plus/count.json", kCount3}});
+    server.hold();
+    runGame([&](TestGame& game) {
+        auto host = std::make_shared<RecordingHost>();
+        host->setUrlSchemeEnabled(1);
+        NativeCodeLauncher::setHost(host);
+        std::string why;
+        Settings::instance().setServerBaseUrl(server.base(), why);
+        for (int n : kLateClears) DataManager::getInstance()->setStageData(n);
+        SentRequests sent;
+        game.director().runWithScene(MenuLayer::createScene());
+        ASSERT_EQ(sent.urls.size(), 1u);
+        std::weak_ptr<MenuLayer> menu = MenuLayer::fromScene(game.director().runningSceneRef());
+        engine::ScenePtr next = engine::Scene::create();
+        game.director().replaceScene(next);
+        game.frames(2);
+        ASSERT_TRUE(menu.expired());
+
+        server.release();
+        ASSERT_TRUE(answerRequests(game));
+        game.frames(2);
+        EXPECT_EQ(game.director().runningSceneRef(), next);
+        EXPECT_EQ(DataManager::getInstance()->getIntData("maxStage", -1), -1);  // no grid was built
+        NativeCodeLauncher::setHost(nullptr);
+        Settings::instance().resetToDefaults();
+    });
+}
+
 struct DragCase {
     const char* name;
     std::vector<engine::Vec2> moves;  // finger offsets from the tile, in order; the last is the release

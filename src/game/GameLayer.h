@@ -82,7 +82,8 @@ public:
     virtual void next();
     /// Prepares a new attempt: shows the ball-size choice (GameInput.cpp).
     virtual void gameStart(float dt);
-    /// Creates the stage's balls (GameRules.cpp).
+    /// Creates the stage's balls from the level file or the stored document;
+    /// a document that cannot be played takes the stage error path (GameRules.cpp).
     virtual void setEnemy();
     /// The per-frame judgement while running (GameRules.cpp).
     virtual void updateGame(float dt);
@@ -199,9 +200,6 @@ protected:
     static engine::ScenePtr makeScene(const std::shared_ptr<GameLayer>& layer);
     /// Ends the attempt as lost for `why`.
     void lose(AttemptEnd why);
-    /// Builds the stage's balls from the level file or the stored document;
-    /// false (after taking the stage error path) when the document is unusable.
-    bool buildStageBalls();
     /// Adds a stage ball to the field and the ball list.
     void addStageBall(const BallSpritePtr& ball);
     /// Shows the try bar in its disabled look (or its enabled look).

@@ -42,7 +42,7 @@ void GameLayer::addStageBall(const BallSpritePtr& ball) {
     fieldLayer_->addChild(ball, 20);
 }
 
-bool GameLayer::buildStageBalls() {
+void GameLayer::setEnemy() {
     StageReading reading;
     if (stageNumber_ <= 50) {
         char path[32];
@@ -54,7 +54,7 @@ bool GameLayer::buildStageBalls() {
         if (!reading.ok()) {
             logProblems("stage document " + std::to_string(stageNumber_), reading);
             findStageCallbackError(HttpManager::synthesizedError());
-            return false;
+            return;
         }
     }
     for (const BallDescription& values : reading.balls) {
@@ -62,10 +62,7 @@ bool GameLayer::buildStageBalls() {
         ball->initWithParamsWithType(values, BallType::Enemy);
         addStageBall(ball);
     }
-    return true;
 }
-
-void GameLayer::setEnemy() { buildStageBalls(); }
 
 void GameLayer::updateGame(float dt) {
     if (state_ != kStateRunning) return;

@@ -3,6 +3,7 @@
 
 #include "ScriptedPlayer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "engine/scene/Director.h"
 #include "game/GameLayer.h"
 #include "game/ResultLayer.h"
+#include "game/StageSimulation.h"
 #include "online/StageLayer.h"
 #include "ui/MenuLayer.h"
 #include "ui/TarviAlert.h"
@@ -42,6 +44,32 @@ std::vector<Drop> dropsToTry() {
     for (int wait : {0, 40, 80})
         for (float x : {320.f, 288.f, 352.f, 256.f, 384.f, 192.f, 448.f, 128.f, 512.f})
             drops.push_back({x, wait});
+    return drops;
+}
+
+/// `drops` with the first one that the stage tool's simulation clears on
+/// built-in stage `stage` moved to the front (the live game may still differ,
+/// so the others stay as fallbacks).
+std::vector<Drop> simulatedWinnerFirst(int stage, std::vector<Drop> drops) {
+    std::thread simulation([&] {
+        HeadlessGameOptions options;
+        options.resourceDir = POMU_RESOURCE_DIR;
+        HeadlessGame game(options);
+        for (size_t i = 0; i < drops.size(); ++i) {
+            SimulationRequest request;
+            request.source.kind = StageSource::Kind::Builtin;
+            request.source.stage = stage;
+            request.sizeTag = 2;
+            request.x = drops[i].x;
+            request.at = (drops[i].wait + 2) / 60.0;  // the tap after the wait: down, then up a frame later
+            request.limit = 60;
+            if (simulateAttempt(game, request).result == SimulationOutcome::Result::Cleared) {
+                std::rotate(drops.begin(), drops.begin() + static_cast<long>(i), drops.begin() + static_cast<long>(i) + 1);
+                return;
+            }
+        }
+    });
+    simulation.join();
     return drops;
 }
 
@@ -130,7 +158,10 @@ public:
     /// ball and tries drops, retrying after each loss. On a clear, waits for
     /// the result's main button (next).
     bool clearStage(int stage) {
-        for (const Drop& drop : dropsToTry()) {
+        // Stages 3 to 50 come from level files: ask the simulation first.
+        const std::vector<Drop> drops =
+            stage >= 3 && stage <= 50 ? simulatedWinnerFirst(stage, dropsToTry()) : dropsToTry();
+        for (const Drop& drop : drops) {
             std::shared_ptr<GameLayer> layer;
             const bool choosing = stepUntil(
                 [&] {

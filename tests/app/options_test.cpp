@@ -153,6 +153,14 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
         EXPECT_EQ(bad.status, 2) << c.args.back();
         EXPECT_NE(bad.err.find(c.mentions), std::string::npos) << bad.err;
     }
+
+    // A malformed settings file is named with its line, and the game starts on the defaults.
+    std::ofstream(dir / "settings.json") << "{\n  \"serverBaseUrl\": \"http://a/\",,\n}\n";
+    programrun::RunResult malformed = programrun::run(
+        programrun::pomuPlus(),
+        {"--headless", "--frames", "2", "--data-dir", dir / "data", "--settings", dir / "settings.json"}, dir);
+    EXPECT_EQ(malformed.status, 0) << malformed.err;
+    EXPECT_NE(malformed.err.find(dir / "settings.json:2"), std::string::npos) << malformed.err;
 }
 
 }  // namespace

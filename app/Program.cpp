@@ -151,6 +151,51 @@ std::string findResourceDir() {
     return "";
 }
 
+namespace {
+
+/// The search path, the data directory and the settings as the options say;
+/// "" or the message for a bad value.
+std::string configureFilesAndSettings(const ProgramOptions& options, const std::string& resources) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSearchPaths({resources + "/"});
+    if (!options.dataDir.empty()) {
+        std::string why;
+        if (!prepareDataDir(options.dataDir, why)) return "--data-dir: " + why;
+        files.setWritablePath(fs::absolute(options.dataDir).lexically_normal().string());
+        engine::UserDefaults::reset();
+    }
+
+    Settings& settings = Settings::instance();
+    const std::string path = options.settingsFile.empty() ? Settings::defaultPath() : options.settingsFile;
+    std::error_code ec;
+    if (!options.settingsFile.empty() && !fs::is_regular_file(path, ec)) return "--settings: no such file " + path;
+    std::string error;
+    if (!settings.load(path, error)) std::cerr << "pomu-plus: " << error << " (using the default settings)\n";
+    if (!options.server.empty() && !settings.setServerBaseUrl(options.server, error)) return "--server: " + error;
+    if (!options.language.empty()) engine::setLanguage(options.language);
+    return "";
+}
+
+/// The headless platform (with the recording host, which launches nothing)
+/// or a window (with the desktop host); nullptr when no window opens.
+std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) {
+    if (options.headless) {
+        engine::HeadlessPlatformOptions headless;
+        if (options.width > 0) headless.frame = {float(options.width), float(options.height)};
+        headless.render = !options.screenshots.empty();
+        if (options.clock) headless.wallClockStart = *options.clock;
+        NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
+        return engine::createHeadlessPlatform(headless);
+    }
+    engine::SdlPlatformOptions window;
+    window.frame = {float(options.width), float(options.height)};
+    std::unique_ptr<engine::Platform> platform = engine::createSdlPlatform(window);
+    if (platform) NativeCodeLauncher::setHost(std::make_shared<DesktopHost>());
+    return platform;
+}
+
+}  // namespace
+
 int runProgram(const std::vector<std::string>& args) {
     const ParsedOptions parsed = parseProgramOptions(args);
     if (!parsed.ok()) return usageError(parsed.error);
@@ -180,28 +225,7 @@ int runProgram(const std::vector<std::string>& args) {
                   << POMU_RESOURCE_DIR << ")\n";
         return 1;
     }
-    engine::FileUtils& files = engine::FileUtils::instance();
-    files.setSearchPaths({resources + "/"});
-    if (!options.dataDir.empty()) {
-        std::string why;
-        if (!prepareDataDir(options.dataDir, why)) return usageError("--data-dir: " + why);
-        files.setWritablePath(fs::absolute(options.dataDir).lexically_normal().string());
-        engine::UserDefaults::reset();
-    }
-
-    Settings& settings = Settings::instance();
-    const std::string settingsPath = options.settingsFile.empty() ? Settings::defaultPath() : options.settingsFile;
-    std::error_code ec;
-    if (!options.settingsFile.empty() && !fs::is_regular_file(settingsPath, ec))
-        return usageError("--settings: no such file " + settingsPath);
-    std::string settingsError;
-    if (!settings.load(settingsPath, settingsError))
-        std::cerr << "pomu-plus: " << settingsError << " (using the default settings)\n";
-    if (!options.server.empty()) {
-        std::string why;
-        if (!settings.setServerBaseUrl(options.server, why)) return usageError("--server: " + why);
-    }
-    if (!options.language.empty()) engine::setLanguage(options.language);
+    if (std::string why = configureFilesAndSettings(options, resources); !why.empty()) return usageError(why);
 
     if (!options.traceFile.empty()) {
         run.trace = std::make_unique<TraceFile>();
@@ -213,23 +237,10 @@ int runProgram(const std::vector<std::string>& args) {
         if (!record) return usageError("--record: cannot write " + options.recordFile);
     }
 
-    std::unique_ptr<engine::Platform> platform;
-    if (options.headless) {
-        engine::HeadlessPlatformOptions headless;
-        if (options.width > 0) headless.frame = {float(options.width), float(options.height)};
-        headless.render = !options.screenshots.empty();
-        if (options.clock) headless.wallClockStart = *options.clock;
-        platform = engine::createHeadlessPlatform(headless);
-        NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
-    } else {
-        engine::SdlPlatformOptions window;
-        window.frame = {float(options.width), float(options.height)};
-        platform = engine::createSdlPlatform(window);
-        if (!platform) {
-            std::cerr << "pomu-plus: no window could be opened (--headless runs without one)\n";
-            return 1;
-        }
-        NativeCodeLauncher::setHost(std::make_shared<DesktopHost>());
+    std::unique_ptr<engine::Platform> platform = createPlatform(options);
+    if (!platform) {
+        std::cerr << "pomu-plus: no window could be opened (--headless runs without one)\n";
+        return 1;
     }
     if (run.replay) run.replay->applyStartClock(*platform);
     if (record.is_open()) platform = std::make_unique<RecordingPlatform>(std::move(platform), record);
@@ -239,7 +250,7 @@ int runProgram(const std::vector<std::string>& args) {
     if (run.trace) run.trace->install();
     run.pendingShots = options.screenshots;
     director.setFrameHook([&run](uint64_t frame) { atFrameStart(run, frame); });
-    if (!options.linkText.empty() || !options.link.empty()) AppDelegate::handOver(options.linkText);
+    if (!options.link.empty()) AppDelegate::handOver(options.linkText);
 
     int status = 0;
     {

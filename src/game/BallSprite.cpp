@@ -29,7 +29,9 @@ void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2
     // A missing picture leaves an empty sprite; its body still has the full size.
     float width = contentSize().width;
     if (width > 0) setScale(diameter / width);
-    auto body = engine::PhysicsBody::createCircle(diameter / 2, kBallMaterial);
+    // The physics world works in window units, so the radius takes the field's
+    // scale, like the velocities and the gravity do.
+    auto body = engine::PhysicsBody::createCircle(diameter / 2 * field::scale(), kBallMaterial);
     body->setDynamic(true);
     body->setRotationEnabled(true);
     body->setContactTestBitmask(1);

@@ -110,7 +110,9 @@ void GameLayer::setContent() {
     for (float x : {-100.0f, 740.0f}) {
         auto wall = engine::Sprite::create("game/wall.png");
         wall->setPosition(x, w.height / 2);
-        auto body = engine::PhysicsBody::createBox(engine::Size(200, 3000), engine::PhysicsMaterial{100, 1.0f, 0});
+        // In window units (the field's scale applied), so the inner faces stay at field x 0 and 640.
+        const float s = field::scale();
+        auto body = engine::PhysicsBody::createBox(engine::Size(200 * s, 3000 * s), engine::PhysicsMaterial{100, 1.0f, 0});
         body->setDynamic(false);
         body->setRotationEnabled(false);
         wall->setPhysicsBody(std::move(body));

@@ -100,4 +100,22 @@ TEST_F(Balls, ShortLevelLinesAreSkippedWithALogLineNamingFileAndLine) {
     EXPECT_TRUE(named);
 }
 
+// Bodies are sized in window units: on a window that is not 1136 tall a ball
+// still turns at the walls where it is drawn touching them.
+TEST_F(Balls, BallsTurnAtTheWallsOnAnyWindowHeight) {
+    for (engine::Size frame : {engine::Size(640, 1136), engine::Size(768, 1024), engine::Size(640, 1400)}) {
+        start(frame);
+        // A still ball of diameter 60 drifting right at 400 field units per second.
+        auto layer = play(9, {{8, -6, 10, -5, 5}});
+        BallSprite& ball = *layer->balls()[0];
+        float rightmost = 0;
+        for (int i = 0; i < 60; ++i) {
+            game().step();
+            rightmost = std::max(rightmost, ball.position().x);
+        }
+        EXPECT_NEAR(rightmost, 640 - 30, 8) << frame.width << "x" << frame.height;
+        EXPECT_LT(ball.physicsBody()->velocity().x, 0) << "turned back at the right wall";
+    }
+}
+
 }  // namespace

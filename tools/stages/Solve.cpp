@@ -69,18 +69,30 @@ int ballCount(const StageSource& source) {
     return 0;
 }
 
-// The bundled additional stages: "server/plusadditions/N.json" for N = 1, 2, …,
-// each a server reply whose "json" member is the stage document.
+// Parses a JSON file into `value`; false when it cannot be read or parsed.
+bool readJsonFile(const std::string& path, Json::Value& value) {
+    std::string errors;
+    std::istringstream in(readWhole(path));
+    return Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors);
+}
+
+// The bundled additional stages, as the embedded server delivers them:
+// "server/plus/count.json" gives their number, "server/plusadditions/N.json"
+// for N = 1 … count are replies whose "json" member is the stage document.
+// No server folder means no additional stages.
 bool bundledAdditions(std::vector<SolveTarget>& targets, std::string& error) {
-    for (int n = 1;; ++n) {
+    const std::string countPath = resourceDir() + "/server/plus/count.json";
+    if (!std::filesystem::exists(countPath)) return true;
+    Json::Value count;
+    if (!readJsonFile(countPath, count) || !count.isObject() || !count["count"].isIntegral() || count["count"].asInt() < 0) {
+        error = countPath + ": not {\"count\": N}";
+        return false;
+    }
+    for (int n = 1; n <= count["count"].asInt(); ++n) {
         std::string relative = "server/plusadditions/" + std::to_string(n) + ".json";
         std::string path = resourceDir() + "/" + relative;
-        if (!std::filesystem::is_regular_file(path)) return true;
         Json::Value reply;
-        std::string errors;
-        std::istringstream in(readWhole(path));
-        if (!Json::parseFromStream(Json::CharReaderBuilder(), in, &reply, &errors) || !reply.isObject() ||
-            !reply["json"].isString()) {
+        if (!readJsonFile(path, reply) || !reply.isObject() || !reply["json"].isString()) {
             error = path + ": not a reply with a \"json\" stage document";
             return false;
         }
@@ -92,6 +104,7 @@ bool bundledAdditions(std::vector<SolveTarget>& targets, std::string& error) {
         target.source.text = reply["json"].asString();
         targets.push_back(std::move(target));
     }
+    return true;
 }
 
 std::string stageLabel(const SolveTarget& target) {

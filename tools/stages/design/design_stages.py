@@ -6,6 +6,11 @@ falling curve of target rates. Writes Resources/data/lvlN.csv.
 
     /usr/bin/python3 tools/stages/design/design_stages.py --tool build/s1/tools/pomu-stages [--seed 7] [--stages 5-50]
 
+With --order it designs nothing: it measures stages 5 to 50 on a finer grid,
+sorts the stages of each theme by falling clear rate (5-10, 11-15, 16-20,
+21-25, 26-30, 31-50), rewrites the files in that order and prints each row's
+average, so a row easier than the one before shows.
+
 The measured rates come from the real game (the tool plays every drop
 headless); the final table in docs/stages.md is made with the full grid.
 """
@@ -163,6 +168,37 @@ def write_stage(stage, balls):
         f.write(s.text())
 
 
+def read_stage(stage):
+    with open(os.path.join(DATA, "lvl%d.csv" % stage)) as f:
+        return f.read()
+
+
+def order(tool, grid):
+    stages = list(range(5, 51))
+    texts = {n: read_stage(n) for n in stages}
+    rates = dict(zip(stages, measure(tool, [texts[n] for n in stages], grid)))
+    groups = [stages_ for stages_, _ in THEMES]
+    for group in groups:
+        ranked = sorted(group, key=lambda n: -rates[n])
+        new = {slot: texts[old] for slot, old in zip(group, ranked)}
+        new_rates = {slot: rates[old] for slot, old in zip(group, ranked)}
+        for slot in group:
+            with open(os.path.join(DATA, "lvl%d.csv" % slot), "w") as f:
+                f.write(new[slot])
+        rates.update(new_rates)
+    previous = None
+    for row in range(1, 10):
+        row_stages = range(row * 5 + 1, row * 5 + 6)
+        avg = sum(rates[n] for n in row_stages) / 5
+        flag = "" if previous is None or avg <= previous else "   <-- easier than the row before"
+        print("row %2d-%2d: average %.3f%%  (%s)%s" % (row_stages[0], row_stages[-1], 100 * avg,
+              " ".join("%.2f" % (100 * rates[n]) for n in row_stages), flag))
+        previous = avg
+    zero = [n for n in stages if rates[n] == 0]
+    if zero:
+        print("no clearing drop on this grid: stages", zero)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tool", required=True)
@@ -170,7 +206,11 @@ def main():
     ap.add_argument("--stages", default="1-50")
     ap.add_argument("--pool", type=int, default=24, help="candidates per stage")
     ap.add_argument("--grid", default="32,0.4", help="coarse x step, lift-time step")
+    ap.add_argument("--order", action="store_true", help="measure and sort the stages of each theme")
     args = ap.parse_args()
+    if args.order:
+        order(args.tool, tuple(float(v) for v in args.grid.split(",")))
+        return
     lo, hi = (int(v) for v in args.stages.split("-"))
     grid = tuple(float(v) for v in args.grid.split(","))
     rng = random.Random(args.seed)

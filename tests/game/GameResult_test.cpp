@@ -78,6 +78,7 @@ TEST_F(Results, ResultShowsHalfASecondAfterTheEnd) {
 
 TEST_F(Results, NextStaysOnTheScreenUpToStageFiftyThenLoadsTheAdditionalStage) {
     auto layer = openLevel(49, {});
+    game().setLevelText(50, formatLevelText({}));  // stage 50 is played on the same screen: empty too
     clearEmptyField(layer);
     layer->resultLayer()->pushResultBtn(*layer->resultLayer()->mainButton());
     EXPECT_EQ(layer->stageNumber(), 50);

@@ -11,7 +11,7 @@ TEST(Install, TheInstalledProgramRunsFromItsOwnResourcesAndTakesLinks) {
     programrun::TempDir dir;
     const std::string prefix = dir / "prefix";
     programrun::RunResult install =
-        programrun::run("/usr/bin/cmake", {"--install", POMU_BINARY_DIR, "--prefix", prefix}, dir);
+        programrun::run(POMU_CMAKE_COMMAND, {"--install", POMU_BINARY_DIR, "--prefix", prefix}, dir);
     ASSERT_EQ(install.status, 0) << install.err;
 
     const std::string desktop = programrun::readText(prefix + "/share/applications/pomu-plus.desktop");

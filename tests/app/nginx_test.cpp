@@ -14,23 +14,11 @@
 
 #include "ProgramRun.h"
 #include "ScriptedPlayer.h"
+#include "support/LoopbackPort.h"
 
 namespace {
 
 constexpr const char* kNginx = "/usr/sbin/nginx";
-
-/// A free loopback port (nothing listens on it when this returns).
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 bool accepts(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -48,7 +36,7 @@ bool accepts(int port) {
 class Nginx {
 public:
     Nginx(const programrun::TempDir& dir, const std::string& root) : dir_(dir) {
-        port = freePort();
+        port = unusedLoopbackPort();
         std::filesystem::create_directories(dir.path / "nginx");
         const std::string prefix = dir / "nginx";
         std::ofstream(prefix + "/nginx.conf")

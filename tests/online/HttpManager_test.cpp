@@ -18,6 +18,7 @@
 #include "OnlineTest.h"
 #include "core/Settings.h"
 #include "engine/scene/Node.h"
+#include "support/LoopbackPort.h"
 
 namespace {
 
@@ -25,19 +26,6 @@ std::string compact(const Json::Value& v) {
     Json::StreamWriterBuilder b;
     b["indentation"] = "";
     return Json::writeString(b, v);
-}
-
-/// A loopback port with nothing listening on it.
-int refusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
 }
 
 struct Outcome {
@@ -111,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpManagerTransport, RefusedConnectionAndOversizedBodyFail) {
     const std::string big = R"({"json":")" + std::string(4u << 20, 'x') + R"("})";
     StageServer server({{"/big", {200, big}}});
-    const int port = refusedPort();
+    const int port = unusedLoopbackPort();
     runGame([&](TestGame& game) {
         Outcome refused, oversized;
         send("http://127.0.0.1:" + std::to_string(port) + "/plus/count.json", refused);

@@ -19,6 +19,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "support/LoopbackPort.h"
 
 namespace pomutest {
 namespace {
@@ -92,19 +93,6 @@ private:
     std::atomic<int> hits_{0};
 };
 
-/// A loopback port with nothing listening on it.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 /// What a request's callback saw.
 struct Outcome {
     int calls = 0;
@@ -175,7 +163,7 @@ class Replies : public HttpClientTest, public ::testing::WithParamInterface<Repl
 TEST_P(Replies, ArriveOnceOnTheEngineThread) {
     const ReplyCase& c = GetParam();
     std::string url = c.target == ReplyCase::Server    ? server.url(c.path)
-                      : c.target == ReplyCase::Refused ? "http://127.0.0.1:" + std::to_string(closedPort()) + c.path
+                      : c.target == ReplyCase::Refused ? "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + c.path
                                                        : std::string("file://") + POMU_TEST_FIXTURES + c.path;
     client().setMaxBodyBytes(c.maxBody);
     auto outcome = send(url);

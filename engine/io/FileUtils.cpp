@@ -57,6 +57,8 @@ bool writeAll(int fd, const std::string& content) {
     return true;
 }
 
+thread_local bool tDurableWrites = true;
+
 /// Flushes a folder's entry list so a rename survives a power cut.
 void syncFolder(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,7 +141,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
         logLine("FileUtils: cannot create %s: %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
     int savedErrno = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -151,8 +153,10 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
         logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
         return false;
     }
-    syncFolder(folder);
+    if (tDurableWrites) syncFolder(folder);
     return true;
 }
+
+void FileUtils::setDurableWrites(bool durable) { tDurableWrites = durable; }
 
 }  // namespace engine

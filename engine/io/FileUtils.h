@@ -34,7 +34,13 @@ public:
     bool readBytes(const std::string& name, std::vector<uint8_t>& out) const;
     /// Replaces a file atomically (temporary file in the same folder, then
     /// rename); creates missing folders. False (and a log line) on failure.
+    /// The data is flushed to the disk before the rename unless the calling
+    /// thread turned durable writes off.
     static bool writeFileAtomic(const std::string& path, const std::string& content);
+    /// Turns the flush to disk of the calling thread's atomic writes on (the
+    /// default) or off. Off suits throwaway data (headless tools and tests):
+    /// writes stay atomic, but a power cut may lose the last ones.
+    static void setDurableWrites(bool durable);
 
 private:
     std::vector<std::string> searchPaths_;

@@ -32,6 +32,8 @@ HeadlessGame::HeadlessGame(HeadlessGameOptions options) : options_(std::move(opt
     std::error_code ec;
     fs::create_directories(stageDir_ + "data", ec);
     engine::setLogToStderr(options_.logToStderr);
+    // The save data lives in a temporary folder: no need to wait for the disk.
+    engine::FileUtils::setDurableWrites(false);
     auto& files = engine::FileUtils::instance();
     std::string resources = options_.resourceDir;
     if (!resources.empty() && resources.back() != '/') resources += '/';
@@ -45,6 +47,7 @@ HeadlessGame::~HeadlessGame() {
     std::error_code ec;
     fs::remove_all(root_, ec);
     engine::setLogToStderr(true);
+    engine::FileUtils::setDurableWrites(true);
 }
 
 std::string HeadlessGame::levelPath(int stage) const {

@@ -79,13 +79,18 @@ TEST(FileUtils, TheWritableDirectoryFollowsXdgThenHome) {
 }
 
 TEST(FileUtils, AtomicWritesReplaceTheFileAndLeaveNoTemporaryFiles) {
-    enginetest::TempDir dir;
-    const std::string path = dir.path + "deep/er/save.db";
-    ASSERT_TRUE(FileUtils::writeFileAtomic(path, "first"));
-    ASSERT_TRUE(FileUtils::writeFileAtomic(path, std::string(100000, 'x')));
-    EXPECT_EQ(FileUtils::instance().readText(path), std::string(100000, 'x'));
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path + "deep/er"))
-        EXPECT_EQ(entry.path().filename(), "save.db");
+    // Durable or not (throwaway data skips the flush to disk), a write replaces the file whole.
+    for (bool durable : {true, false}) {
+        FileUtils::setDurableWrites(durable);
+        enginetest::TempDir dir;
+        const std::string path = dir.path + "deep/er/save.db";
+        ASSERT_TRUE(FileUtils::writeFileAtomic(path, "first"));
+        ASSERT_TRUE(FileUtils::writeFileAtomic(path, std::string(100000, 'x')));
+        EXPECT_EQ(FileUtils::instance().readText(path), std::string(100000, 'x'));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path + "deep/er"))
+            EXPECT_EQ(entry.path().filename(), "save.db");
+    }
+    FileUtils::setDurableWrites(true);
 }
 
 TEST(FileUtils, AFailedAtomicWriteKeepsTheOldFileAndSaysSo) {

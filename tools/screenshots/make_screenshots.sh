@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Remakes the screenshots of docs/screenshots/ with a built pomu-plus, headless.
+#
+#   tools/screenshots/make_screenshots.sh [PROGRAM [OUTPUT_DIR]]
+#
+# PROGRAM defaults to build/default/app/pomu-plus and OUTPUT_DIR to
+# docs/screenshots/, both under the repository. This script builds nothing.
+# Every run starts on a fresh, empty save-data folder, empty settings, English
+# and a fixed wall clock, so a program makes the same pictures on every run. Each
+# run's trace is checked for the event its picture needs; a run that misses
+# it (the game changed under the replay) stops the script with its trace.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+replays="$here/replays"
+game=${1:-$repo/build/default/app/pomu-plus}
+out=${2:-$repo/docs/screenshots}
+
+if [[ ! -x "$game" ]]; then
+    echo "make_screenshots: no pomu-plus program at $game (build it first, or pass its path)" >&2
+    exit 2
+fi
+mkdir -p "$out"
+work=$(mktemp -d "${TMPDIR:-/tmp}/pomu-screenshots.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo '{}' >"$work/settings.json"
+
+# 2026-01-01 00:00 UTC: any fixed time will do; it keeps the energy clock still between runs.
+readonly clock=1767225600
+
+# shoot DATA NAME PATTERN FRAMES [--screenshot F:FILE.png]... [OPTION|LINK]...
+# Plays one run of FRAMES frames with its save data in the folder DATA (under
+# the work folder; a new name is a fresh, empty folder). FILE names are taken
+# relative to the output folder. The run's trace must contain PATTERN (a
+# fixed string).
+shoot() {
+    local data="$work/$1" name=$2 pattern=$3 frames=$4
+    shift 4
+    local args=()
+    while (($#)); do
+        if [[ $1 == --screenshot ]]; then
+            args+=(--screenshot "${2%%:*}:$out/${2#*:}")
+            shift 2
+        else
+            args+=("$1")
+            shift
+        fi
+    done
+    local trace="$work/$name.trace.jsonl" log="$work/$name.log"
+    if ! "$game" --headless --size 640x1136 --settings "$work/settings.json" --language en \
+        --clock "$clock" --data-dir "$data" --frames "$frames" --trace "$trace" "${args[@]}" >"$log" 2>&1; then
+        echo "make_screenshots: $name: pomu-plus failed" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    if ! grep -qF -- "$pattern" "$trace"; then
+        echo "make_screenshots: $name: the trace lacks $pattern; the replay no longer fits the game:" >&2
+        grep -vF '"event":"sound"' "$trace" >&2
+        exit 1
+    fi
+    echo "$name"
+}
+
+# The title view once the splash has gone (frame 102), at a moment when the
+# logo's glow and the start prompt are both fully shown.
+shoot title title '"layer":"title"' 200 --screenshot 197:title.png
+
+# The stage grid after 22 cleared stages, handed over by a link: rows 1 to 5
+# open, 23 to 25 still to play. Clearing 16 or more stages shows the review
+# prompt on the first visit, so the first run is the alert picture and the
+# second visit, on the same save data, shows the grid alone.
+shoot grid alert '"event":"alert"' 270 --replay "$replays/tap-title.jsonl" \
+    --screenshot 260:alert.png "pomu-plus://clear/$(seq -s+ 1 22)"
+shoot grid stage-grid '"layer":"menu"' 270 --replay "$replays/tap-title.jsonl" \
+    --screenshot 260:stage-grid.png
+
+# Stage 45 (nine balls) before the attempt: the ball-size choice at 100 points.
+shoot ball-size ball-size '"layer":"game"' 40 --stage 45 --screenshot 30:ball-size.png
+
+# Stage 45 with its clearing drop (size 2 at x 352, 0.75 s after the choice):
+# the frame the dropped ball meets the first two balls, trails behind every
+# ball; then the result. Stages 41 to 44 are handed over as cleared so that
+# the result offers the next stage.
+shoot cleared in-play-and-cleared '"cleared":true' 330 --stage 45 --replay "$replays/stage45-clear.jsonl" \
+    --screenshot 115:in-play.png --screenshot 320:cleared.png pomu-plus://clear/41+42+43+44
+
+# The same drop, paused by the stop button just before the balls meet; the
+# trails are still fading under the dim layer.
+shoot pause pause '"event":"drop"' 130 --stage 45 --replay "$replays/stage45-pause.jsonl" \
+    --screenshot 118:pause.png
+
+# Stage 45 without a drop: the balls rise out of the top and the attempt is lost.
+shoot lost lost '"cleared":false' 330 --stage 45 --replay "$replays/stage45-no-drop.jsonl" \
+    --screenshot 320:lost.png
+
+# Additional stage 2 from the bundled stages: the loading overlay stays at
+# least 0.5 s (30 frames) over the game screen while the stage downloads.
+shoot loading loading 'plusadditions/2.json' 40 --stage 52 --screenshot 15:loading.png
+
+echo "screenshots written to $out"

@@ -39,6 +39,8 @@ SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
     }
     SDL_UpdateTexture(made, nullptr, texture.pixels().data(), texture.width() * 4);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    // Filtered scaling: thin strokes of text and pictures survive being drawn smaller.
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     backing.entries.push_back({token_, made});
     return made;
 }

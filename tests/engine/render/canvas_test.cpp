@@ -128,6 +128,24 @@ TEST_F(CanvasTest, TextureOutlivesOneCanvasAndFollowsItsNewPixels) {
     EXPECT_TRUE(near(Image{40, 20, lasting->readPixels()}.at(20, 10), kGreen));
 }
 
+TEST_F(CanvasTest, AOnePixelStrokeSurvivesBeingDrawnSmaller) {
+    // Text and thin pictures drawn on a window below the design size: a
+    // one-row line of an 8-row picture drawn 4 rows high must still show,
+    // whichever row it is on.
+    for (int row = 0; row < 8; ++row) {
+        std::vector<uint8_t> rgba(8 * 8 * 4, 0);
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c) rgba[(row * 8 + x) * 4 + c] = 255;  // opaque white
+        auto sprite = engine::Sprite::create(engine::Texture::fromPixels(8, 8, rgba));
+        sprite->setScale(0.5f);
+        sprite->setPosition(20, 10);
+        Image image = render(*sprite);
+        int brightest = 0;
+        for (int y = 8; y < 12; ++y) brightest = std::max(brightest, int(image.at(20, y).a));
+        EXPECT_GE(brightest, 60) << "the stroke on row " << row << " vanished";
+    }
+}
+
 TEST_F(CanvasTest, PngKeepsEveryPixelAndItsAlpha) {
     engine::SpritePtr sprite = engine::Sprite::create("quad.png");
     sprite->setScale(5);

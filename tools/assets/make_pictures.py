@@ -760,20 +760,21 @@ def lock(art, cx, cy, color):
 
 
 def stage_panel(lang):
-    """The panel over stages 31 to 50 while the sibling game is missing. The
-    game places the "plus/stage_ad_btn.png" button on it, meant for the free
-    band 350 pixels from its top (150 above its bottom edge)."""
+    """The panel over stages 31 to 50 while the sibling game is missing. It is
+    450 high, so with its bottom 21 above the grid's bottom it stays clear of
+    row 26-30. The game places the "plus/stage_ad_btn.png" button on it 30 above
+    its bottom edge, in the free band under the text."""
     head, lines = AD_TEXT[lang]["panel"]
     hface, bface = faces(lang)
-    art = Art(600, 500)
-    box = (3, 3, 597, 497)
+    art = Art(600, 450)
+    box = (3, 3, 597, 447)
     art.rounded_rect(box, 28, fill=rgba((6, 14, 10), 236))
     art.glow(lambda a: a.rounded_rect(box, 28, outline=rgba(ACCENT), width=2.5), 8)
-    art.glow(lambda a: lock(a, 300, 70, rgba(ACCENT)), 6)
-    art.text(300, 152, head, hface, 40, rgba(WHITE))
+    art.glow(lambda a: lock(a, 300, 62, rgba(ACCENT)), 6)
+    art.text(300, 134, head, hface, 40, rgba(WHITE))
     for i, line in enumerate(lines):
-        art.text(300, 210 + 40 * i, line, bface, 28, rgba(ACCENT))
-    ball_cluster(art, 300, 448, 0.9)
+        art.text(300, 186 + 38 * i, line, bface, 28, rgba(ACCENT))
+    ball_cluster(art, 300, 286, 0.6)
     return art
 
 

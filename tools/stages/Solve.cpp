@@ -166,6 +166,7 @@ Json::Value reportJson(const SolveTarget& target, const GridReport& r) {
 bool writeJson(const std::string& path, const Json::Value& root, std::string& error) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
+    builder["precision"] = 10;  // lift times as written: 2.3, not 2.2999999999999998
     std::string text = Json::writeString(builder, root) + "\n";
     if (path == "-") {
         std::fputs(text.c_str(), stdout);
@@ -260,9 +261,11 @@ int runSolve(const std::vector<std::string>& args) {
         if (!report.error.empty()) return fail(target.name + ": " + report.error);
         std::printf("stage %s (%d balls): cleared %s\n", stageLabel(target).c_str(), target.balls,
                     clearRateText(report).c_str());
+        // sim takes built-in stages and files; a server reply is neither, so only its drop is shown.
+        const std::string sim = target.document.empty() ? "pomu-stages sim " + target.name + " " : "";
         for (const GridDrop& d : report.best)
-            std::printf("  pomu-stages sim %s %s   # %d of 8 neighbours clear, %s s\n", target.name.c_str(),
-                        simArguments(d).c_str(), d.clearingNeighbours, shortNumber(double(d.frames) / 60).c_str());
+            std::printf("  %s%s   # %d of 8 neighbours clear, %s s\n", sim.c_str(), simArguments(d).c_str(),
+                        d.clearingNeighbours, shortNumber(double(d.frames) / 60).c_str());
         if (report.best.empty()) std::printf("  no drop clears\n");
         std::fflush(stdout);
         anyUnclearable = anyUnclearable || report.cleared == 0;

@@ -1,0 +1,98 @@
+// The solver's grid of drops: the same results on one worker or several, the
+// counts and ranking it reports, best drops that replay as clears, and the
+// solve verb's exit statuses.
+
+#include <gtest/gtest.h>
+
+#include "DropGrid.h"
+#include "StageFiles.h"
+#include "Verbs.h"
+#include "tests/stages/StageList.h"
+
+namespace {
+
+const std::string kFixtures = std::string(POMU_TEST_FIXTURES) + "/stages/";
+
+StageSource levelSource(const std::string& name) {
+    StageSource source;
+    source.kind = StageSource::Kind::LevelText;
+    source.text = stagetest::readFile(kFixtures + name);
+    return source;
+}
+
+DropGridSpec smallGrid(int jobs) {
+    DropGridSpec spec;
+    spec.sizeTags = {2};
+    spec.xStep = 160;  // x 0, 160, …, 640
+    spec.atStep = 2;   // lift 0, 2, …, 8 s
+    spec.jobs = jobs;
+    return spec;
+}
+
+TEST(DropGrid, WorkersShareTheGridWithoutChangingAnyResult) {
+    const StageSource source = levelSource("one_ball.csv");
+    GridReport alone = solveGrid(source, smallGrid(1), stagetest::kResources, 100);
+    GridReport shared = solveGrid(source, smallGrid(4), stagetest::kResources, 100);
+    ASSERT_EQ(alone.error, "");
+    EXPECT_EQ(alone.tried, 5 * 5);
+    EXPECT_EQ(alone.results, shared.results);
+    EXPECT_EQ(alone.frames, shared.frames);
+    ASSERT_GT(alone.cleared, 0);
+    EXPECT_LT(alone.cleared, alone.tried);  // a drop at a wall misses the ball in the middle
+    EXPECT_EQ(int(alone.best.size()), alone.cleared);
+    for (size_t i = 1; i < alone.best.size(); ++i) {
+        const GridDrop &a = alone.best[i - 1], &b = alone.best[i];
+        EXPECT_TRUE(a.clearingNeighbours > b.clearingNeighbours ||
+                    (a.clearingNeighbours == b.clearingNeighbours && a.frames <= b.frames))
+            << "drop " << i << " is ranked above a more robust one";
+    }
+
+    HeadlessGameOptions options;
+    options.resourceDir = stagetest::kResources;
+    HeadlessGame game(options);
+    SimulationRequest replay;
+    replay.source = source;
+    replay.sizeTag = alone.best[0].sizeTag;
+    replay.x = alone.best[0].x;
+    replay.at = alone.best[0].at;
+    SimulationOutcome outcome = simulateAttempt(game, replay);
+    EXPECT_EQ(outcome.result, SimulationOutcome::Result::Cleared);
+    EXPECT_EQ(outcome.frames, alone.best[0].frames);
+}
+
+TEST(DropGrid, TextForms) {
+    GridReport report;
+    report.tried = 19683;
+    report.cleared = 1234;
+    EXPECT_EQ(clearRateText(report), "1234/19683 (6.27%)");
+    EXPECT_EQ(clearRateText(GridReport{}), "0/0 (0.00%)");
+    EXPECT_EQ(simArguments({2, 320, 2.3000000000000003, 0, 0}), "--size 2 --x 320 --at 2.3");
+    EXPECT_EQ(simArguments({0, 8, 0, 0, 0}), "--size 0 --x 8 --at 0");
+}
+
+TEST(SolveVerb, ExitStatuses) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{kFixtures + "one_ball.csv", "--x-step", "320", "--at-step", "4"}, 0},
+        {{kFixtures + "far_apart.csv", "--x-step", "320", "--at-step", "4"}, 1},  // no drop reaches both balls
+        {{}, 2},
+        {{"--all", "7"}, 2},
+        {{"51"}, 2},
+        {{kFixtures + "one_ball.csv", "--jobs", "0"}, 2},
+        {{kFixtures + "one_ball.csv", "--x-step", "fast"}, 2},
+        {{kFixtures + "one_ball.csv", "--colour", "red"}, 2},
+        {{kFixtures + "missing.csv"}, 2},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int status = runSolve(c.args);
+        std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status) << testing::PrintToString(c.args) << "\n" << out;
+    }
+}
+
+}  // namespace

@@ -6,7 +6,8 @@ falling curve of target rates. Writes Resources/data/lvlN.csv.
 
     /usr/bin/python3 tools/stages/design/design_stages.py --tool build/s1/tools/pomu-stages [--seed 7] [--stages 5-50]
 
-With --order it designs nothing: it measures stages 5 to 50 on a finer grid,
+With --order it designs nothing: it measures stages 5 to 50 on a finer grid
+(or takes their rates from `solve --json` reports given with --rates),
 sorts the stages of each theme by falling clear rate (5-10, 11-15, 16-20,
 21-25, 26-30, 31-50), rewrites the files in that order and prints each row's
 average, so a row easier than the one before shows.
@@ -173,10 +174,20 @@ def read_stage(stage):
         return f.read()
 
 
-def order(tool, grid):
+def order(tool, grid, rate_files):
     stages = list(range(5, 51))
     texts = {n: read_stage(n) for n in stages}
-    rates = dict(zip(stages, measure(tool, [texts[n] for n in stages], grid)))
+    if rate_files:  # clear rates already measured by solve --json (later files win)
+        rates = {}
+        for path in rate_files:
+            with open(path) as f:
+                for st in json.load(f)["stages"]:
+                    rates[st.get("stage")] = st["cleared"] / st["tried"]
+        missing = [n for n in stages if n not in rates]
+        if missing:
+            sys.exit("no measured rate for stages %s" % missing)
+    else:
+        rates = dict(zip(stages, measure(tool, [texts[n] for n in stages], grid)))
     groups = [stages_ for stages_, _ in THEMES]
     for group in groups:
         ranked = sorted(group, key=lambda n: -rates[n])
@@ -206,10 +217,12 @@ def main():
     ap.add_argument("--stages", default="1-50")
     ap.add_argument("--pool", type=int, default=24, help="candidates per stage")
     ap.add_argument("--grid", default="32,0.4", help="coarse x step, lift-time step")
+    ap.add_argument("--target", type=float, help="target coarse clear rate in percent (instead of the curve)")
     ap.add_argument("--order", action="store_true", help="measure and sort the stages of each theme")
+    ap.add_argument("--rates", nargs="*", default=[], help="with --order: solve --json files to take the rates from")
     args = ap.parse_args()
     if args.order:
-        order(args.tool, tuple(float(v) for v in args.grid.split(",")))
+        order(args.tool, tuple(float(v) for v in args.grid.split(",")), args.rates)
         return
     lo, hi = (int(v) for v in args.stages.split("-"))
     grid = tuple(float(v) for v in args.grid.split(","))
@@ -223,7 +236,7 @@ def main():
         theme = theme_of(stage)
         pool = [c for c in (candidate(rng, theme, stage) for _ in range(args.pool)) if c]
         rates = measure(args.tool, [c.text() for c in pool], grid)
-        want = target(stage)
+        want = args.target / 100 if args.target else target(stage)
         scored = [(abs(math.log(r) - math.log(want)), r, c) for r, c in zip(rates, pool) if r > 0]
         if not scored:
             print("stage %d: no clearable candidate" % stage, file=sys.stderr)

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers shared by the fuzz targets: quiet logging, a private scratch folder
+// and a check that stops the run loudly when a parser breaks its own promise.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+
+namespace fuzz {
+
+/// The input bytes as a string (embedded zero bytes kept).
+inline std::string text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+/// Turns off the standard-error copy of the log: parsers log every fault, which
+/// would drown the fuzzer's own output.
+inline void quietLog() {
+    static const bool once = [] {
+        engine::setLogToStderr(false);
+        return true;
+    }();
+    (void)once;
+}
+
+/// A folder of this process's own under the system temporary folder, created
+/// once and removed at exit.
+inline const std::string& scratchDir() {
+    static const std::string dir = [] {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("pomu-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("pomu-fuzz-" + std::to_string(::getpid())), ec);
+        });
+        return path.string() + "/";
+    }();
+    return dir;
+}
+
+/// Aborts with `what` when `condition` fails, so the fuzzer records the input.
+inline void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,41 @@
+// The hand-over text ("3+4+12"): splitting keeps every character but the
+// delimiters, and recording it as cleared stages never crashes. The save file
+// lives in a scratch folder of this process.
+
+#include "FuzzSupport.h"
+#include "core/DataManager.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "ui/Utility.h"
+
+namespace {
+
+// Every piece rewrites the save file; long texts add nothing but time.
+constexpr size_t kMaxHandOver = 512;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::quietLog();
+    static const bool prepared = [] {
+        engine::FileUtils::setDurableWrites(false);
+        engine::FileUtils::instance().setWritablePath(fuzz::scratchDir());
+        return true;
+    }();
+    (void)prepared;
+
+    const std::string text = fuzz::text(data, size);
+    std::string joined;
+    const engine::ValueVector pieces = Utility::split(text, "+");
+    for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? "+" : "") + pieces[i].asString();
+    fuzz::require(joined == text, "the pieces joined by + give the text back");
+
+    if (size > kMaxHandOver) return 0;
+    std::remove(DataManager::saveFilePath().c_str());
+    std::remove(engine::UserDefaults::instance().filePath().c_str());
+    engine::UserDefaults::reset();
+    DataManager::getInstance()->sendData(text);
+    const engine::ValueVector stages = DataManager::getInstance()->getStageData();
+    fuzz::require(stages.size() <= pieces.size(), "at most one stage per piece");
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Settings files: any file content loads or is refused with a message; a
+// refused file leaves every default in place, an accepted server URL ends in "/".
+
+#include <fstream>
+
+#include "FuzzSupport.h"
+#include "core/Settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::quietLog();
+    const std::string path = fuzz::scratchDir() + "settings.json";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    Settings settings;
+    std::string error;
+    if (settings.load(path, error)) {
+        fuzz::require(error.empty(), "an accepted file reports no error");
+        fuzz::require(settings.serverBaseUrl.empty() || settings.serverBaseUrl.back() == '/',
+                      "a configured server URL ends in /");
+    } else {
+        const Settings defaults;
+        fuzz::require(!error.empty(), "a refused file says why");
+        fuzz::require(settings.serverBaseUrl == defaults.serverBaseUrl &&
+                          settings.siblingPackage == defaults.siblingPackage &&
+                          settings.siblingScheme == defaults.siblingScheme &&
+                          settings.siblingStoreUrl == defaults.siblingStoreUrl &&
+                          settings.storeUrl == defaults.storeUrl && settings.reviewUrl == defaults.reviewUrl,
+                      "a refused file keeps the defaults");
+    }
+    return 0;
+}

@@ -26,8 +26,9 @@ std::string parseLine(const std::string& line, Json::Value& out) {
 /// Reads the event of one object; "" or what is wrong.
 std::string readEvent(const Json::Value& object, ReplayEvent& event) {
     const Json::Value& frame = object["frame"];
-    if (!frame.isIntegral() || frame.asLargestInt() < 0) return "\"frame\" must be a whole number >= 0";
-    event.frame = static_cast<uint64_t>(frame.asLargestUInt());
+    // isUInt64 covers every whole number from 0 up; asLargestInt would throw above the int64 range.
+    if (!frame.isUInt64()) return "\"frame\" must be a whole number >= 0";
+    event.frame = frame.asUInt64();
 
     int kinds = 0;
     for (const char* key : {"touch", "key", "app", "clock", "link"}) kinds += object.isMember(key) ? 1 : 0;

@@ -6,6 +6,8 @@
 #include <json/writer.h>
 
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -18,7 +20,11 @@ std::string parseLine(const std::string& line, Json::Value& out) {
     builder["failIfExtra"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(line.data(), line.data() + line.size(), &out, &errors)) return "not JSON";
+    try {
+        if (!reader->parse(line.data(), line.data() + line.size(), &out, &errors)) return "not JSON";
+    } catch (const std::exception&) {  // nesting deeper than the reader allows
+        return "not JSON";
+    }
     if (!out.isObject()) return "not a JSON object";
     return "";
 }
@@ -41,7 +47,11 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
         else if (phase == "ended") event.phase = engine::TouchPhase::Ended;
         else return "\"touch\" must be \"began\", \"moved\" or \"ended\"";
         const Json::Value &x = object["x"], &y = object["y"];
-        if (!x.isNumeric() || !y.isNumeric() || !std::isfinite(x.asDouble()) || !std::isfinite(y.asDouble()))
+        // Coordinates are kept as floats: a number beyond the float range would become infinite.
+        auto isCoordinate = [](const Json::Value& v) {
+            return v.isNumeric() && std::abs(v.asDouble()) <= std::numeric_limits<float>::max();
+        };
+        if (!isCoordinate(x) || !isCoordinate(y))
             return "a touch needs numbers \"x\" and \"y\"";
         event.kind = ReplayEvent::Kind::Touch;
         event.location = {x.asFloat(), y.asFloat()};

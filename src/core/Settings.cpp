@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,7 +82,13 @@ bool Settings::load(const std::string& path, std::string& error) {
     Json::Value root;
     std::string errors;
     std::istringstream stream(text);
-    if (!Json::parseFromStream(builder, stream, &root, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = Json::parseFromStream(builder, stream, &root, &errors);
+    } catch (const std::exception& e) {  // nesting deeper than the reader allows
+        errors = e.what();
+    }
+    if (!parsed) {
         std::string line = firstErrorLine(errors);
         error = path + (line.empty() ? "" : ":" + line) + ": malformed settings: " + oneLine(errors);
         return false;

@@ -5,6 +5,7 @@
 #include <json/reader.h>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -20,7 +21,11 @@ bool parseJson(std::string_view text, Json::Value& out) {
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const std::exception&) {  // nesting deeper than the reader allows
+        return false;
+    }
 }
 
 /// The reply's "error" member read as an integer: missing or null is 0, a

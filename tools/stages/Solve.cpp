@@ -259,8 +259,8 @@ int runSolve(const std::vector<std::string>& args) {
     for (const SolveTarget& target : targets) {
         GridReport report = solveGrid(target.source, spec, resourceDir(), keep);
         if (!report.error.empty()) return fail(target.name + ": " + report.error);
-        std::printf("stage %s (%d balls): cleared %s\n", stageLabel(target).c_str(), target.balls,
-                    clearRateText(report).c_str());
+        std::printf("stage %s (%d %s): cleared %s\n", stageLabel(target).c_str(), target.balls,
+                    target.balls == 1 ? "ball" : "balls", clearRateText(report).c_str());
         // sim takes built-in stages and files; a server reply is neither, so only its drop is shown.
         const std::string sim = target.document.empty() ? "pomu-stages sim " + target.name + " " : "";
         for (const GridDrop& d : report.best)

@@ -4,7 +4,7 @@ row's theme, measures every candidate's clear rate with `pomu-stages solve` on
 a coarse grid of drops, and keeps for each stage the candidate nearest to a
 falling curve of target rates. Writes Resources/data/lvlN.csv.
 
-    /usr/bin/python3 tools/stages/design/design_stages.py --tool build/s1/tools/pomu-stages [--seed 7] [--stages 5-50]
+    /usr/bin/python3 tools/stages/design/design_stages.py --tool build/default/tools/pomu-stages [--seed 7] [--stages 5-50]
 
 With --order it designs nothing: it measures stages 5 to 50 on a finer grid
 (or takes their rates from `solve --json` reports given with --rates),

@@ -20,13 +20,13 @@ StageSource levelSource(const std::string& name) {
     return source;
 }
 
-DropGridSpec smallGrid(int jobs) {
-    DropGridSpec spec;
-    spec.sizeTags = {2};
-    spec.xStep = 160;  // x 0, 160, …, 640
-    spec.atStep = 2;   // lift 0, 2, …, 8 s
-    spec.jobs = jobs;
-    return spec;
+DropGridShape smallGrid(int jobs) {
+    DropGridShape grid;
+    grid.sizeTags = {2};
+    grid.xStep = 160;  // x 0, 160, …, 640
+    grid.atStep = 2;   // lift 0, 2, …, 8 s
+    grid.jobs = jobs;
+    return grid;
 }
 
 TEST(DropGrid, WorkersShareTheGridWithoutChangingAnyResult) {

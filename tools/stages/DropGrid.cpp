@@ -13,8 +13,8 @@ constexpr double kFieldWidth = 640;
 constexpr double kEpsilon = 1e-9;
 
 // Clearing drops of the same size among the 8 neighbours of (xi, ai).
-int clearingNeighbours(const DropGridSpec& spec, const GridReport& report, int s, int xi, int ai) {
-    const int nx = spec.xCount(), na = spec.atCount();
+int clearingNeighbours(const DropGridShape& grid, const GridReport& report, int s, int xi, int ai) {
+    const int nx = grid.xCount(), na = grid.atCount();
     int count = 0;
     for (int dx = -1; dx <= 1; ++dx)
         for (int da = -1; da <= 1; ++da) {
@@ -27,15 +27,15 @@ int clearingNeighbours(const DropGridSpec& spec, const GridReport& report, int s
 
 }  // namespace
 
-int DropGridSpec::xCount() const { return int(std::floor(kFieldWidth / xStep + kEpsilon)) + 1; }
-int DropGridSpec::atCount() const { return int(std::floor(atMax / atStep + kEpsilon)) + 1; }
-float DropGridSpec::xAt(int xi) const { return float(xi * xStep); }
-double DropGridSpec::atAt(int ai) const { return ai * atStep; }
+int DropGridShape::xCount() const { return int(std::floor(kFieldWidth / xStep + kEpsilon)) + 1; }
+int DropGridShape::atCount() const { return int(std::floor(atMax / atStep + kEpsilon)) + 1; }
+float DropGridShape::xAt(int xi) const { return float(xi * xStep); }
+double DropGridShape::atAt(int ai) const { return ai * atStep; }
 
-GridReport solveGrid(const StageSource& source, const DropGridSpec& spec, const std::string& resourceDir, int keep) {
+GridReport solveGrid(const StageSource& source, const DropGridShape& grid, const std::string& resourceDir, int keep) {
     GridReport report;
-    const int nx = spec.xCount(), na = spec.atCount();
-    const size_t total = spec.sizeTags.size() * size_t(nx) * size_t(na);
+    const int nx = grid.xCount(), na = grid.atCount();
+    const size_t total = grid.sizeTags.size() * size_t(nx) * size_t(na);
     report.results.assign(total, SimulationOutcome::Result::Undecided);
     report.frames.assign(total, 0);
 
@@ -48,12 +48,12 @@ GridReport solveGrid(const StageSource& source, const DropGridSpec& spec, const 
         HeadlessGame game(options);  // the engine is per thread: one game per worker
         SimulationRequest request;
         request.source = source;
-        request.limit = spec.limit;
+        request.limit = grid.limit;
         for (size_t i = next++; i < total && !failed; i = next++) {
             const size_t perSize = size_t(nx) * na;
-            request.sizeTag = spec.sizeTags[i / perSize];
-            request.x = spec.xAt(int(i % perSize / na));
-            request.at = spec.atAt(int(i % na));
+            request.sizeTag = grid.sizeTags[i / perSize];
+            request.x = grid.xAt(int(i % perSize / na));
+            request.at = grid.atAt(int(i % na));
             SimulationOutcome outcome = simulateAttempt(game, request);
             if (!outcome.error.empty()) {
                 std::lock_guard lock(errorMutex);
@@ -65,7 +65,7 @@ GridReport solveGrid(const StageSource& source, const DropGridSpec& spec, const 
             report.frames[i] = outcome.frames;
         }
     };
-    unsigned jobs = spec.jobs > 0 ? unsigned(spec.jobs) : std::max(1u, std::thread::hardware_concurrency());
+    unsigned jobs = grid.jobs > 0 ? unsigned(grid.jobs) : std::max(1u, std::thread::hardware_concurrency());
     jobs = unsigned(std::min<size_t>(jobs, std::max<size_t>(total, 1)));
     std::vector<std::thread> workers;
     for (unsigned j = 1; j < jobs; ++j) workers.emplace_back(work);
@@ -74,13 +74,13 @@ GridReport solveGrid(const StageSource& source, const DropGridSpec& spec, const 
     if (!report.error.empty()) return report;
 
     std::vector<GridDrop> clearing;
-    for (size_t s = 0; s < spec.sizeTags.size(); ++s)
+    for (size_t s = 0; s < grid.sizeTags.size(); ++s)
         for (int xi = 0; xi < nx; ++xi)
             for (int ai = 0; ai < na; ++ai) {
                 size_t i = (s * nx + xi) * na + ai;
                 if (report.results[i] != SimulationOutcome::Result::Cleared) continue;
-                clearing.push_back({spec.sizeTags[s], spec.xAt(xi), spec.atAt(ai), report.frames[i],
-                                    clearingNeighbours(spec, report, int(s), xi, ai)});
+                clearing.push_back({grid.sizeTags[s], grid.xAt(xi), grid.atAt(ai), report.frames[i],
+                                    clearingNeighbours(grid, report, int(s), xi, ai)});
             }
     report.tried = int(total);
     report.cleared = int(clearing.size());

@@ -11,7 +11,7 @@
 
 /// The drops to try. The defaults are the full grid: 3 sizes × x 0, 8, …, 640 ×
 /// lift times 0, 0.1, …, 8 s.
-struct DropGridSpec {
+struct DropGridShape {
     std::vector<int> sizeTags{0, 1, 2};
     double xStep = 8;      ///< field units between drop positions, from 0 to 640
     double atStep = 0.1;   ///< seconds between lift times, from 0 to atMax
@@ -49,9 +49,9 @@ struct GridReport {
     double clearRate() const { return tried ? double(cleared) / tried : 0; }
 };
 
-/// Plays every drop of `spec` on `source` and keeps the best `keep` clearing drops.
+/// Plays every drop of `grid` on `source` and keeps the best `keep` clearing drops.
 /// `resourceDir` is the packed resources folder each worker's game reads.
-GridReport solveGrid(const StageSource& source, const DropGridSpec& spec, const std::string& resourceDir,
+GridReport solveGrid(const StageSource& source, const DropGridShape& grid, const std::string& resourceDir,
                      int keep = 3);
 
 /// "cleared/tried (percent)", e.g. "1234/19683 (6.27%)".

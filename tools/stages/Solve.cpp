@@ -5,7 +5,6 @@
 #include <json/value.h>
 #include <json/writer.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -178,18 +177,10 @@ bool writeJson(const std::string& path, const Json::Value& root, std::string& er
     return bool(out);
 }
 
-// Every attempt opens the stage with fresh save data, written through with a
-// sync to disk; on a memory file system those writes cost nothing. The choice is
-// made once, before any worker starts, and an explicit TMPDIR is kept.
-void preferMemoryTempDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    if ((!tmp || !*tmp) && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
-}
-
 }  // namespace
 
 int runSolve(const std::vector<std::string>& args) {
-    DropGridSpec spec;
+    DropGridShape grid;
     int keep = 3;
     bool all = false;
     std::string markdownPath, jsonPath;
@@ -218,16 +209,16 @@ int runSolve(const std::vector<std::string>& args) {
         if (!v) return fail(arg + " needs a number, not \"" + value + "\"");
         if (arg == "--jobs") {
             if (*v < 1 || *v > 1024 || *v != int(*v)) return fail("--jobs is a whole number from 1 to 1024");
-            spec.jobs = int(*v);
+            grid.jobs = int(*v);
         } else if (arg == "--limit") {
             if (*v <= 0 || *v > 3600) return fail("--limit is a number of seconds above 0 (at most an hour)");
-            spec.limit = *v;
+            grid.limit = *v;
         } else if (arg == "--x-step") {
             if (*v < 1 || *v > 640) return fail("--x-step is from 1 to 640 field units");
-            spec.xStep = *v;
+            grid.xStep = *v;
         } else if (arg == "--at-step") {
             if (*v < 1.0 / 60 || *v > 8) return fail("--at-step is from 1/60 to 8 seconds");
-            spec.atStep = *v;
+            grid.atStep = *v;
         } else if (arg == "--best") {
             if (*v < 1 || *v > 100 || *v != int(*v)) return fail("--best is a whole number from 1 to 100");
             keep = int(*v);
@@ -250,14 +241,12 @@ int runSolve(const std::vector<std::string>& args) {
     }
     if (all && !bundledAdditions(targets, error)) return fail(error);
     for (SolveTarget& t : targets) t.balls = ballCount(t.source);
-
-    preferMemoryTempDir();
     const auto start = std::chrono::steady_clock::now();
     std::vector<GridReport> reports;
     bool anyUnclearable = false;
     long long drops = 0;
     for (const SolveTarget& target : targets) {
-        GridReport report = solveGrid(target.source, spec, resourceDir(), keep);
+        GridReport report = solveGrid(target.source, grid, resourceDir(), keep);
         if (!report.error.empty()) return fail(target.name + ": " + report.error);
         std::printf("stage %s (%d %s): cleared %s\n", stageLabel(target).c_str(), target.balls,
                     target.balls == 1 ? "ball" : "balls", clearRateText(report).c_str());
@@ -273,17 +262,17 @@ int runSolve(const std::vector<std::string>& args) {
         reports.push_back(std::move(report));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const unsigned threads = spec.jobs > 0 ? unsigned(spec.jobs) : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = grid.jobs > 0 ? unsigned(grid.jobs) : std::max(1u, std::thread::hardware_concurrency());
     std::fprintf(stderr, "pomu-stages solve: %zu stages, %lld drops in %.1f s with %u threads\n", targets.size(), drops,
                  seconds, threads);
 
     if (!markdownPath.empty() && !writeMarkdown(markdownPath, markdownTable(targets, reports), error)) return fail(error);
     if (!jsonPath.empty()) {
         Json::Value root;
-        root["grid"]["xStep"] = spec.xStep;
-        root["grid"]["atStep"] = spec.atStep;
-        root["grid"]["atMax"] = spec.atMax;
-        root["grid"]["limit"] = spec.limit;
+        root["grid"]["xStep"] = grid.xStep;
+        root["grid"]["atStep"] = grid.atStep;
+        root["grid"]["atMax"] = grid.atMax;
+        root["grid"]["limit"] = grid.limit;
         root["stages"] = Json::Value(Json::arrayValue);
         for (size_t i = 0; i < targets.size(); ++i) root["stages"].append(reportJson(targets[i], reports[i]));
         if (!writeJson(jsonPath, root, error)) return fail(error);

@@ -75,24 +75,23 @@ shoot grid alert '"event":"alert"' 270 --replay "$replays/tap-title.jsonl" \
 shoot grid stage-grid '"layer":"menu"' 270 --replay "$replays/tap-title.jsonl" \
     --screenshot 260:stage-grid.png
 
-# Stage 45 (nine balls) before the attempt: the ball-size choice at 100 points.
-shoot ball-size ball-size '"layer":"game"' 40 --stage 45 --screenshot 30:ball-size.png
+# Stage 41 (nine balls) before the attempt: the ball-size choice at 100 points.
+shoot ball-size ball-size '"layer":"game"' 40 --stage 41 --screenshot 30:ball-size.png
 
-# Stage 45 with its clearing drop (size 2 at x 352, 0.75 s after the choice):
+# Stage 41 with its clearing drop (size 2 at x 376, 2 s after the choice):
 # the frame the dropped ball meets the first two balls, trails behind every
-# ball; then the result. Stages 41 to 44 are handed over as cleared so that
-# the result offers the next stage.
-shoot cleared in-play-and-cleared '"cleared":true' 330 --stage 45 --replay "$replays/stage45-clear.jsonl" \
-    --screenshot 115:in-play.png --screenshot 320:cleared.png pomu-plus://clear/41+42+43+44
+# ball; then the result with the next stage offered.
+shoot cleared in-play-and-cleared '"cleared":true' 380 --stage 41 --replay "$replays/stage41-clear.jsonl" \
+    --screenshot 178:in-play.png --screenshot 372:cleared.png
 
 # The same drop, paused by the stop button just before the balls meet; the
 # trails are still fading under the dim layer.
-shoot pause pause '"event":"drop"' 130 --stage 45 --replay "$replays/stage45-pause.jsonl" \
-    --screenshot 118:pause.png
+shoot pause pause '"event":"drop"' 180 --stage 41 --replay "$replays/stage41-pause.jsonl" \
+    --screenshot 176:pause.png
 
-# Stage 45 without a drop: the balls rise out of the top and the attempt is lost.
-shoot lost lost '"cleared":false' 330 --stage 45 --replay "$replays/stage45-no-drop.jsonl" \
-    --screenshot 320:lost.png
+# Stage 41 without a drop: the balls rise out of the top and the attempt is lost.
+shoot lost lost '"cleared":false' 320 --stage 41 --replay "$replays/stage41-no-drop.jsonl" \
+    --screenshot 300:lost.png
 
 # Additional stage 2 from the bundled stages: the loading overlay stays at
 # least 0.5 s (30 frames) over the game screen while the stage downloads.

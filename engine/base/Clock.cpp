@@ -37,8 +37,8 @@ Clock*& installedClock() {
 }  // namespace
 
 Clock& currentClock() {
-    Clock* clock = installedClock();
-    return clock ? *clock : systemClock();
+    if (Clock* clock = installedClock()) return *clock;
+    return systemClock();
 }
 
 void setCurrentClock(Clock* clock) { installedClock() = clock; }

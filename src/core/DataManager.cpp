@@ -23,6 +23,22 @@ const char* const kSaveFileName = "saveData.db";
 // keeps a copy of it before replacing it.
 thread_local bool tUnreadableFileSeen = false;
 
+// How each scalar type is kept in the stored settings and read from the file.
+template <class T>
+struct Scalar;
+template <>
+struct Scalar<bool> {
+    static bool get(UserDefaults& d, const std::string& key, bool fallback) { return d.getBool(key, fallback); }
+    static void set(UserDefaults& d, const std::string& key, bool value) { d.setBool(key, value); }
+    static bool from(const Value& value) { return value.asBool(); }
+};
+template <>
+struct Scalar<int> {
+    static int get(UserDefaults& d, const std::string& key, int fallback) { return d.getInt(key, fallback); }
+    static void set(UserDefaults& d, const std::string& key, int value) { d.setInt(key, value); }
+    static int from(const Value& value) { return value.asInt(); }
+};
+
 }  // namespace
 
 DataManager* DataManager::getInstance() {
@@ -75,43 +91,36 @@ void DataManager::flush(const ValueMap& dictionary) {
     UserDefaults::instance().flush();
 }
 
-bool DataManager::getBoolData(const std::string& key, bool defaultValue) {
-    bool stored = UserDefaults::instance().getBool(key, defaultValue);
+template <class T>
+T DataManager::readScalar(const std::string& key, T defaultValue) {
+    T stored = Scalar<T>::get(UserDefaults::instance(), key, defaultValue);
     if (stored != defaultValue) return stored;
     ValueMap dictionary = getDirectory();
     auto it = dictionary.find(key);
-    return it != dictionary.end() ? it->second.asBool() : defaultValue;
+    return it != dictionary.end() ? Scalar<T>::from(it->second) : defaultValue;
 }
 
-int DataManager::getIntData(const std::string& key, int defaultValue) {
-    int stored = UserDefaults::instance().getInt(key, defaultValue);
-    if (stored != defaultValue) return stored;
-    ValueMap dictionary = getDirectory();
-    auto it = dictionary.find(key);
-    return it != dictionary.end() ? it->second.asInt() : defaultValue;
-}
-
-void DataManager::setBoolData(const std::string& key, bool value) {
+template <class T>
+void DataManager::writeScalar(const std::string& key, T value) {
     UserDefaults& defaults = UserDefaults::instance();
     ValueMap dictionary = getDirectory();
     dictionary[key] = Value(value);
-    defaults.setBool(key, value);
+    Scalar<T>::set(defaults, key, value);
     flush(dictionary);
-    defaults.setBool(key, value);
+    Scalar<T>::set(defaults, key, value);
     defaults.flush();
 }
+
+bool DataManager::getBoolData(const std::string& key, bool defaultValue) { return readScalar(key, defaultValue); }
+
+int DataManager::getIntData(const std::string& key, int defaultValue) { return readScalar(key, defaultValue); }
+
+void DataManager::setBoolData(const std::string& key, bool value) { writeScalar(key, value); }
 
 void DataManager::setIntData(const std::string& key, int value) {
     const bool tracePoints = key == "point" && trace::enabled();
     const int before = tracePoints ? getIntData(key, 100) : 0;
-
-    UserDefaults& defaults = UserDefaults::instance();
-    ValueMap dictionary = getDirectory();
-    dictionary[key] = Value(value);
-    defaults.setInt(key, value);
-    flush(dictionary);
-    defaults.setInt(key, value);
-    defaults.flush();
+    writeScalar(key, value);
 
     if (tracePoints && before != value) {
         Json::Value event;

@@ -36,6 +36,13 @@ private:
     engine::ValueMap getDirectory();
     /// Writes the dictionary to the save file, then flushes the stored settings.
     void flush(const engine::ValueMap& dictionary);
+    /// The read precedence shared by every scalar type: the stored settings
+    /// unless they hold the caller's default, then the save file, then the default.
+    template <class T>
+    T readScalar(const std::string& key, T defaultValue);
+    /// The write-through shared by every scalar type: file and stored settings.
+    template <class T>
+    void writeScalar(const std::string& key, T value);
     /// Creates the save file with the two empty arrays; returns what it wrote.
     engine::ValueMap setDefaultValue();
     /// Copies an unparseable save file to "saveData.db.bad" before it is replaced.

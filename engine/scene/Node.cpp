@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/action/Action.h"
@@ -26,6 +27,9 @@ unsigned long long nextOrder() {
 /// Comparing accumulated frame time with a due time allows for rounding.
 constexpr double kTimeTolerance = 1e-6;
 
+/// Every node alive in the process; tools run games on worker threads, hence atomic.
+std::atomic<long long> liveNodes{0};
+
 }  // namespace
 
 struct Node::Timer {
@@ -44,9 +48,10 @@ struct Node::RunningAction {
     bool active = true;
 };
 
-Node::Node() = default;
+Node::Node() { liveNodes.fetch_add(1, std::memory_order_relaxed); }
 
 Node::~Node() {
+    liveNodes.fetch_sub(1, std::memory_order_relaxed);
     if (Director* director = Director::instanceIfAny()) director->eventDispatcher().removeListenersFor(*this);
     if (body_) {
         body_->removeFromWorld();
@@ -56,6 +61,8 @@ Node::~Node() {
 }
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+
+long long Node::liveCount() { return liveNodes.load(std::memory_order_relaxed); }
 
 // ---- hierarchy --------------------------------------------------------------
 

@@ -35,6 +35,9 @@ public:
 
     /// A new empty node.
     static std::shared_ptr<Node> create();
+    /// Nodes alive in this process right now, on every thread (soak runs compare
+    /// it between attempts to find nodes kept alive after their scene is gone).
+    static long long liveCount();
 
     // ---- hierarchy -------------------------------------------------------
     /// Adds a child drawn by `z` (higher in front; equal z keeps insertion order).

@@ -1,0 +1,92 @@
+#pragma once
+// Running a program as a child process, as the start-up and memory benchmarks
+// do: wall time from spawn to exit, exit status and peak resident memory.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+/// What one child run measured.
+struct ChildResult {
+    bool ok = false;          ///< started and exited with status 0
+    double seconds = 0;       ///< wall time from spawn to exit
+    long peakResidentKb = 0;  ///< the child's peak resident set (ru_maxrss)
+};
+
+/// Runs `args` (args[0] is the program's path) with its output thrown away.
+inline ChildResult runChild(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    ChildResult result;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return result;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakResidentKb = usage.ru_maxrss;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+/// The build tree this benchmark program lives in (its folder's parent).
+inline std::filesystem::path buildTree() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+}
+
+/// The game program of this build tree.
+inline std::string gameProgram() { return (buildTree() / "app" / "pomu-plus").string(); }
+
+/// The bare SDL program of this build tree (one window, one presented frame).
+inline std::string bareSdlProgram() { return (buildTree() / "bench" / "bare_sdl_frame").string(); }
+
+/// True when a window can be opened (an X display is set, e.g. under xvfb-run -a).
+inline bool haveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+/// A fresh empty folder under the system's temp folder, removed when it goes.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& stem) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace bench

@@ -130,7 +130,8 @@ TEST_F(TouchDispatch, KeysReachEveryRunningListener) {
     scene->addChild(a);
     std::vector<std::string> keys;
     const std::vector<std::pair<Node*, std::string>> listeners = {{scene.get(), "scene"}, {a.get(), "a"}, {loose.get(), "loose"}};
-    for (const auto& [node, name] : listeners) {
+    for (const auto& [node, boundName] : listeners) {
+        const std::string name = boundName;  // Clang 14 cannot capture a structured binding in a lambda
         engine::KeyListener l;
         l.onPressed = [&keys, name](engine::KeyCode) { keys.push_back(name + " down"); };
         l.onReleased = [&keys, name](engine::KeyCode k) {

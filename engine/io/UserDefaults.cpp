@@ -36,11 +36,13 @@ void UserDefaults::load() const {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
+    inSyncWith_.clear();
     std::string path = filePath();
     if (FileUtils::instance().fullPath(path).empty()) return;  // nothing stored yet
     PlistReadResult result = readPropertyListFile(path);
     if (result.ok() && result.value.type() == Value::Type::Map) {
         values_ = result.value.asMap();
+        inSyncWith_ = path;
         return;
     }
     // Keep the unreadable file for inspection; the next flush writes a fresh one.
@@ -76,28 +78,36 @@ std::string UserDefaults::getString(const std::string& key, const std::string& f
 }
 
 void UserDefaults::setBool(const std::string& key, bool value) {
-    load();
-    values_[key] = Value(value);
+    store(key, Value(value));
 }
 
 void UserDefaults::setInt(const std::string& key, int value) {
-    load();
-    values_[key] = Value(value);
+    store(key, Value(value));
 }
 
 void UserDefaults::setFloat(const std::string& key, float value) {
-    load();
-    values_[key] = Value(static_cast<double>(value));
+    store(key, Value(static_cast<double>(value)));
 }
 
 void UserDefaults::setString(const std::string& key, const std::string& value) {
+    store(key, Value(value));
+}
+
+void UserDefaults::store(const std::string& key, Value value) {
     load();
-    values_[key] = Value(value);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    inSyncWith_.clear();
 }
 
 bool UserDefaults::flush() {
     load();  // flushing before any read must not wipe what is stored
-    return writeValueMapFile(values_, filePath());
+    const std::string path = filePath();
+    if (inSyncWith_ == path) return true;
+    if (!writeValueMapFile(values_, path)) return false;
+    inSyncWith_ = path;
+    return true;
 }
 
 }  // namespace engine

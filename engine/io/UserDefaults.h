@@ -1,6 +1,8 @@
 #pragma once
 // Stored settings: small typed values by key, kept in the writable directory
 // ("userDefaults.plist") and written on flush. One instance per engine thread.
+// A flush when nothing changed since the file was last read or written leaves
+// the file as it is (the save store flushes after every write of its own).
 
 #include <string>
 
@@ -26,15 +28,20 @@ public:
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
 
-    /// Writes every value to the file, atomically. False on failure.
+    /// Writes every value to the file, atomically; skips the write when the
+    /// file already holds exactly these values. False on failure.
     bool flush();
     /// The file's path.
     std::string filePath() const;
 
 private:
     void load() const;
+    /// Stores `value` under `key`; a value that differs marks the file out of date.
+    void store(const std::string& key, Value value);
     mutable ValueMap values_;
     mutable bool loaded_ = false;
+    /// The file that holds exactly `values_` ("" when none does).
+    mutable std::string inSyncWith_;
 };
 
 }  // namespace engine

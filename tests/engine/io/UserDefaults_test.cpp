@@ -1,5 +1,8 @@
 // Stored settings: typed values with the caller's default, kept across a
-// reload only once flushed, and a broken file set aside.
+// reload only once flushed, a flush that changes nothing leaving the file
+// alone, and a broken file set aside.
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -59,6 +62,42 @@ TEST_F(StoredSettings, FlushingBeforeAnyReadKeepsWhatWasStored) {
     defaults().flush();
     UserDefaults::reset();
     EXPECT_EQ(defaults().getInt("time", 0), 100);
+}
+
+// Every write replaces the file by a rename, so a new inode shows a write.
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(StoredSettings, AFlushWritesOnlyWhenTheFileIsOutOfDate) {
+    const std::string file = dir.path + "userDefaults.plist";
+    ASSERT_TRUE(defaults().flush());  // nothing stored yet: the file is still made
+    const ino_t empty = inodeOf(file);
+    ASSERT_NE(empty, 0u);
+
+    defaults().setInt("point", 40);
+    ASSERT_TRUE(defaults().flush());
+    const ino_t written = inodeOf(file);
+    EXPECT_NE(written, empty);
+    defaults().setInt("point", 40);  // the same value again
+    ASSERT_TRUE(defaults().flush());
+    EXPECT_EQ(inodeOf(file), written);
+
+    UserDefaults::reset();  // read back from the file: still in step with it
+    EXPECT_EQ(defaults().getInt("point", 0), 40);
+    ASSERT_TRUE(defaults().flush());
+    EXPECT_EQ(inodeOf(file), written);
+
+    defaults().setBool("point", true);  // same key, another type: a change
+    ASSERT_TRUE(defaults().flush());
+    EXPECT_NE(inodeOf(file), written);
+
+    enginetest::TempDir other;  // a new writable folder gets its own file at once
+    engine::FileUtils::instance().setWritablePath(other.path);
+    ASSERT_TRUE(defaults().flush());
+    UserDefaults::reset();
+    EXPECT_TRUE(defaults().getBool("point", false));
 }
 
 TEST_F(StoredSettings, ABrokenFileIsSetAsideAndReadsAsEmpty) {

@@ -1,5 +1,5 @@
 // One GET with a fresh curl handle: no cookies, no added headers, no
-// redirects followed, curl's own time-outs.
+// redirects followed, the client's time limits.
 
 #include "engine/net/CurlTransfer.h"
 
@@ -43,7 +43,7 @@ void initCurlOnce() {
 
 }  // namespace
 
-HttpResponse performGet(const std::string& url, size_t maxBodyBytes, const std::atomic<bool>& abort) {
+HttpResponse performGet(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& abort) {
     initCurlOnce();
     HttpResponse response;
     CURL* curl = curl_easy_init();
@@ -52,7 +52,7 @@ HttpResponse performGet(const std::string& url, size_t maxBodyBytes, const std::
         return response;
     }
     Transfer transfer;
-    transfer.limit = maxBodyBytes;
+    transfer.limit = limits.maxBodyBytes;
     transfer.abort = &abort;
     char detail[CURL_ERROR_SIZE] = "";
 
@@ -66,6 +66,11 @@ HttpResponse performGet(const std::string& url, size_t maxBodyBytes, const std::
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    // Without an overall limit a server that accepts and never answers (or
+    // never ends its reply) would hold the request, and every one queued
+    // behind it, for good.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.replyTimeout.count()));
 
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

@@ -10,8 +10,9 @@
 namespace engine {
 
 /// Fetches `url` (http, https or file) and returns the outcome. Fails with
-/// "reply too large" when the body passes `maxBodyBytes`, and gives up early
-/// once `abort` becomes true. Blocks; run it off the engine thread.
-HttpResponse performGet(const std::string& url, size_t maxBodyBytes, const std::atomic<bool>& abort);
+/// "reply too large" when the body passes the limit, fails when a time limit
+/// passes, and gives up early once `abort` becomes true. Blocks; run it off
+/// the engine thread.
+HttpResponse performGet(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& abort);
 
 }  // namespace engine

@@ -20,7 +20,7 @@ namespace {
 struct Job {
     std::shared_ptr<HttpRequest> request;
     std::string url;
-    size_t maxBody = 0;
+    HttpLimits limits;
     /// The sending thread's queue, where the reply is delivered.
     std::shared_ptr<MainThreadQueue> replyQueue;
 };
@@ -79,7 +79,7 @@ void HttpClient::Impl::work(HttpClient& client) {
             inFlight = std::move(jobs.front());
             jobs.pop_front();
         }
-        HttpResponse response = performGet(inFlight.url, inFlight.maxBody, stopping);
+        HttpResponse response = performGet(inFlight.url, inFlight.limits, stopping);
         if (stopping) return;
         deliver(client, std::move(inFlight), std::move(response));
         inFlight = Job{};
@@ -109,7 +109,7 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         return;
     }
     if (observer_) observer_(*request);
-    Job job{request, request->url(), maxBody_, Director::instance().mainThreadQueue()};
+    Job job{request, request->url(), limits_, Director::instance().mainThreadQueue()};
     ++impl_->state->pending;
     if (request->method() == HttpRequest::Method::Unset) {
         HttpResponse response;

@@ -4,6 +4,7 @@
 // The client keeps the request alive until its callback has returned.
 // file:// URLs work too: success when the file was read.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -49,6 +50,18 @@ private:
     ResponseCallback callback_;
 };
 
+/// The limits every exchange runs under.
+struct HttpLimits {
+    /// Bodies larger than this fail the exchange ("reply too large").
+    size_t maxBodyBytes = 4u << 20;
+    /// Time allowed to make the connection.
+    std::chrono::milliseconds connectTimeout{30'000};
+    /// Time allowed for the whole exchange, up to the reply's last byte: a
+    /// server that accepts and never answers, or trickles a reply without an
+    /// end, fails once it has passed.
+    std::chrono::milliseconds replyTimeout{60'000};
+};
+
 class HttpClient {
 public:
     /// The calling engine thread's client.
@@ -58,8 +71,15 @@ public:
     /// request without a method set fails at once (still delivered next frame).
     void send(std::shared_ptr<HttpRequest> request);
     /// Bodies larger than this fail the exchange (default 4 MiB).
-    void setMaxBodyBytes(size_t bytes) { maxBody_ = bytes; }
-    size_t maxBodyBytes() const { return maxBody_; }
+    void setMaxBodyBytes(size_t bytes) { limits_.maxBodyBytes = bytes; }
+    size_t maxBodyBytes() const { return limits_.maxBodyBytes; }
+    /// The time limits of requests sent from now on (defaults 30 s to connect,
+    /// 60 s for the whole exchange); a passed limit fails the exchange.
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds reply) {
+        limits_.connectTimeout = connect;
+        limits_.replyTimeout = reply;
+    }
+    const HttpLimits& limits() const { return limits_; }
     /// Called for every request as it is sent (for traces); nullptr to remove.
     void setSendObserver(std::function<void(const HttpRequest&)> fn) { observer_ = std::move(fn); }
     /// Number of requests sent but not yet delivered.
@@ -70,7 +90,7 @@ public:
 private:
     HttpClient();
     std::unique_ptr<Impl> impl_;
-    size_t maxBody_ = 4u << 20;
+    HttpLimits limits_;
     std::function<void(const HttpRequest&)> observer_;
 };
 

@@ -1,6 +1,8 @@
 #include "core/DataManager.h"
 
+#include <climits>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/Trace.h"
@@ -38,6 +40,19 @@ struct Scalar<int> {
     static void set(UserDefaults& d, const std::string& key, int value) { d.setInt(key, value); }
     static int from(const Value& value) { return value.asInt(); }
 };
+
+/// The stage number of one hand-over piece: its leading decimal digits (after
+/// blanks), 0 when it has none ("abc", "-3": a sign is no digit). Digits beyond
+/// the int range name no stage: nothing (not a number cut down to the range).
+std::optional<int> handOverStage(const std::string& piece) {
+    size_t pos = piece.find_first_not_of(" \t\n\r\f\v");
+    long long stage = 0;
+    for (; pos < piece.size() && piece[pos] >= '0' && piece[pos] <= '9'; ++pos) {
+        stage = stage * 10 + (piece[pos] - '0');
+        if (stage > INT_MAX) return std::nullopt;
+    }
+    return static_cast<int>(stage);
+}
 
 }  // namespace
 
@@ -149,6 +164,10 @@ ValueVector DataManager::getStageData() {
 
 void DataManager::sendData(const std::string& text) {
     for (const Value& piece : Utility::split(text, "+")) {
-        setStageData(engine::parseLeadingInt(piece.asString()));
+        if (std::optional<int> stage = handOverStage(piece.asString())) {
+            setStageData(*stage);
+        } else {
+            engine::logLine("hand-over: \"%.40s\" names no stage; not recorded", piece.asString().c_str());
+        }
     }
 }

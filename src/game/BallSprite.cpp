@@ -45,7 +45,8 @@ void BallSprite::initWithParamsWithType(const BallDescription& values, BallType 
     float s = field::scale();
     setUp(type, diameterOf(values.size), false,
           engine::Vec2(values.mx * 40.0f * s, (values.my * 40.0f + 200.0f) * s));
-    setPosition(values.px * 64.0f, -values.py * 64.0f);
+    // Negated as a float: a level file may say py = INT_MIN (its digits saturate).
+    setPosition(values.px * 64.0f, values.py * -64.0f);
 }
 
 void BallSprite::initWithType(BallType type, int size) {

@@ -26,15 +26,16 @@ int StageLayer::getMaxY() {
     const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
     if (cleared.empty()) return 1;
     const int best = highestCleared(cleared);
-    // The 0-based row that holds the highest cleared stage.
-    const int frontier = best / 5 - (best % 5 == 0 ? 1 : 0);
+    // The 0-based row that holds the highest cleared stage. The row bounds are
+    // wide, so a save file naming a stage near the int limit cannot overflow them.
+    const long long frontier = best / 5 - (best % 5 == 0 ? 1 : 0);
     int inFrontier = 0;
     for (const engine::Value& v : cleared) {
         const int n = v.asInt();
         if (n > 5 * frontier && n < 5 * frontier + 6) ++inFrontier;
     }
     const int extra = inFrontier > 3 ? 2 : 1;
-    return std::max(frontier + extra, 1);
+    return static_cast<int>(std::max(frontier + extra, 1LL));
 }
 
 void StageLayer::createContainer() {
@@ -131,7 +132,10 @@ void StageLayer::setAdditionalContents() {
     const int lastStage = 50 + additionalCount_;
     DataManager::getInstance()->setIntData("maxStage", lastStage);
 
-    const int rows = getMaxY();
+    // A cleared number beyond the last stage (a hand-over or an edited save)
+    // opens no rows past the one after the last stage's row: those rows hold
+    // no tiles, and billions of them would put the tiles out of reach.
+    const int rows = std::min(getMaxY(), (lastStage - 1) / 5 + 2);
     const float contentHeight = rows * kPitch + 330;
     int highestTappable = 0;
     for (int column = 0; column < 5; ++column) {

@@ -1,7 +1,6 @@
 // solve: plays a grid of drops on each stage with the real game headless and
 // prints the clear rate and the most robust clearing drops.
 
-#include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "BundledStages.h"
 #include "DropGrid.h"
 #include "StageFiles.h"
 #include "Verbs.h"
@@ -68,39 +68,17 @@ int ballCount(const StageSource& source) {
     return 0;
 }
 
-// Parses a JSON file into `value`; false when it cannot be read or parsed.
-bool readJsonFile(const std::string& path, Json::Value& value) {
-    std::string errors;
-    std::istringstream in(readWhole(path));
-    return Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors);
-}
-
-// The bundled additional stages, as the embedded server delivers them:
-// "server/plus/count.json" gives their number, "server/plusadditions/N.json"
-// for N = 1 … count are replies whose "json" member is the stage document.
-// No server folder means no additional stages.
+// The bundled additional stages as solve targets (stages 51 and on).
 bool bundledAdditions(std::vector<SolveTarget>& targets, std::string& error) {
-    const std::string countPath = resourceDir() + "/server/plus/count.json";
-    if (!std::filesystem::exists(countPath)) return true;
-    Json::Value count;
-    if (!readJsonFile(countPath, count) || !count.isObject() || !count["count"].isIntegral() || count["count"].asInt() < 0) {
-        error = countPath + ": not {\"count\": N}";
-        return false;
-    }
-    for (int n = 1; n <= count["count"].asInt(); ++n) {
-        std::string relative = "server/plusadditions/" + std::to_string(n) + ".json";
-        std::string path = resourceDir() + "/" + relative;
-        Json::Value reply;
-        if (!readJsonFile(path, reply) || !reply.isObject() || !reply["json"].isString()) {
-            error = path + ": not a reply with a \"json\" stage document";
-            return false;
-        }
+    std::vector<BundledStage> bundled;
+    if (!readBundledStages(resourceDir(), bundled, error)) return false;
+    for (BundledStage& stage : bundled) {
         SolveTarget target;
-        target.name = path;
-        target.number = 50 + n;
-        target.document = relative;
+        target.name = stage.path;
+        target.number = 50 + stage.n;
+        target.document = stage.relative;
         target.source.kind = StageSource::Kind::Document;
-        target.source.text = reply["json"].asString();
+        target.source.text = std::move(stage.document);
         targets.push_back(std::move(target));
     }
     return true;

@@ -30,6 +30,9 @@ int runSolve(const std::vector<std::string>& args);
 /// render STAGE --at T -o FILE.png [--size S] [--x X --drop-at T2] [--strip N]: the stage
 /// at T seconds after the size choice through the game's renderer; 2 for bad input.
 int runRender(const std::vector<std::string>& args);
+/// soak [--attempts N] [--limit SECONDS] [--rss-tolerance KIB]: N attempts in one process;
+/// 1 when nodes outlive their scenes or resident memory grows past attempt 100, 2 for bad input.
+int runSoak(const std::vector<std::string>& args);
 
 // ---- shared by the verbs (Sim.cpp) -----------------------------------------
 /// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.

@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "       pomu-stages sim STAGE --size TAG --x X --at T [--limit SECONDS]\n"
     "       pomu-stages solve STAGE... | --all [--jobs N] [--markdown FILE] [--json FILE]\n"
     "       pomu-stages render STAGE --at T -o FILE.png [--size S] [--x X --drop-at T] [--strip N]\n"
+    "       pomu-stages soak [--attempts N] [--limit SECONDS] [--rss-tolerance KIB]\n"
     "       pomu-stages publish DIR OUT\n"
     "FILE is a level file (.csv) or a stage document (.json); STAGE is a built-in\n"
     "stage number or such a file.\n";
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     if (verb == "sim") return runSim(args);
     if (verb == "solve") return runSolve(args);
     if (verb == "render") return runRender(args);
+    if (verb == "soak") return runSoak(args);
     if (verb == "publish") return runPublish(args);
     if (verb == "--help" || verb == "-h" || verb == "help") {
         std::fputs(kUsage, stdout);

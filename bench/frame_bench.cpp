@@ -13,6 +13,7 @@
 #include <new>
 
 #include "fixtures/BenchStage.h"
+#include "game/BallTrails.h"
 
 // ---- counting heap allocations ------------------------------------------------
 // Every operator new of the program goes through here; the count is all the
@@ -67,13 +68,8 @@ struct FullWindow {
     int from = 0, until = 0;
 };
 
-/// Trail pictures of the field: visible sprites just behind the balls (z 19).
-int trailCount(const GameLayer& layer) {
-    int n = 0;
-    for (const engine::NodePtr& child : layer.fieldLayer()->children())
-        if (child->localZOrder() == 19 && child->isVisible()) ++n;
-    return n;
-}
+/// Trail pictures alive on the field.
+int trailCount(const GameLayer& layer) { return int(BallTrails::of(*layer.fieldLayer())->size()); }
 
 bool allInside(const GameLayer& layer, float low, float high) {
     for (const BallSpritePtr& ball : layer.balls()) {

@@ -30,9 +30,8 @@ void ContactRelay::BeginContact(b2Contact* contact) {
     }
     if (!world_.listener || !wantsReport(*a, *b)) return;
     PhysicsContact event{a, b};
-    // Copied so that a listener replacing itself does not destroy the running call.
-    ContactBeginListener listener = world_.listener;
-    if (!listener(event)) {
+    std::shared_ptr<ContactBeginListener> listener = world_.listener;
+    if (!(*listener)(event)) {
         world_.refused.insert(contact);
         contact->SetEnabled(false);
     }

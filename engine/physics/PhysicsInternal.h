@@ -71,7 +71,9 @@ struct PhysicsWorld::Impl {
     /// Gravity as the game set it (kept in units so it reads back exactly).
     Vec2 gravity;
     ContactRelay relay{*this};
-    ContactBeginListener listener;
+    /// Shared, so a contact holds the listener it runs without copying it (a
+    /// listener replacing itself must not destroy the running call).
+    std::shared_ptr<ContactBeginListener> listener;
     /// Bodies in the world, in the order they joined (stepping is deterministic).
     std::vector<PhysicsBody*> bodies;
     /// True while Box2D is stepping: Box2D bodies may not be created or destroyed.

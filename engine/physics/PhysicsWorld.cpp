@@ -158,7 +158,7 @@ void PhysicsWorld::setGravity(Vec2 g) {
 Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setContactBeginListener(ContactBeginListener listener) {
-    impl_->listener = std::move(listener);
+    impl_->listener = listener ? std::make_shared<ContactBeginListener>(std::move(listener)) : nullptr;
 }
 
 void PhysicsWorld::addBody(PhysicsBody& body) {

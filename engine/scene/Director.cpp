@@ -182,11 +182,14 @@ void Director::stepFrame() {
 
     if (animating_ && running_) {
         ScenePtr scene = running_;
-        std::vector<NodePtr> nodes;
+        // The list is kept between frames for its capacity; emptied after the
+        // ticks so it holds no node alive.
+        std::vector<NodePtr>& nodes = tickList_;
         collectTree(scene, nodes);
         const float dt = static_cast<float>(interval_);
         for (const NodePtr& node : nodes)
             if (node->isRunning()) node->tick(dt);
+        nodes.clear();
         if (PhysicsWorld* world = scene->physicsWorld()) world->step(dt);
     }
 

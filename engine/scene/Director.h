@@ -130,6 +130,7 @@ private:
     bool animating_ = true, ended_ = false;
     uint64_t frames_ = 0;
     std::function<void(uint64_t)> frameHook_;
+    std::vector<NodePtr> tickList_;  // the nodes one frame ticks (see stepFrame)
 };
 
 }  // namespace engine

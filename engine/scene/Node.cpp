@@ -39,12 +39,14 @@ struct Node::Timer {
     bool once = false;
     double accumulated = 0;
     uint64_t stamp = 0;
+    uint64_t pass = 0;  // the last tick pass that saw it (or the one it was started in)
     bool active = true;
 };
 
 struct Node::RunningAction {
     ActionPtr action;
     uint64_t stamp = 0;
+    uint64_t pass = 0;  // as Timer::pass
     bool active = true;
 };
 
@@ -237,6 +239,7 @@ ActionPtr Node::runAction(ActionPtr action) {
     auto slot = std::make_shared<RunningAction>();
     slot->action = action;
     slot->stamp = framestamp::now();
+    slot->pass = tickPass_;
     actions_.push_back(std::move(slot));
     return action;
 }
@@ -267,6 +270,7 @@ void Node::schedule(const std::string& key, TimerCallback cb, float interval) {
     timer->callback = std::move(cb);
     timer->interval = std::max(0.0f, interval);
     timer->stamp = framestamp::now();
+    timer->pass = tickPass_;
     timers_.push_back(std::move(timer));
 }
 
@@ -327,36 +331,48 @@ void Node::visit(Canvas& canvas, const Affine& parentToWorld) {
 
 void Node::tick(float dt) {
     std::shared_ptr<Node> keep = weak_from_this().lock();  // a callback may remove this node
+    // Timers and actions started during this pass carry its number and wait for
+    // the next; the lists are walked in place (no copy a frame), and walked again
+    // from the start, past the ones already seen, whenever a callback changed them.
+    const uint64_t pass = ++tickPass_;
 
-    std::vector<std::shared_ptr<Timer>> timers = timers_;
-    for (const auto& timer : timers) {
-        if (!timer->active || !framestamp::mayAdvance(timer->stamp)) continue;
-        timer->accumulated += dt;
-        if (timer->interval <= 0 && !timer->once) {
-            timer->callback(dt);
-            continue;
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer& timer = *timers_[i];
+        if (timer.pass == pass) continue;
+        timer.pass = pass;
+        if (!timer.active || !framestamp::mayAdvance(timer.stamp)) continue;
+        timer.accumulated += dt;
+        const bool everyFrame = timer.interval <= 0 && !timer.once;
+        if (!everyFrame && timer.accumulated + kTimeTolerance < timer.interval) continue;
+        std::shared_ptr<Timer> running = timers_[i];  // the callback may unschedule it
+        float elapsed = dt;
+        if (!everyFrame) {
+            elapsed = static_cast<float>(timer.accumulated);
+            if (timer.once) {
+                unschedule(timer.key);
+            } else {
+                timer.accumulated -= timer.interval;
+                // At most one run per frame: a backlog longer than an interval is dropped.
+                if (timer.accumulated >= timer.interval)
+                    timer.accumulated = std::fmod(timer.accumulated, timer.interval);
+            }
         }
-        if (timer->accumulated + kTimeTolerance < timer->interval) continue;
-        float elapsed = static_cast<float>(timer->accumulated);
-        if (timer->once) {
-            unschedule(timer->key);
-        } else {
-            timer->accumulated -= timer->interval;
-            // At most one run per frame: a backlog longer than an interval is dropped.
-            if (timer->accumulated >= timer->interval)
-                timer->accumulated = std::fmod(timer->accumulated, timer->interval);
-        }
-        timer->callback(elapsed);
+        running->callback(elapsed);
+        if (i >= timers_.size() || timers_[i] != running) i = size_t(-1);  // changed: walk again
     }
 
-    std::vector<std::shared_ptr<RunningAction>> actions = actions_;
-    for (const auto& slot : actions) {
-        if (!slot->active || !framestamp::mayAdvance(slot->stamp)) continue;
-        slot->action->step(dt);
-        if (slot->active && slot->action->isDone()) {
-            slot->active = false;
-            actions_.erase(std::find(actions_.begin(), actions_.end(), slot));
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        RunningAction& slot = *actions_[i];
+        if (slot.pass == pass) continue;
+        slot.pass = pass;
+        if (!slot.active || !framestamp::mayAdvance(slot.stamp)) continue;
+        std::shared_ptr<RunningAction> running = actions_[i];  // the step may stop it
+        running->action->step(dt);
+        if (running->active && running->action->isDone()) {
+            running->active = false;
+            actions_.erase(std::find(actions_.begin(), actions_.end(), running));
         }
+        if (i >= actions_.size() || actions_[i] != running) i = size_t(-1);  // changed: walk again
     }
 }
 

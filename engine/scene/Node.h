@@ -5,6 +5,7 @@
 // Ownership: nodes live in std::shared_ptr. A parent owns its children; a child
 // knows its parent by plain pointer. Keep a NodePtr to hold a node alive.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -199,10 +200,11 @@ private:
     bool visible_ = true;
     bool running_ = false;
     bool ignoreAnchor_ = false;
-    // Shared so that a frame can walk a snapshot while callbacks add or remove.
+    // Shared so that a running callback's entry outlives its removal from the list.
     std::vector<std::shared_ptr<RunningAction>> actions_;
     std::vector<std::shared_ptr<Timer>> timers_;
     std::shared_ptr<PhysicsBody> body_;
+    uint64_t tickPass_ = 0;  // tick passes so far (see tick)
 
     friend class Scene;
 };

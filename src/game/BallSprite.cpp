@@ -1,18 +1,14 @@
 #include "game/BallSprite.h"
 
-#include "engine/action/Action.h"
 #include "engine/physics/Physics.h"
-#include "game/FieldLayout.h"
 #include "engine/scene/Texture.h"
+#include "game/BallTrails.h"
+#include "game/FieldLayout.h"
 
 namespace {
 
 // Every ball: density 0.1, restitution a little above 1 (bounces gain speed), no friction.
 constexpr engine::PhysicsMaterial kBallMaterial{0.1f, 1.001f, 0.0f};
-// Trail pictures are drawn just behind the balls (z 20).
-constexpr int kTrailZ = 19;
-constexpr uint8_t kTrailOpacity = 30;
-constexpr float kTrailLife = 0.9f;
 
 }  // namespace
 
@@ -81,11 +77,11 @@ void BallSprite::ballResume() {
 void BallSprite::addSprite(float) {
     engine::Node* field = parent();
     if (!field) return;
-    auto trail = engine::Sprite::create(trailTexture_);
-    trail->setScale(scaleX(), scaleY());
-    trail->setOpacity(kTrailOpacity);
-    trail->setPosition(position());
-    field->addChild(trail, kTrailZ);
-    using namespace engine::actions;
-    trail->runAction(sequence({spawn({fadeOut(kTrailLife), scaleTo(kTrailLife, 0)}), removeSelf()}));
+    // The field's trails, looked up again only when the ball has changed fields.
+    std::shared_ptr<BallTrails> trails = trails_.lock();
+    if (!trails || trails->parent() != field) {
+        trails = BallTrails::of(*field);
+        trails_ = trails;
+    }
+    trails->leave(trailTexture_, position(), scaleX(), scaleY());
 }

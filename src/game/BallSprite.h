@@ -8,6 +8,8 @@
 #include "game/BallType.h"
 #include "stagedoc/BallDescription.h"
 
+class BallTrails;
+
 class BallSprite : public engine::Sprite {
 public:
     /// A new, empty ball (saved velocity (0, 0)); build it with one of the inits.
@@ -32,7 +34,8 @@ public:
     void ballStop();
     /// Gives the ball back the remembered velocity ((0, 0) if never stopped).
     void ballResume();
-    /// Leaves one trail picture at the ball's place (scheduled every frame).
+    /// Leaves one trail picture at the ball's place on its field's trails
+    /// (BallTrails; scheduled every frame).
     void addSprite(float dt);
 
     /// The diameter of a ball of size step `size`, in field units.
@@ -45,6 +48,7 @@ private:
     BallType type_ = BallType::Enemy;
     engine::Vec2 savedVelocity_;
     engine::TexturePtr trailTexture_;  // the current type's picture, kept for the trail
+    std::weak_ptr<BallTrails> trails_;  // the trails of the field it last left a picture on
 };
 
 using BallSpritePtr = std::shared_ptr<BallSprite>;

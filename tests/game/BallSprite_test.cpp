@@ -2,6 +2,7 @@
 // trail; the type change and the saved velocity.
 
 #include "GameFixture.h"
+#include "game/BallTrails.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -69,22 +70,36 @@ TEST_F(Balls, StopKeepsTheVelocityForResume) {
     EXPECT_NEAR(ball.physicsBody()->velocity().y, -40, 1e-4);
 }
 
+// Each ball leaves a picture a frame on its field's trails (z 19, just behind
+// the balls); a picture fades from 30 and shrinks to nothing over 54 frames.
 TEST_F(Balls, EveryBallLeavesAFadingTrailEachFrame) {
     auto layer = play(9, {{5, 0, 0, 0, 5}});
-    auto trails = [&] {
-        std::vector<engine::Node*> found;
-        for (const engine::NodePtr& child : layer->fieldLayer()->children())
-            if (child->localZOrder() == 19) found.push_back(child.get());
-        return found;
-    };
     game().step();
-    std::vector<engine::Node*> first = trails();
-    ASSERT_EQ(first.size(), 2u);  // the stage ball and the ball in hand
-    EXPECT_EQ(first[0]->opacity(), 30);
-    game().step(60);
-    size_t alive = trails().size();
-    EXPECT_GE(alive, 2u * 53);
-    EXPECT_LE(alive, 2u * 55);
+    std::shared_ptr<BallTrails> trails = BallTrails::of(*layer->fieldLayer());
+    EXPECT_EQ(trails->localZOrder(), 19);
+    ASSERT_EQ(trails->size(), 2u);  // the stage ball and the ball in hand
+    const BallTrails::Picture first = trails->picture(0);
+    EXPECT_EQ(first.opacity, 30);
+    struct Case {
+        int age;  // frames since the picture was left
+        uint8_t opacity;
+        float scaleFraction;
+    } cases[] = {{1, 29, 53.0f / 54}, {27, 15, 0.5f}, {53, 1, 1.0f / 54}};
+    int aged = 0;
+    for (const Case& c : cases) {
+        game().step(c.age - aged);
+        aged = c.age;
+        BallTrails::Picture oldest = trails->picture(0);
+        EXPECT_EQ(oldest.position, first.position) << c.age;
+        EXPECT_EQ(oldest.opacity, c.opacity) << c.age;
+        EXPECT_NEAR(oldest.scaleX, first.scaleX * c.scaleFraction, 1e-5) << c.age;
+        EXPECT_NEAR(oldest.scaleY, first.scaleY * c.scaleFraction, 1e-5) << c.age;
+    }
+    EXPECT_EQ(trails->size(), 2u * 54);
+    game().step();  // the first pictures have lived their 54 frames
+    EXPECT_EQ(trails->size(), 2u * 54);
+    EXPECT_NE(trails->picture(0).position, first.position);
+    EXPECT_EQ(trails->picture(0).opacity, 1);
 }
 
 TEST_F(Balls, ShortLevelLinesAreSkippedWithALogLineNamingFileAndLine) {

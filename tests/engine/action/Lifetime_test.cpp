@@ -2,6 +2,9 @@
 // removal without it only pauses them, and a node may remove itself from
 // inside its own callbacks.
 
+#include <string>
+#include <vector>
+
 #include "engine/action/Action.h"
 #include "engine/event/Events.h"
 #include "engine/scene/Node.h"
@@ -102,6 +105,37 @@ TEST_F(Lifetime, ANodeMayRemoveItselfFromItsOwnCallbacks) {
     frames(3);
     EXPECT_TRUE(scene->children().empty());
     EXPECT_EQ(calls, 1);
+}
+
+// A frame walks a node's timers and actions in place: what a callback
+// cancels further on does not run, what it starts waits for the next frame,
+// and nothing runs twice when the lists shift under the walk.
+TEST_F(Lifetime, CallbacksChangingTheListsMidFrameTouchOnlyWhatTheyName) {
+    engine::ScenePtr scene = runEmptyScene();
+    NodePtr node = Node::create();
+    scene->addChild(node);
+    std::vector<std::string> log;
+    node->schedule("a", [&](float) { log.push_back("a"); });
+    node->schedule("b", [&](float) {
+        log.push_back("b");
+        node->unschedule("a");  // already run: the walk must not skip "d" for it
+        node->unschedule("c");
+        node->schedule("e", [&](float) { log.push_back("e"); });
+        node->unschedule("b");  // itself, while it runs
+    });
+    node->schedule("c", [&](float) { log.push_back("c"); });
+    node->schedule("d", [&](float) { log.push_back("d"); });
+    engine::ActionPtr later = act::repeatForever(act::call([&] { log.push_back("later"); }));
+    node->runAction(act::repeatForever(act::call([&] { log.push_back("x"); })));
+    node->runAction(act::sequence({act::call([&] {
+        log.push_back("y");
+        node->stopAction(later);
+        node->runAction(act::call([&] { log.push_back("new"); }));
+    })}));
+    node->runAction(later);
+    node->runAction(act::repeatForever(act::call([&] { log.push_back("z"); })));
+    frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d", "x", "y", "z", "d", "e", "x", "z", "new"}));
 }
 
 TEST_F(Lifetime, SchedulingUnderAKeyReplacesAndUnscheduleStops) {

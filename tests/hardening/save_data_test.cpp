@@ -1,0 +1,234 @@
+// Bad save data met by the whole game: save files a player has damaged or
+// edited, a data directory that cannot be written, and a disk that is full.
+// Each row starts the real game on it and checks that it reaches the stage
+// grid, what the player sees there (tiles, energy) and what survives.
+//
+// Covered elsewhere and not repeated here: the read precedence and the .bad
+// copy at the store's level (tests/core/DataManager_test.cpp), a broken
+// userDefaults.plist set aside (tests/engine/io/UserDefaults_test.cpp), a
+// failed atomic write keeping the old file (tests/engine/io/FileUtils_test.cpp),
+// --data-dir refusing a folder it cannot use (tests/app/options_test.cpp).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "LaunchedGame.h"
+#include "engine/io/PropertyList.h"
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// A save file as the game writes it: stages 1 to 5 cleared, 60 points.
+std::string soundSaveFile() {
+    engine::ValueMap save{{"dataStage", engine::ValueVector{1, 2, 3, 4, 5}},
+                          {"dataHistory", engine::ValueVector{}},
+                          {"point", 60}};
+    return engine::formatPropertyList(engine::Value(save));
+}
+
+/// The names in a folder that are temporary files of an atomic write.
+int temporaryFiles(const fs::path& dir) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        count += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    return count;
+}
+
+struct DamagedSave {
+    const char* name;
+    std::string file;                 // the whole text of saveData.db
+    std::optional<int> storedPoints;  // "point" in userDefaults.plist, if any
+    int points;                       // the energy the player sees
+    std::vector<int> tiles;           // the tiles that react to taps
+    bool keptAsBad;                   // saveData.db.bad holds the damaged file afterwards
+};
+
+std::vector<int> upTo(int last) {
+    std::vector<int> numbers;
+    for (int n = 1; n <= last; ++n) numbers.push_back(n);
+    return numbers;
+}
+
+}  // namespace
+
+TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
+    const std::string sound = soundSaveFile();
+    const DamagedSave rows[] = {
+        // Cut off mid-way (a crash during a copy): the stored settings still hold the points.
+        {"truncated", sound.substr(0, sound.size() / 2), 60, 61, {1}, true},
+        {"truncated, no stored copy", sound.substr(0, sound.size() / 2), std::nullopt, 100, {1}, true},
+        {"empty", "", 60, 61, {1}, true},
+        {"not a property list", "{\"dataStage\":[1,2,3],\"point\":60}", 60, 61, {1}, true},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12), 60, 61, {1}, true},
+        {"a property list whose root is an array",
+         engine::formatPropertyList(engine::Value(engine::ValueVector{1, 2, 3})), 60, 61, {1}, true},
+        {"an integer beyond 64 bits",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><array>"
+         "<integer>99999999999999999999</integer></array></dict></plist>",
+         60, 61, {1}, true},
+        // Edited by hand: values of the wrong type are converted as the store reads them.
+        {"wrong value types",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>point</key><string>40</string>"
+         "<key>maxStage</key><true/>"
+         "<key>dataStage</key><array><string>1</string><real>2.0</real><string>3abc</string>"
+         "<integer>4</integer><dict/><string>five</string><integer>5</integer></array>"
+         "</dict></plist>",
+         std::nullopt, 41, upTo(10), false},
+        {"a string where the stage list belongs",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><string>1,2,3</string>"
+         "<key>point</key><integer>70</integer></dict></plist>",
+         std::nullopt, 71, {1}, false},
+        // Stage numbers at the int limits: every built-in row opens, nothing overflows.
+        {"stage numbers at the int limits",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><array>"
+         "<integer>-2147483648</integer><integer>2147483647</integer>"
+         "</array></dict></plist>",
+         std::nullopt, 100, upTo(30), false},
+    };
+    for (const DamagedSave& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir scratch;
+        runLaunched(scratch, {}, [&](LaunchedGame& game) {
+            writeFile(game.dataDir / "saveData.db", row.file);
+            if (row.storedPoints) {
+                engine::UserDefaults::instance().setInt("point", *row.storedPoints);
+                engine::UserDefaults::instance().flush();
+                engine::UserDefaults::reset();
+            }
+            game.launchToMenu();
+            EXPECT_EQ(game.screen(), "menu");
+            EXPECT_EQ(game.tappableTiles(), row.tiles);
+            EXPECT_EQ(LaunchedGame::points(), row.points);
+            EXPECT_TRUE(game.alertMessages().empty());
+
+                    // The grid wrote "maxStage": an unreadable file was set aside first.
+            EXPECT_EQ(fs::exists(game.dataDir / "saveData.db.bad"), row.keptAsBad);
+            if (row.keptAsBad) {
+                EXPECT_EQ(readFile(game.dataDir / "saveData.db.bad"), row.file);
+            }
+            engine::PlistReadResult now = engine::readPropertyListFile((game.dataDir / "saveData.db").string());
+            EXPECT_TRUE(now.ok()) << now.error;
+            EXPECT_EQ(now.value.asMap().at("maxStage"), engine::Value(50));
+        });
+    }
+}
+
+namespace {
+
+/// What the player does in every unwritable row: opens stage 7 and pays for
+/// the smallest ball (2 points), then drops it.
+void payForABall(LaunchedGame& game) {
+    game.openStage(7);
+    ASSERT_EQ(game.screen(), "game");
+    ASSERT_TRUE(game.chooseSize(0));
+    game.seconds(1);
+    game.drop(320);
+    game.seconds(3);
+}
+
+}  // namespace
+
+TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path& data)> breakIt;
+    };
+    const Row rows[] = {
+        // A regular file where the data directory belongs: fails for root too.
+        {"the data directory is a file", [](const fs::path& data) { writeFile(data, "not a folder"); }},
+        {"the data directory is read-only",
+         [](const fs::path& data) {
+             fs::create_directories(data);
+             fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir scratch;
+        row.breakIt(scratch.path / "data");
+        if (geteuid() == 0 && fs::is_directory(scratch.path / "data")) {
+            continue;  // root writes into a read-only folder anyway; the file row stands in
+        }
+        runLaunched(scratch, {}, [&](LaunchedGame& game) {
+            game.launchToMenu();
+            EXPECT_EQ(game.screen(), "menu");
+            EXPECT_EQ(game.tappableTiles(), std::vector<int>{1});
+            payForABall(game);
+            EXPECT_EQ(game.screen(), "game");
+            EXPECT_EQ(LaunchedGame::points(), 98);  // the stored settings hold what the file could not
+            EXPECT_TRUE(game.logged("cannot create"));
+            EXPECT_TRUE(game.alertMessages().empty());
+        });
+    }
+}
+
+namespace {
+
+/// A full disk for the calling process while it lives: every file write past
+/// its first byte fails (EFBIG), and the signal that would end the process is
+/// ignored, as a disk without space fails writes without one.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved_;
+        full.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, savedSignal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST(FullDisk, WritesFailTheSaveStaysWholeAndTheStoredSettingsHoldTheValue) {
+    ScratchDir scratch;
+    runLaunched(scratch, {}, [&](LaunchedGame& game) {
+        writeFile(game.dataDir / "saveData.db", soundSaveFile());
+        game.launchToMenu();
+        ASSERT_EQ(game.tappableTiles(), upTo(10));
+        const std::string before = readFile(game.dataDir / "saveData.db");
+        {
+            FullDisk full;
+            payForABall(game);
+            EXPECT_EQ(game.screen(), "game");
+            EXPECT_EQ(LaunchedGame::points(), 59);  // 60, one refilled by the gauge, two paid
+            DataManager::getInstance()->setStageData(7);
+        }
+        EXPECT_TRUE(game.logged("cannot write"));
+        // The save file on the disk is the one before: no stage lost, nothing half written.
+        EXPECT_EQ(readFile(game.dataDir / "saveData.db"), before);
+        EXPECT_EQ(temporaryFiles(game.dataDir), 0);
+
+        // Once there is room again the next write goes through; the points the
+        // file missed reach the disk in the stored settings.
+        DataManager::getInstance()->setStageData(8);
+        engine::ValueMap save = engine::readValueMapFile((game.dataDir / "saveData.db").string());
+        EXPECT_EQ(save["dataStage"].asVector(), (engine::ValueVector{1, 2, 3, 4, 5, 8}));
+        engine::ValueMap stored = engine::readValueMapFile((game.dataDir / "userDefaults.plist").string());
+        EXPECT_EQ(stored["point"], engine::Value(59));
+        EXPECT_EQ(LaunchedGame::points(), 59);
+    });
+}

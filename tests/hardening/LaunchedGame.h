@@ -6,6 +6,7 @@
 // path, the real application delegate opening the title scene, and the trace
 // and log lines collected to tell what the player saw.
 
+#include <SDL_thread.h>
 #include <json/value.h>
 #include <stdlib.h>
 
@@ -172,6 +173,15 @@ public:
         input.dispatchTouch(engine::TouchPhase::Ended, 0, at);
     }
 
+    /// Taps stage tile `number` of the grid where it shows; false when it has no tile.
+    bool tapTile(int number) {
+        engine::Sprite* tile = grid() ? grid()->tileFor(number) : nullptr;
+        if (!tile) return false;
+        const engine::Size size = tile->contentSize();
+        tap(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
+        return true;
+    }
+
     /// Which screen runs: "title", "menu", "game" or "none".
     std::string screen() const {
         engine::ScenePtr scene = engine::Director::instance().runningSceneRef();
@@ -231,8 +241,13 @@ private:
 inline void runLaunched(const ScratchDir& scratch, const LaunchOptions& options,
                         const std::function<void(LaunchedGame&)>& body) {
     std::thread thread([&] {
-        LaunchedGame game(scratch, options);
-        body(game);
+        {
+            LaunchedGame game(scratch, options);
+            body(game);
+        }
+        // A picture that fails to decode leaves SDL's error text in storage of
+        // this thread that SDL frees only on threads it started itself.
+        SDL_TLSCleanup();
     });
     thread.join();
 }

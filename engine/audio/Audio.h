@@ -3,6 +3,7 @@
 // sound and a silent one for headless runs, which still reports truthfully
 // whether music plays (a playable file was started and not stopped or paused).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,13 @@ public:
 std::unique_ptr<AudioEngine> createMixerAudio();
 /// The silent backend.
 std::unique_ptr<AudioEngine> createSilentAudio();
+/// An engine that behaves as the silent backend until openDeferredAudio, which
+/// opens the device `open` makes and hands it the volume and the music asked
+/// for so far (paused if it was paused). Effects asked for before are not heard.
+std::unique_ptr<AudioEngine> createDeferredAudio(std::function<std::unique_ptr<AudioEngine>()> open);
+/// Opens the device of the calling thread's engine when it is a deferred one
+/// that has not opened yet; does nothing otherwise.
+void openDeferredAudio();
 
 /// The calling thread's audio engine (silent until a platform installs another).
 AudioEngine& audio();

@@ -1,6 +1,6 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
 // is one, software otherwise), input from the mouse, touch and keyboard, the
-// real clock, and the SDL2_mixer audio.
+// real clock, and the SDL2_mixer audio (its device opened after the first frame).
 
 #include <SDL.h>
 
@@ -70,11 +70,13 @@ public:
     void waitForNextFrame(double interval) override {
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 step = std::max<Uint64>(1, Uint64(interval * double(frequency)));
-        Uint64 now = SDL_GetPerformanceCounter();
         if (!started_) {
-            frameStart_ = now;
+            // The first frame is on screen: now the sound device may take its time to open.
+            openDeferredAudio();
+            frameStart_ = SDL_GetPerformanceCounter();
             started_ = true;
         }
+        Uint64 now = SDL_GetPerformanceCounter();
         // Frames are due on a fixed grid, so waiting never adds up drift.
         const Uint64 due = frameStart_ + step;
         if (now >= due + step) {
@@ -138,7 +140,7 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
         SDL_QuitSubSystem(kSubsystems);
         return nullptr;
     }
-    setAudio(createMixerAudio());
+    setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
     return std::make_unique<SdlPlatform>(window, renderer);
 }
 

@@ -1,6 +1,7 @@
 // Music and effects: the silent backend and the SDL2_mixer one (on SDL's dummy
 // audio driver) report the same truthful music state; the mixer falls back to
-// silence when no device opens; each thread has its own engine.
+// silence when no device opens; a deferred engine hands what was asked before
+// its device opened over to it; each thread has its own engine.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -83,7 +85,8 @@ TEST_P(MusicState, IsReportedTruthfully) {
 
 INSTANTIATE_TEST_SUITE_P(Audio, MusicState,
                          ::testing::Values(Backend{"silent", engine::createSilentAudio},
-                                           Backend{"mixer", engine::createMixerAudio}),
+                                           Backend{"mixer", engine::createMixerAudio},
+                                           Backend{"deferred", [] { return engine::createDeferredAudio(engine::createMixerAudio); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioTest, MixerWithoutADeviceFallsBackToSilence) {
@@ -93,6 +96,48 @@ TEST_F(AudioTest, MixerWithoutADeviceFallsBackToSilence) {
     EXPECT_TRUE(logged("staying silent"));
     audio->playMusic(kMusic, true);
     EXPECT_TRUE(audio->isMusicPlaying());  // the silent backend still tells the truth
+}
+
+TEST_F(AudioTest, DeferredEngineHandsItsStateToTheDeviceOnceOpened) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    enum Step { Play, PlayMissing, Pause, Stop };
+    struct Case {
+        const char* name;
+        std::vector<Step> before;  // asked before the device opens
+        bool playsAfterOpen, playsAfterResume;
+    };
+    const Case cases[] = {
+        {"playing", {Play}, true, true},
+        {"paused", {Play, Pause}, false, true},
+        {"stopped", {Play, Stop}, false, false},
+        {"missing file", {PlayMissing}, false, false},
+        {"nothing", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        int opened = 0;
+        engine::setAudio(engine::createDeferredAudio([&opened] {
+            ++opened;
+            return engine::createMixerAudio();
+        }));
+        engine::AudioEngine& audio = engine::audio();
+        audio.setMusicVolume(0.3f);
+        for (Step step : c.before) {
+            if (step == Play) audio.playMusic(kMusic, true);
+            if (step == PlayMissing) audio.playMusic("sound/no-such-music.mp3", true);
+            if (step == Pause) audio.pauseMusic();
+            if (step == Stop) audio.stopMusic();
+        }
+        EXPECT_EQ(opened, 0) << c.name;
+        engine::openDeferredAudio();
+        engine::openDeferredAudio();  // once only
+        EXPECT_EQ(opened, 1) << c.name;
+        EXPECT_FLOAT_EQ(audio.musicVolume(), 0.3f) << c.name;
+        EXPECT_EQ(audio.isMusicPlaying(), c.playsAfterOpen) << c.name;
+        audio.resumeMusic();
+        EXPECT_EQ(audio.isMusicPlaying(), c.playsAfterResume) << c.name;
+        engine::setAudio(nullptr);  // the mixer's device goes before the next case opens it
+    }
+    engine::openDeferredAudio();  // a plain engine: nothing to open
 }
 
 TEST_F(AudioTest, EachThreadHasItsOwnEngineSilentByDefault) {

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "QuietHost.h"
+
 namespace {
 
 constexpr double kFieldWidth = 640;
@@ -43,6 +45,7 @@ GridReport solveGrid(const StageSource& source, const DropGridShape& grid, const
     std::atomic<bool> failed{false};
     std::mutex errorMutex;
     auto work = [&] {
+        QuietHost::installOnThisThread();
         HeadlessGameOptions options;
         options.resourceDir = resourceDir;
         HeadlessGame game(options);  // the engine is per thread: one game per worker

@@ -9,15 +9,14 @@
 
 namespace {
 
-constexpr long kDefaultToleranceKiB = 2048;
-constexpr int kProgressEvery = 1000;
+constexpr long kDefaultToleranceKiB = 512;
 
 constexpr const char* kSoakUsage =
     "usage: pomu-stages soak [--attempts N] [--limit SECONDS] [--rss-tolerance KIB]\n"
     "Plays N attempts (default 10000) one after another in this process, cycling\n"
     "through the built-in and bundled additional stages and the drops of the solve\n"
     "grid. Exits with 1 when an attempt leaves more live nodes than the first one\n"
-    "did, or when resident memory grows by more than KIB (default 2048) from\n"
+    "did, or when resident memory grows by more than KIB (default 512) from\n"
     "attempt 100 to the last.\n";
 
 int fail(const std::string& message) {
@@ -75,7 +74,7 @@ int runSoak(const std::vector<std::string>& args) {
     if (!shippedStages(plan.stages, error)) return fail(error);
 
     SoakReport report = playSoak(plan, [](const SoakAttempt& a) {
-        if (a.number % kProgressEvery) return;
+        if (a.number % kSoakMemoryEvery) return;
         std::fprintf(stderr, "attempt %d: %s resident, %lld live nodes\n", a.number, kibText(a.residentKiB).c_str(),
                      a.liveNodes);
     });

@@ -1,14 +1,24 @@
 #include "SoakRun.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <fstream>
 
+#include "QuietHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace {
 
 constexpr int kMemoryMark = 100;  // the attempt after which resident memory should stay flat
+
+// Resident memory is read at attempt 100, every kSoakMemoryEvery attempts and
+// after the last: reading it hands free pages back, which costs the next
+// attempts page faults, so not after every attempt.
+bool isMemoryMark(int number, int attempts) {
+    return number == kMemoryMark || number % kSoakMemoryEvery == 0 || number == attempts;
+}
 
 SimulationRequest requestFor(const SoakPlan& plan, int k) {
     const DropGridShape& grid = plan.grid;
@@ -40,6 +50,10 @@ void countOutcome(SoakReport& report, const SimulationOutcome& outcome) {
 }  // namespace
 
 long residentKiB() {
+    // Free heap pages go back to the system first, so that the figure is memory
+    // in use and not the allocator's slack (glibc keeps a freed large block
+    // resident once it has raised its threshold for mapping blocks of their own).
+    malloc_trim(0);
     std::ifstream status("/proc/self/status");
     std::string key;
     long kib = -1;
@@ -60,6 +74,7 @@ SoakReport playSoak(const SoakPlan& plan, const std::function<void(const SoakAtt
         return report;
     }
     const auto start = std::chrono::steady_clock::now();
+    QuietHost::installOnThisThread();
     HeadlessGameOptions options;
     options.resourceDir = plan.resourceDir;
     HeadlessGame game(options);
@@ -78,7 +93,7 @@ SoakReport playSoak(const SoakPlan& plan, const std::function<void(const SoakAtt
         // now, so that every node still alive is one that should be gone.
         engine::Director::reset();
         attempt.liveNodes = engine::Node::liveCount();
-        attempt.residentKiB = residentKiB();
+        if (isMemoryMark(attempt.number, plan.attempts)) attempt.residentKiB = residentKiB();
 
         ++report.attempts;
         countOutcome(report, attempt.outcome);
@@ -90,7 +105,7 @@ SoakReport playSoak(const SoakPlan& plan, const std::function<void(const SoakAtt
         report.mostNodes = std::max(report.mostNodes, attempt.liveNodes);
         report.lastNodes = attempt.liveNodes;
         if (attempt.number == kMemoryMark) report.residentAt100 = attempt.residentKiB;
-        report.residentAtEnd = attempt.residentKiB;
+        if (attempt.number == plan.attempts) report.residentAtEnd = attempt.residentKiB;
         if (observe) observe(attempt);
     }
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

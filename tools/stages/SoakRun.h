@@ -35,6 +35,9 @@ struct SoakPlan {
 /// The step between the grid drops of consecutive attempts.
 constexpr size_t kSoakStride = 7919;
 
+/// How many attempts apart resident memory is read (besides attempt 100 and the last).
+constexpr int kSoakMemoryEvery = 1000;
+
 /// One finished attempt, as the run saw it.
 struct SoakAttempt {
     int number = 0;  ///< from 1
@@ -42,7 +45,9 @@ struct SoakAttempt {
     SimulationRequest request;
     SimulationOutcome outcome;
     long long liveNodes = 0;  ///< after the attempt, its scene gone
-    long residentKiB = -1;    ///< resident memory after the attempt
+    /// Resident memory after attempt 100, every kSoakMemoryEvery-th and the
+    /// last (-1 after the others).
+    long residentKiB = -1;
 };
 
 struct SoakReport {
@@ -74,5 +79,6 @@ std::vector<std::string> soakProblems(const SoakPlan& plan, const SoakReport& re
 /// The attempt's drop in words: "stage 7 --size 1 --x 40 --at 2.3".
 std::string soakDropText(const SoakPlan& plan, const SoakAttempt& attempt);
 
-/// This process's resident memory (VmRSS of /proc/self/status) in KiB; -1 when unknown.
+/// This process's resident memory (VmRSS of /proc/self/status) in KiB, after
+/// the allocator has returned its free pages; -1 when unknown.
 long residentKiB();

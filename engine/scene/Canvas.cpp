@@ -32,6 +32,7 @@ public:
     bool ok() const { return painter_ != nullptr; }
 
     std::vector<uint8_t> readPixels() override {
+        painter_->flush();
         SDL_RenderFlush(painter_->renderer());
         std::vector<uint8_t> out(size_t(surface_->w) * surface_->h * 4);
         SDL_LockSurface(surface_);

@@ -27,6 +27,7 @@ WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
 }
 
 void WindowCanvas::present() {
+    painter_->flush();
     SDL_Renderer* renderer = painter_->renderer();
     if (!target_) {
         SDL_RenderPresent(renderer);
@@ -42,6 +43,7 @@ std::vector<uint8_t> WindowCanvas::readPixels() {
     Size size = pixelSize();
     int w = int(size.width), h = int(size.height);
     std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    painter_->flush();
     if (SDL_RenderReadPixels(painter_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0)
         logLine("Window: cannot read the frame back: %s", SDL_GetError());
     return rgba;

@@ -7,8 +7,16 @@
 
 namespace engine {
 
+namespace {
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+}  // namespace
+
 RendererPainter::RendererPainter(SDL_Renderer* renderer, Size worldSize, Size pixelSize)
-    : renderer_(renderer), token_(std::make_shared<RendererToken>(RendererToken{renderer})),
+    : renderer_(renderer), batching_(!isSoftware(renderer)),
+      token_(std::make_shared<RendererToken>(RendererToken{renderer, batching_ ? &batch_ : nullptr})),
       worldSize_(worldSize), pixelSize_(pixelSize) {
     // Untextured geometry blends with the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -41,7 +49,7 @@ SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // Filtered scaling: thin strokes of text and pictures survive being drawn smaller.
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-    backing.entries.push_back({token_, made});
+    backing.add(token_, made);
     return made;
 }
 
@@ -67,28 +75,17 @@ void RendererPainter::cornersOf(Size size, const Affine& toWorld, SDL_FPoint (&o
 void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld,
                                   Color4 tint, bool flipX, bool flipY) {
     if (texture.width() <= 0 || texture.height() <= 0 || tint.a == 0) return;
-    SDL_Texture* sdlTexture = textureFor(texture);
-    if (!sdlTexture) return;
     SDL_FPoint pixels[4];
     cornersOf(quadSize, toWorld, pixels);
-
-    if (isAxisAligned(toWorld)) {
-        // Scaled and mirrored only: an exact copy (also exact on the software renderer,
-        // whose triangle sampler does not reach the last texel row and column).
-        SDL_Rect src{int(std::lround(source.minX())), int(std::lround(source.minY())),
-                     int(std::lround(source.size.width)), int(std::lround(source.size.height))};
-        SDL_FRect dst = boundsOf(pixels);
-        // The quad's own x runs left to right and its y bottom to top on screen unless mirrored.
-        bool mirrorX = (pixels[1].x < pixels[0].x) != flipX;
-        bool mirrorY = (pixels[3].y > pixels[0].y) != flipY;
-        int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(sdlTexture, tint.a);
-        if (flip == 0) {
-            SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);  // the software renderer's fast path
-        } else {
-            SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-        }
+    // A quad without area, or wholly outside the canvas, would leave every pixel as it is.
+    const SDL_FRect bounds = boundsOf(pixels);
+    if (bounds.w <= 0 || bounds.h <= 0 || bounds.x >= pixelSize_.width || bounds.y >= pixelSize_.height ||
+        bounds.x + bounds.w <= 0 || bounds.y + bounds.h <= 0)
+        return;
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (!sdlTexture) return;
+    if (!batching_ && isAxisAligned(toWorld)) {
+        copyQuad(sdlTexture, source, pixels, tint, flipX, flipY);
         return;
     }
 
@@ -98,18 +95,42 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
     float vTop = source.minY() / th, vBottom = source.maxY() / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
+    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
+    if (batching_) {
+        if (batch_.texture() != sdlTexture) batch_.flush(renderer_);
+        batch_.add(sdlTexture, pixels, uv, color);
+        return;
+    }
+    // The software renderer draws its rare transformed quads one by one; a copy may have left a tint.
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
-    const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
-    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = {pixels[i], color, uv[i]};
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, indices, 6);
+    batch_.add(sdlTexture, pixels, uv, color);
+    batch_.flush(renderer_);
+}
+
+void RendererPainter::copyQuad(SDL_Texture* sdlTexture, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint,
+                               bool flipX, bool flipY) {
+    // Scaled and mirrored only: an exact copy.
+    SDL_Rect src{int(std::lround(source.minX())), int(std::lround(source.minY())),
+                 int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+    SDL_FRect dst = boundsOf(pixels);
+    // The quad's own x runs left to right and its y bottom to top on screen unless mirrored.
+    bool mirrorX = (pixels[1].x < pixels[0].x) != flipX;
+    bool mirrorY = (pixels[3].y > pixels[0].y) != flipY;
+    int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(sdlTexture, tint.a);
+    if (flip == 0) {
+        SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);  // the software renderer's fast path
+    } else {
+        SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
 }
 
 void RendererPainter::fillRect(Size size, const Affine& toWorld, Color4 color) {
     if (color.a == 0) return;
+    batch_.flush(renderer_);
     SDL_FPoint pixels[4];
     cornersOf(size, toWorld, pixels);
     if (isAxisAligned(toWorld)) {
@@ -149,6 +170,7 @@ void RendererPainter::popClip() {
 }
 
 void RendererPainter::applyClip() {
+    batch_.flush(renderer_);
     if (clips_.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     } else if (clips_.back().w == 0 || clips_.back().h == 0) {
@@ -160,7 +182,10 @@ void RendererPainter::applyClip() {
     }
 }
 
+void RendererPainter::flush() { batch_.flush(renderer_); }
+
 void RendererPainter::clear(Color4 color) {
+    batch_.flush(renderer_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);

@@ -2,6 +2,13 @@
 // Drawing over an SDL_Renderer: the shared body of every canvas (the window
 // and the offscreen images). World space (design units, y up) is stretched
 // onto the renderer's pixels with y flipped.
+//
+// On an accelerated renderer, consecutive quads of one texture are gathered
+// into one vertex array and drawn with a single SDL_RenderGeometry call, tints
+// as vertex colours; anything else drawn, a clip change, a clear and flush()
+// hand the gathered quads over first, so the drawing order never changes. The
+// software renderer copies each quad on its own: its triangle sampler does not
+// reach the last texel row and column, its copies are exact.
 
 #include <SDL.h>
 
@@ -27,6 +34,8 @@ public:
     void pushClip(Rect worldRect);
     void popClip();
     void clear(Color4 color);
+    /// Hands every gathered quad to the renderer (before presenting or reading pixels).
+    void flush();
     Size pixelSize() const { return pixelSize_; }
     /// Changes the world rectangle shown (the design size).
     void setWorldSize(Size worldSize) { worldSize_ = worldSize; }
@@ -37,9 +46,14 @@ private:
     /// The node-space corners (lower left, lower right, upper right, upper left) in pixels.
     void cornersOf(Size size, const Affine& toWorld, SDL_FPoint (&out)[4]) const;
     SDL_Texture* textureFor(const Texture& texture);
+    /// Copies one axis-aligned quad (the software renderer's exact path).
+    void copyQuad(SDL_Texture* sdlTexture, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint, bool flipX,
+                  bool flipY);
     void applyClip();
 
     SDL_Renderer* renderer_;
+    bool batching_;
+    QuadBatch batch_;
     std::shared_ptr<RendererToken> token_;
     Size worldSize_, pixelSize_;
     std::vector<SDL_Rect> clips_;

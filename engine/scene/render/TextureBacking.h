@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "engine/scene/Texture.h"
+#include "engine/scene/render/QuadBatch.h"
 
 namespace engine {
 
 /// Lives exactly as long as one SDL_Renderer (held by its painter).
 struct RendererToken {
     SDL_Renderer* renderer = nullptr;
+    /// The painter's quads not yet handed to the renderer (nullptr when it draws one by one).
+    QuadBatch* batch = nullptr;
 };
 
 struct Texture::Backing {
@@ -29,18 +32,27 @@ struct Texture::Backing {
     Backing(const Backing&) = delete;
     Backing& operator=(const Backing&) = delete;
     ~Backing() {
-        for (auto& e : entries)
-            if (!e.owner.expired()) SDL_DestroyTexture(e.texture);
+        for (auto& e : entries) {
+            std::shared_ptr<RendererToken> owner = e.owner.lock();
+            if (!owner) continue;
+            // Quads of this texture still waiting are drawn before it goes.
+            if (owner->batch && owner->batch->texture() == e.texture) owner->batch->flush(owner->renderer);
+            SDL_DestroyTexture(e.texture);
+        }
     }
 
-    /// The SDL_Texture made for `token`'s renderer, or nullptr. Forgets entries
-    /// of renderers that no longer exist.
-    SDL_Texture* find(const std::shared_ptr<RendererToken>& token) {
-        SDL_Texture* found = nullptr;
-        std::erase_if(entries, [](const Entry& e) { return e.owner.expired(); });
+    /// The SDL_Texture made for `token`'s renderer, or nullptr. Asked for every
+    /// quad drawn, so it only compares owners (no reference counting).
+    SDL_Texture* find(const std::shared_ptr<RendererToken>& token) const {
         for (auto& e : entries)
-            if (e.owner.lock() == token) found = e.texture;
-        return found;
+            if (!e.owner.owner_before(token) && !token.owner_before(e.owner)) return e.texture;
+        return nullptr;
+    }
+    /// Remembers the SDL_Texture made for `token`'s renderer, forgetting entries
+    /// of renderers that no longer exist.
+    void add(const std::shared_ptr<RendererToken>& token, SDL_Texture* texture) {
+        std::erase_if(entries, [](const Entry& e) { return e.owner.expired(); });
+        entries.push_back({token, texture});
     }
 };
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Trace.h"
@@ -145,13 +146,20 @@ void DataManager::setIntData(const std::string& key, int value) {
     }
 }
 
-void DataManager::setStageData(int stage) {
+void DataManager::setStageData(int stage) { addClearedStages({stage}); }
+
+void DataManager::addClearedStages(const std::vector<int>& numbers) {
     ValueMap dictionary = getDirectory();
     ValueVector stages = dictionary["dataStage"].asVector();
-    for (const Value& cleared : stages) {
-        if (cleared.asInt() == stage) return;
+    std::unordered_set<int> known;
+    for (const Value& cleared : stages) known.insert(cleared.asInt());
+    bool added = false;
+    for (int stage : numbers) {
+        if (!known.insert(stage).second) continue;
+        stages.emplace_back(stage);
+        added = true;
     }
-    stages.emplace_back(stage);
+    if (!added) return;
     dictionary["dataStage"] = Value(std::move(stages));
     flush(dictionary);
 }
@@ -163,11 +171,15 @@ ValueVector DataManager::getStageData() {
 }
 
 void DataManager::sendData(const std::string& text) {
+    std::vector<int> stages;
     for (const Value& piece : Utility::split(text, "+")) {
         if (std::optional<int> stage = handOverStage(piece.asString())) {
-            setStageData(*stage);
+            stages.push_back(*stage);
         } else {
             engine::logLine("hand-over: \"%.40s\" names no stage; not recorded", piece.asString().c_str());
         }
     }
+    // One file cycle for the whole text: a cycle per piece made a link of a
+    // few thousand stages rewrite the growing file thousands of times.
+    addClearedStages(stages);
 }

@@ -5,6 +5,7 @@
 // Nothing is cached: every read parses the file, every write rewrites it.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Value.h"
 
@@ -43,6 +44,8 @@ private:
     /// The write-through shared by every scalar type: file and stored settings.
     template <class T>
     void writeScalar(const std::string& key, T value);
+    /// Appends the numbers not yet in "dataStage", in order, in one file cycle.
+    void addClearedStages(const std::vector<int>& stages);
     /// Creates the save file with the two empty arrays; returns what it wrote.
     engine::ValueMap setDefaultValue();
     /// Copies an unparseable save file to "saveData.db.bad" before it is replaced.

@@ -7,6 +7,7 @@
 // and log lines collected to tell what the player saw.
 
 #include <SDL_thread.h>
+#include <gtest/gtest.h>
 #include <json/value.h>
 #include <stdlib.h>
 
@@ -238,9 +239,11 @@ private:
 };
 
 /// Runs `body` with a new game on a thread of its own and waits for it.
+/// `row` names the case in failure messages (gtest's scoped traces are per thread).
 inline void runLaunched(const ScratchDir& scratch, const LaunchOptions& options,
-                        const std::function<void(LaunchedGame&)>& body) {
+                        const std::function<void(LaunchedGame&)>& body, const std::string& row = "") {
     std::thread thread([&] {
+        SCOPED_TRACE(row);
         {
             LaunchedGame game(scratch, options);
             body(game);

@@ -52,7 +52,6 @@ TEST(BrokenStringTable, AlertsStillShowAndCloseWithEmptyTexts) {
          "<string>c</string></array></plist>"},
     };
     for (const auto& [name, table] : rows) {
-        SCOPED_TRACE(name);
         ScratchDir scratch;
         LaunchOptions options;
         options.resources = copyOfResources(scratch);
@@ -79,7 +78,7 @@ TEST(BrokenStringTable, AlertsStillShowAndCloseWithEmptyTexts) {
             EXPECT_TRUE(game.tapTile(1));
             game.seconds(1);
             EXPECT_EQ(game.screen(), "game");
-        });
+        }, name);
     }
 }
 

@@ -101,7 +101,6 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
          std::nullopt, 100, upTo(30), false},
     };
     for (const DamagedSave& row : rows) {
-        SCOPED_TRACE(row.name);
         ScratchDir scratch;
         runLaunched(scratch, {}, [&](LaunchedGame& game) {
             writeFile(game.dataDir / "saveData.db", row.file);
@@ -116,7 +115,7 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
             EXPECT_EQ(LaunchedGame::points(), row.points);
             EXPECT_TRUE(game.alertMessages().empty());
 
-                    // The grid wrote "maxStage": an unreadable file was set aside first.
+            // The grid wrote "maxStage": an unreadable file was set aside first.
             EXPECT_EQ(fs::exists(game.dataDir / "saveData.db.bad"), row.keptAsBad);
             if (row.keptAsBad) {
                 EXPECT_EQ(readFile(game.dataDir / "saveData.db.bad"), row.file);
@@ -124,7 +123,7 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
             engine::PlistReadResult now = engine::readPropertyListFile((game.dataDir / "saveData.db").string());
             EXPECT_TRUE(now.ok()) << now.error;
             EXPECT_EQ(now.value.asMap().at("maxStage"), engine::Value(50));
-        });
+        }, row.name);
     }
 }
 
@@ -158,7 +157,6 @@ TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
          }},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
         ScratchDir scratch;
         row.breakIt(scratch.path / "data");
         if (geteuid() == 0 && fs::is_directory(scratch.path / "data")) {
@@ -173,7 +171,7 @@ TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
             EXPECT_EQ(LaunchedGame::points(), 98);  // the stored settings hold what the file could not
             EXPECT_TRUE(game.logged("cannot create"));
             EXPECT_TRUE(game.alertMessages().empty());
-        });
+        }, row.name);
     }
 }
 

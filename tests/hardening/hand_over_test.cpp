@@ -1,0 +1,80 @@
+// Hand-over texts that any web page can put in a pomu-plus:// link, taken
+// over from the host's thread before start-up as the desktop program does,
+// and the stage grid the player then sees.
+//
+// Covered elsewhere and not repeated here: splitting, repeats and digitless
+// pieces (tests/core/DataManager_test.cpp), the link's form
+// (tests/app/options_test.cpp), a hand-over racing the main thread
+// (tests/core/AppDelegate_test.cpp).
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "LaunchedGame.h"
+#include "online/OnlineTest.h"
+
+namespace {
+
+std::vector<int> upTo(int last) {
+    std::vector<int> numbers(last);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    return numbers;
+}
+
+/// Hands `text` over from a thread of its own, as the host does.
+void handOverFromTheHost(const std::string& text) {
+    std::thread host([&] { AppDelegate::handOver(text); });
+    host.join();
+}
+
+}  // namespace
+
+TEST(CraftedHandOver, OnlyStageNumbersAreRecordedAndTheGridStaysInReach) {
+    std::string longText;
+    for (int stage = 1; stage <= 5000; ++stage) longText += std::to_string(stage) + "+";
+    longText.pop_back();
+
+    struct Row {
+        const char* name;
+        std::string text;
+        bool sibling;                // the grid then asks for the count (3 additional stages)
+        std::vector<int> recorded;   // "dataStage" afterwards
+        std::vector<int> tiles;      // the tiles that react to taps
+        const char* logLine;
+    };
+    const Row rows[] = {
+        // Beyond the int range: no stage, where a saturated number would open every row;
+        // a piece without leading digits is stage 0, which no grid shows.
+        {"a number beyond the int range, letters and a sign", "99999999999999999999+abc+-3", false, {0}, {1},
+         "hand-over: \"99999999999999999999\" names no stage; not recorded"},
+        // Numbers at the int limit open every row; the additional grid ends one row
+        // after its last stage instead of running for four hundred million rows.
+        {"numbers at the int limit", "2147483647+2147483646+2147483645+2147483644", true,
+         {2147483647, 2147483646, 2147483645, 2147483644}, upTo(53), ""},
+        // Thousands of stages are recorded in one pass over the save file.
+        {"five thousand stages", longText, false, upTo(5000), upTo(30), ""},
+    };
+    for (const Row& row : rows) {
+        StageServer server({{"/plus/count.json", {200, "{\"count\":3}"}}});
+        ScratchDir scratch;
+        LaunchOptions options;
+        options.server = server.base();
+        options.sibling = row.sibling;
+        runLaunched(scratch, options, [&](LaunchedGame& game) {
+            DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+            handOverFromTheHost(row.text);
+            game.launchToMenu();
+            ASSERT_TRUE(game.answerRequests());
+            EXPECT_EQ(LaunchedGame::clearedStages(), row.recorded);
+            EXPECT_EQ(game.screen(), "menu");
+            EXPECT_EQ(game.tappableTiles(), row.tiles);
+            if (*row.logLine) {
+                EXPECT_TRUE(game.logged(row.logLine));
+            }
+            // Every tappable tile lies within the scrolled grid, not billions of units away.
+            ASSERT_NE(game.grid(), nullptr);
+            EXPECT_LT(game.grid()->container()->contentSize().height, 12 * 124 + 330 + 1);
+        }, row.name);
+    }
+}

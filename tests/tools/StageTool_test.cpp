@@ -1,4 +1,4 @@
-// pomu-stages as a program: check, canon, convert and sim on small fixture
+// pomu-stages as a program: check, canon, convert, sim and soak on small fixture
 // files, with their output and exit statuses.
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -164,6 +165,25 @@ TEST(StageToolSim, BadArgumentsAndInputExitWithTwo) {
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_TRUE(run.out.empty()) << args;
         EXPECT_NE(run.err.find("pomu-stages sim:"), std::string::npos) << args << ": " << run.err;
+    }
+}
+
+TEST(StageToolSoak, ShortRunReportsAndBadArgumentsExitWithTwo) {
+    ToolRun run = tool("soak --attempts 3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::regex report(
+        "soak: 3 attempts on [0-9]+ stages in [0-9.]+ s: [0-9]+ cleared, [0-9]+ lost "
+        "\\([0-9]+ top, [0-9]+ countdown, [0-9]+ missed\\), [0-9]+ undecided\n"
+        "live nodes between attempts: ([0-9]+) after the first, at most \\1, \\1 after the last\n"
+        "resident memory: [0-9]+ KiB at attempt 3 \\(fewer than 100 attempts: no comparison\\)\n");
+    EXPECT_TRUE(std::regex_match(run.out, report)) << run.out;
+
+    for (const char* args : {"soak --attempts 0", "soak --attempts 2.5", "soak --attempts", "soak --limit 0",
+                             "soak --rss-tolerance -1", "soak --rss-tolerance lots", "soak 7"}) {
+        ToolRun bad = tool(args);
+        EXPECT_EQ(bad.status, 2) << args;
+        EXPECT_TRUE(bad.out.empty()) << args;
+        EXPECT_NE(bad.err.find("pomu-stages soak:"), std::string::npos) << args << ": " << bad.err;
     }
 }
 

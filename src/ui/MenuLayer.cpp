@@ -78,7 +78,8 @@ void MenuLayer::setViewPosition(int offset) {
     for (size_t i = 0; i < pages_.size(); ++i) {
         const std::shared_ptr<engine::Layer>& page = pages_[i];
         // Whole screens from the focused page, wrapped into the ring -1 .. 2.
-        int screens = kStagePageTag - focusTag_ + static_cast<int>(i) + offset;
+        // Wide: the focus tag comes from a save file the player can edit.
+        long long screens = kStagePageTag - static_cast<long long>(focusTag_) + static_cast<long long>(i) + offset;
         if (screens == -2) screens = 2;
         if (screens == 3) screens = -1;
         if (screens == -3) screens = 1;

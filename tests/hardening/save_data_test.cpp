@@ -93,11 +93,13 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><string>1,2,3</string>"
          "<key>point</key><integer>70</integer></dict></plist>",
          std::nullopt, 71, {1}, false},
-        // Stage numbers at the int limits: every built-in row opens, nothing overflows.
-        {"stage numbers at the int limits",
+        // Numbers at the int limits: every built-in row opens, nothing overflows.
+        {"numbers at the int limits",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><array>"
-         "<integer>-2147483648</integer><integer>2147483647</integer>"
-         "</array></dict></plist>",
+         "<integer>-2147483648</integer><integer>2147483647</integer></array>"
+         "<key>dataMenuFocus</key><integer>-2147483648</integer>"
+         "<key>time</key><integer>-2147483648</integer>"
+         "</dict></plist>",
          std::nullopt, 100, upTo(30), false},
     };
     for (const DamagedSave& row : rows) {

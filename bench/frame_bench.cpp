@@ -89,7 +89,7 @@ std::shared_ptr<GameLayer> openHeaviest(HeadlessGame& game) {
 FullWindow findFullWindow() {
     constexpr int kTrailFrames = 54;  // a trail picture lives 0.9 s
     constexpr float kTopMargin = 80;
-    HeadlessGame game(gameOptions());
+    HeadlessGame game(gameOptions(true));
     auto layer = openHeaviest(game);
     FullWindow w;
     for (int frame = 0; frame < 600 && layer->attemptsFinished() == 0; ++frame) {
@@ -116,7 +116,7 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
     double gameSeconds = 0, rawSeconds = 0, largestDrift = 0;
     uint64_t allocations = 0, rawAllocations = 0;
     int trails = 0, balls = 0;
-    HeadlessGame game(gameOptions());
+    HeadlessGame game(gameOptions(true));
     for (auto _ : state) {
         auto layer = openHeaviest(game);
         game.step(w.from);

@@ -20,6 +20,43 @@ Vec2 nodeWorldPosition(const Node& node) {
     return parent ? parent->convertToWorldSpace(node.position()) : node.position();
 }
 
+/// Node positions to world space and back during one pass over the bodies.
+/// The bodies of a field share their parent, so its world transform (and its
+/// inverse) is worked out once for the run of bodies below it, not per body;
+/// the results are the very ones nodeWorldPosition and convertToNodeSpace give.
+class ParentTransforms {
+public:
+    Vec2 worldPosition(const Node& node) {
+        const Node* parent = node.parent();
+        return parent ? of(*parent).toWorld.apply(node.position()) : node.position();
+    }
+    /// `world` in the space of the node's parent (the node's position space).
+    Vec2 positionFor(const Node& node, Vec2 world) {
+        const Node* parent = node.parent();
+        if (!parent) return world;
+        Entry& e = of(*parent);
+        if (!e.inverted) {
+            e.toParent = e.toWorld.inverse();
+            e.inverted = true;
+        }
+        return e.toParent.apply(world);
+    }
+    /// To call after moving a node with children: their transforms changed.
+    void forget() { entry_.parent = nullptr; }
+
+private:
+    struct Entry {
+        const Node* parent = nullptr;
+        Affine toWorld, toParent;
+        bool inverted = false;
+    };
+    Entry& of(const Node& parent) {
+        if (entry_.parent != &parent) entry_ = Entry{&parent, parent.nodeToWorldTransform(), {}, false};
+        return entry_;
+    }
+    Entry entry_;
+};
+
 template <typename T>
 void eraseValue(std::vector<T>& list, const T& value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
@@ -111,10 +148,11 @@ void PhysicsWorld::Impl::applyMotionSettings(PhysicsBody& body) {
 }
 
 void PhysicsWorld::Impl::pushMovedNodes() {
+    ParentTransforms transforms;  // nothing moves a node in this pass
     for (PhysicsBody* body : bodies) {
         PhysicsBody::Impl& bi = body->impl();
         if (!bi.b2 || !body->node()) continue;
-        Vec2 position = nodeWorldPosition(*body->node());
+        Vec2 position = transforms.worldPosition(*body->node());
         if (position == bi.syncedNodePosition) continue;
         bi.b2->SetTransform(toMetres(position), bi.b2->GetAngle());
         bi.syncedNodePosition = position;
@@ -122,16 +160,16 @@ void PhysicsWorld::Impl::pushMovedNodes() {
 }
 
 void PhysicsWorld::Impl::pullNodes() {
+    ParentTransforms transforms;
     for (size_t i = 0; i < bodies.size(); ++i) {
         PhysicsBody* body = bodies[i];
         PhysicsBody::Impl& bi = body->impl();
         Node* node = body->node();
         // Static bodies never move; leaving their nodes alone avoids rounding drift.
         if (!bi.b2 || !node || !body->isDynamic()) continue;
-        Vec2 world = toUnits(bi.b2->GetPosition());
-        Node* parent = node->parent();
-        node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
-        bi.syncedNodePosition = nodeWorldPosition(*node);
+        node->setPosition(transforms.positionFor(*node, toUnits(bi.b2->GetPosition())));
+        bi.syncedNodePosition = transforms.worldPosition(*node);
+        if (!node->children().empty()) transforms.forget();
     }
 }
 

@@ -330,6 +330,7 @@ void Node::visit(Canvas& canvas, const Affine& parentToWorld) {
 }
 
 void Node::tick(float dt) {
+    if (timers_.empty() && actions_.empty()) return;  // most nodes: nothing to run
     std::shared_ptr<Node> keep = weak_from_this().lock();  // a callback may remove this node
     // Timers and actions started during this pass carry its number and wait for
     // the next; the lists are walked in place (no copy a frame), and walked again

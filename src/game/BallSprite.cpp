@@ -34,7 +34,8 @@ void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2
     body->setGravityEnabled(gravity);
     body->setVelocity(velocity);
     setPhysicsBody(std::move(body));
-    schedule("trail", [this](float dt) { addSprite(dt); });
+    // Where nothing is ever drawn the trail is skipped altogether: no rule reads it.
+    if (BallTrails::wanted()) schedule("trail", [this](float dt) { addSprite(dt); });
 }
 
 void BallSprite::initWithParamsWithType(const BallDescription& values, BallType type) {

@@ -1,6 +1,7 @@
 #pragma once
 // A ball on the field: a sprite with a circular physics body, its kind, a
-// velocity saved across a pause, and a fading trail left every frame.
+// velocity saved across a pause, and a fading trail left every frame (where
+// anything is drawn).
 
 #include <memory>
 
@@ -35,7 +36,7 @@ public:
     /// Gives the ball back the remembered velocity ((0, 0) if never stopped).
     void ballResume();
     /// Leaves one trail picture at the ball's place on its field's trails
-    /// (BallTrails; scheduled every frame).
+    /// (BallTrails; scheduled every frame while trails are wanted).
     void addSprite(float dt);
 
     /// The diameter of a ball of size step `size`, in field units.

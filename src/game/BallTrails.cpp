@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -10,7 +11,16 @@ namespace {
 // frames' life goes in its 54th frame.
 constexpr double kTimeTolerance = 1e-6;
 
+thread_local bool keptWithoutDrawing = false;
+
 }  // namespace
+
+bool BallTrails::wanted() {
+    engine::Platform* platform = engine::Director::instance().platform();
+    return !platform || keptWithoutDrawing || platform->canvas();
+}
+
+void BallTrails::keepWithoutDrawing(bool keep) { keptWithoutDrawing = keep; }
 
 BallTrails::BallTrails() { schedule("age", [this](float dt) { age(dt); }); }
 

@@ -23,6 +23,13 @@ public:
 
     /// The trails of `field`, added to it (z 19) when it has none yet.
     static std::shared_ptr<BallTrails> of(engine::Node& field);
+    /// True when trails are worth leaving: the platform draws (no rule reads
+    /// them, and a platform that never draws does not draw the share picture
+    /// either), or they are kept for this thread's game regardless.
+    static bool wanted();
+    /// Keeps the trails on this thread even where nothing is drawn (to time
+    /// or test the windowed game's frame work headless).
+    static void keepWithoutDrawing(bool keep);
 
     /// Leaves a picture of `texture` at `position` (field space), scaled (sx, sy).
     void leave(engine::TexturePtr texture, engine::Vec2 position, float sx, float sy);

@@ -32,6 +32,21 @@ void logProblems(const std::string& source, const StageReading& reading) {
         engine::logLine("%s:%d: %s", source.c_str(), p.line, p.message.c_str());
 }
 
+/// The reading of a stage document, kept for the next attempt at the same
+/// document on this thread: the stage tool plays one document thousands of
+/// times, and reading it was a good part of each attempt's set-up.
+const StageReading& documentReading(const std::string& document) {
+    thread_local std::string lastDocument;
+    thread_local StageReading last;
+    thread_local bool read = false;
+    if (!read || document != lastDocument) {
+        last = readStageDocument(document);
+        lastDocument = document;
+        read = true;
+    }
+    return last;
+}
+
 }  // namespace
 
 void GameLayer::addStageBall(const BallSpritePtr& ball) {
@@ -43,21 +58,22 @@ void GameLayer::addStageBall(const BallSpritePtr& ball) {
 }
 
 void GameLayer::setEnemy() {
-    StageReading reading;
+    StageReading levelReading;
+    const StageReading* reading = &levelReading;
     if (stageNumber_ <= 50) {
         char path[32];
         std::snprintf(path, sizeof path, "data/lvl%d.csv", stageNumber_);
-        reading = readLevelText(engine::FileUtils::instance().readText(path));
-        logProblems(path, reading);  // short lines are skipped, the rest is played
+        levelReading = readLevelText(engine::FileUtils::instance().readText(path));
+        logProblems(path, levelReading);  // short lines are skipped, the rest is played
     } else {
-        reading = readStageDocument(stageDocument_);
-        if (!reading.ok()) {
-            logProblems("stage document " + std::to_string(stageNumber_), reading);
+        reading = &documentReading(stageDocument_);
+        if (!reading->ok()) {
+            logProblems("stage document " + std::to_string(stageNumber_), *reading);
             findStageCallbackError(HttpManager::synthesizedError());
             return;
         }
     }
-    for (const BallDescription& values : reading.balls) {
+    for (const BallDescription& values : reading->balls) {
         auto ball = BallSprite::create();
         ball->initWithParamsWithType(values, BallType::Enemy);
         addStageBall(ball);

@@ -11,6 +11,7 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "game/BallTrails.h"
 #include "game/GameTutorialLayer.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,7 @@ HeadlessGame::HeadlessGame(HeadlessGameOptions options) : options_(std::move(opt
     std::error_code ec;
     fs::create_directories(stageDir_ + "data", ec);
     engine::setLogToStderr(options_.logToStderr);
+    BallTrails::keepWithoutDrawing(options_.keepTrails);
     // The save data lives in a temporary folder: no need to wait for the disk.
     engine::FileUtils::setDurableWrites(false);
     auto& files = engine::FileUtils::instance();
@@ -48,6 +50,7 @@ HeadlessGame::~HeadlessGame() {
     fs::remove_all(root_, ec);
     engine::setLogToStderr(true);
     engine::FileUtils::setDurableWrites(true);
+    BallTrails::keepWithoutDrawing(false);
 }
 
 std::string HeadlessGame::levelPath(int stage) const {

@@ -25,6 +25,10 @@ struct HeadlessGameOptions {
     bool render = false;
     /// Copy log lines to standard error.
     bool logToStderr = false;
+    /// Leave the ball trails even when nothing is drawn (by default they are
+    /// skipped then, as no rule reads them): the frame benchmark and the trail
+    /// tests look at the windowed game's work without drawing.
+    bool keepTrails = false;
 };
 
 class HeadlessGame {

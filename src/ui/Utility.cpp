@@ -1,6 +1,9 @@
 #include "ui/Utility.h"
 
+#include <filesystem>
+
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/platform/Application.h"
 
@@ -63,8 +66,33 @@ ValueVector Utility::split(const std::string& text, const std::string& delimiter
     return pieces;
 }
 
+namespace {
+
+/// The string table, read once per thread and again only when the file found
+/// for it is another one or has changed: every label and alert looks texts up,
+/// and reading the table each time was most of the work of opening a screen.
+const ValueVector& stringTable() {
+    struct Reading {
+        std::string path;
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        bool done = false;
+        ValueVector table;
+    };
+    thread_local Reading last;
+    std::error_code ec;
+    std::string path = engine::FileUtils::instance().fullPath(kStringTable);
+    std::filesystem::file_time_type written = std::filesystem::last_write_time(path, ec);
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!last.done || path != last.path || written != last.written || size != last.size)
+        last = Reading{path, written, size, true, engine::readValueVectorFile(kStringTable)};
+    return last.table;
+}
+
+}  // namespace
+
 LocalizedText Utility::lookUp(const std::string& key) {
-    const ValueVector table = engine::readValueVectorFile(kStringTable);
+    const ValueVector& table = stringTable();
     LocalizedText result;
     for (size_t dictionary = Translated; dictionary <= Chinese; ++dictionary) {
         if (entry(table, dictionary, key)) result.found = true;

@@ -72,7 +72,14 @@ TEST_F(Balls, StopKeepsTheVelocityForResume) {
 
 // Each ball leaves a picture a frame on its field's trails (z 19, just behind
 // the balls); a picture fades from 30 and shrinks to nothing over 54 frames.
+// Where nothing is ever drawn (this headless game) there are no trails at all.
 TEST_F(Balls, EveryBallLeavesAFadingTrailEachFrame) {
+    auto undrawn = play(9, {{5, 0, 0, 0, 5}});
+    game().step(3);
+    EXPECT_FALSE(undrawn->balls()[0]->isScheduled("trail"));
+    EXPECT_EQ(BallTrails::of(*undrawn->fieldLayer())->size(), 0u);
+
+    BallTrails::keepWithoutDrawing(true);  // as a window would: until the game ends
     auto layer = play(9, {{5, 0, 0, 0, 5}});
     game().step();
     std::shared_ptr<BallTrails> trails = BallTrails::of(*layer->fieldLayer());

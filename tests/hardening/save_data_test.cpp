@@ -147,24 +147,33 @@ void payForABall(LaunchedGame& game) {
 TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
     struct Row {
         const char* name;
-        std::function<void(const fs::path& data)> breakIt;
+        /// Breaks the data directory inside the scratch folder; returns the one to use.
+        std::function<fs::path(const fs::path& scratch)> breakIt;
+        bool failsForRoot;
     };
     const Row rows[] = {
-        // A regular file where the data directory belongs: fails for root too.
-        {"the data directory is a file", [](const fs::path& data) { writeFile(data, "not a folder"); }},
+        {"the data directory is a file",
+         [](const fs::path& scratch) {
+             writeFile(scratch / "data", "not a folder");
+             return scratch / "data";
+         },
+         true},
+        // A folder that exists and that no one, root included, may create files in.
+        {"the data directory is in /proc", [](const fs::path&) { return fs::path("/proc/self"); }, true},
         {"the data directory is read-only",
-         [](const fs::path& data) {
-             fs::create_directories(data);
-             fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-         }},
+         [](const fs::path& scratch) {
+             fs::create_directories(scratch / "data");
+             fs::permissions(scratch / "data", fs::perms::owner_read | fs::perms::owner_exec);
+             return scratch / "data";
+         },
+         false},
     };
     for (const Row& row : rows) {
+        if (geteuid() == 0 && !row.failsForRoot) continue;  // root writes there anyway
         ScratchDir scratch;
-        row.breakIt(scratch.path / "data");
-        if (geteuid() == 0 && fs::is_directory(scratch.path / "data")) {
-            continue;  // root writes into a read-only folder anyway; the file row stands in
-        }
-        runLaunched(scratch, {}, [&](LaunchedGame& game) {
+        LaunchOptions options;
+        options.dataDir = row.breakIt(scratch.path);
+        runLaunched(scratch, options, [&](LaunchedGame& game) {
             game.launchToMenu();
             EXPECT_EQ(game.screen(), "menu");
             EXPECT_EQ(game.tappableTiles(), std::vector<int>{1});

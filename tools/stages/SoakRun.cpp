@@ -77,6 +77,7 @@ SoakReport playSoak(const SoakPlan& plan, const std::function<void(const SoakAtt
     QuietHost::installOnThisThread();
     HeadlessGameOptions options;
     options.resourceDir = plan.resourceDir;
+    options.keepTrails = true;  // every node the windowed game makes, drawn or not
     HeadlessGame game(options);
     for (int k = 0; k < plan.attempts; ++k) {
         SoakAttempt attempt;

@@ -33,11 +33,19 @@ int DropGridShape::xCount() const { return int(std::floor(kFieldWidth / xStep + 
 int DropGridShape::atCount() const { return int(std::floor(atMax / atStep + kEpsilon)) + 1; }
 float DropGridShape::xAt(int xi) const { return float(xi * xStep); }
 double DropGridShape::atAt(int ai) const { return ai * atStep; }
+size_t DropGridShape::dropCount() const { return sizeTags.size() * size_t(xCount()) * size_t(atCount()); }
+
+void DropGridShape::setDrop(size_t i, SimulationRequest& request) const {
+    const size_t na = size_t(atCount()), perSize = size_t(xCount()) * na;
+    request.sizeTag = sizeTags[i / perSize];
+    request.x = xAt(int(i % perSize / na));
+    request.at = atAt(int(i % na));
+}
 
 GridReport solveGrid(const StageSource& source, const DropGridShape& grid, const std::string& resourceDir, int keep) {
     GridReport report;
     const int nx = grid.xCount(), na = grid.atCount();
-    const size_t total = grid.sizeTags.size() * size_t(nx) * size_t(na);
+    const size_t total = grid.dropCount();
     report.results.assign(total, SimulationOutcome::Result::Undecided);
     report.frames.assign(total, 0);
 
@@ -53,10 +61,7 @@ GridReport solveGrid(const StageSource& source, const DropGridShape& grid, const
         request.source = source;
         request.limit = grid.limit;
         for (size_t i = next++; i < total && !failed; i = next++) {
-            const size_t perSize = size_t(nx) * na;
-            request.sizeTag = grid.sizeTags[i / perSize];
-            request.x = grid.xAt(int(i % perSize / na));
-            request.at = grid.atAt(int(i % na));
+            grid.setDrop(i, request);
             SimulationOutcome outcome = simulateAttempt(game, request);
             if (!outcome.error.empty()) {
                 std::lock_guard lock(errorMutex);

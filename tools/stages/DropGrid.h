@@ -24,6 +24,11 @@ struct DropGridShape {
     /// The drop position and lift time of grid index `xi`, `ai`.
     float xAt(int xi) const;
     double atAt(int ai) const;
+    /// The number of drops: sizes × positions × lift times.
+    size_t dropCount() const;
+    /// Sets the size, x and lift time of drop `i` (ordered by size, then x, then
+    /// lift time) in `request`.
+    void setDrop(size_t i, SimulationRequest& request) const;
 };
 
 /// One drop of the grid as `sim` arguments.

@@ -21,16 +21,10 @@ bool isMemoryMark(int number, int attempts) {
 }
 
 SimulationRequest requestFor(const SoakPlan& plan, int k) {
-    const DropGridShape& grid = plan.grid;
-    const size_t nx = size_t(grid.xCount()), na = size_t(grid.atCount());
-    const size_t total = grid.sizeTags.size() * nx * na;
-    const size_t i = size_t(k) * kSoakStride % total;
     SimulationRequest request;
     request.source = plan.stages[size_t(k) % plan.stages.size()].source;
-    request.sizeTag = grid.sizeTags[i / (nx * na)];
-    request.x = grid.xAt(int(i % (nx * na) / na));
-    request.at = grid.atAt(int(i % na));
-    request.limit = grid.limit;
+    plan.grid.setDrop(size_t(k) * kSoakStride % plan.grid.dropCount(), request);
+    request.limit = plan.grid.limit;
     return request;
 }
 

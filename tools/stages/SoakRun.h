@@ -4,7 +4,8 @@
 // stages and drops of the solve grid so that clears, losses and stalls all
 // happen. After every attempt its scene is torn down and the live nodes are
 // counted: a node still alive then is kept by something that outlived the
-// scene. Resident memory is sampled at attempt 100 and at the end.
+// scene. Resident memory is read at attempt 100, every kSoakMemoryEvery-th
+// attempt and after the last.
 
 #include <functional>
 #include <optional>

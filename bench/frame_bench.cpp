@@ -125,7 +125,8 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
         uint64_t allocationsBefore = gAllocations.load();
         double start = threadSeconds();
         game.step(frames);
-        gameSeconds += threadSeconds() - start;
+        const double windowSeconds = threadSeconds() - start;
+        gameSeconds += windowSeconds;
         allocations += gAllocations.load() - allocationsBefore;
 
         rawstage::RawStageWorld raw(heaviestBalls(), kHeldSize);
@@ -136,7 +137,7 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
         rawSeconds += threadSeconds() - start;
         rawAllocations += gAllocations.load() - allocationsBefore;
         largestDrift = std::max(largestDrift, drift(*layer, raw));
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(windowSeconds);  // the reported time: the game's window
     }
     const double n = double(state.iterations()) * frames;
     state.counters["frame_us"] = gameSeconds / n * 1e6;
@@ -149,6 +150,6 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
     state.counters["trails"] = trails;
     state.counters["drift"] = largestDrift;
 }
-BENCHMARK(BM_FrameWithoutDrawing)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutDrawing)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

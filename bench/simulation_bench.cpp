@@ -18,8 +18,12 @@ namespace {
 // N balls in a row of columns, rising straight; a drop in the middle clears a few.
 std::string risingRow(int balls) {
     std::string text = "px,py,mx,my,size\n";
-    for (int i = 0; i < balls; ++i)
-        text += std::to_string(1 + i % 9) + "," + std::to_string(i / 9) + ",0,0,5\n";
+    for (int i = 0; i < balls; ++i) {
+        text += std::to_string(1 + i % 9);
+        text += ',';
+        text += std::to_string(i / 9);
+        text += ",0,0,5\n";
+    }
     return text;
 }
 
@@ -45,13 +49,13 @@ void BM_SimulateAttempt(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulateAttempt)->Arg(1)->Arg(4)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
 
-// Frames of a running stage (balls rising, trails fading), render off.
+// Frames of a running stage (balls rising), render off: no trails, as nothing is drawn.
 void BM_HeadlessFrames(benchmark::State& state) {
     HeadlessGame game(options());
     game.setLevelText(5, risingRow(int(state.range(0))));
     game.openStage(5);
     game.chooseSize(1);
-    game.step(30);  // balls in the field, trails at full length
+    game.step(30);  // balls in the field
     for (auto _ : state) game.step();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -76,7 +80,9 @@ void BM_SimulateHeaviestAttempt(benchmark::State& state) {
     for (auto _ : state) {
         double start = benchstage::threadSeconds();
         SimulationOutcome outcome = simulateAttempt(game, request);
-        gameSeconds += benchstage::threadSeconds() - start;
+        const double attemptSeconds = benchstage::threadSeconds() - start;
+        gameSeconds += attemptSeconds;
+        state.SetIterationTime(attemptSeconds);  // the reported time: the game's attempt
         if (!outcome.error.empty()) {
             state.SkipWithError(outcome.error.c_str());
             return;
@@ -104,6 +110,6 @@ void BM_SimulateHeaviestAttempt(benchmark::State& state) {
     state.counters["frames/attempt"] = double(frames);
     state.counters["opening_share"] = openingSeconds / gameSeconds;
 }
-BENCHMARK(BM_SimulateHeaviestAttempt)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulateHeaviestAttempt)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/HeadlessGame.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,9 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// Where the throwaway folder goes: TMPDIR when it is set, else the memory file
+/// system when there is one (the save data is rewritten at every size choice,
+/// and a disk file system makes each replacement wait for its data), else the
+/// system's temporary folder.
+fs::path tempBase() {
+    if (const char* dir = std::getenv("TMPDIR"); dir && *dir) return dir;
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+    fs::path system = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : system;
+}
+
 std::string makeTempRoot() {
-    std::string pattern = (fs::temp_directory_path() / "pomu-game-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return (fs::temp_directory_path() / "pomu-game").string();
+    const fs::path base = tempBase();
+    std::string pattern = (base / "pomu-game-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return (base / "pomu-game").string();
     return pattern;
 }
 

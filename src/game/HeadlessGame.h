@@ -1,7 +1,8 @@
 #pragma once
 // A game without a window, for tests and the stage tool: a headless director
 // on a virtual clock (render off unless asked), a temporary writable directory
-// of its own (fresh save data for every stage opened), the packed resources on
+// of its own (fresh save data for every stage opened; in memory where the
+// system has a memory file system and TMPDIR is not set), the packed resources on
 // the search path and, in front of them, a folder for level files that stand in
 // for packed ones. Input goes through the real event dispatcher.
 //

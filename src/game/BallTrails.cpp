@@ -68,9 +68,9 @@ BallTrails::Picture BallTrails::picture(size_t i) const {
 }
 
 void BallTrails::draw(engine::Canvas& canvas, const engine::Affine& toWorld) {
+    if (!sprite_) sprite_ = engine::Sprite::create();
+    engine::Sprite& sprite = *sprite_;
     for (size_t i = 0; i < size(); ++i) {
-        if (i == sprites_.size()) sprites_.push_back(engine::Sprite::create());
-        engine::Sprite& sprite = *sprites_[i];
         Picture p = picture(i);
         if (sprite.texture() != p.texture) sprite.setTexture(p.texture);
         sprite.setPosition(p.position);

@@ -5,8 +5,8 @@
 //
 // A full field leaves thousands of pictures alive at once, so they are plain
 // records in the order they were left (which is the order they are drawn in),
-// aged in one pass a frame and drawn through sprites that are reused from
-// frame to frame: no node, action or allocation per picture.
+// aged in one pass a frame and drawn through one sprite that takes each
+// picture's place in turn: no node, action or allocation per picture.
 
 #include <memory>
 #include <vector>
@@ -64,5 +64,5 @@ private:
 
     std::vector<Record> records_;  // alive from first_ on; the front is reused
     size_t first_ = 0;
-    std::vector<engine::SpritePtr> sprites_;  // drawing only, one per picture shown
+    engine::SpritePtr sprite_;  // drawing only: takes each picture's place in turn
 };

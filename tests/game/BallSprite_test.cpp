@@ -3,7 +3,9 @@
 
 #include "GameFixture.h"
 #include "game/BallTrails.h"
+#include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
 
 namespace {
 
@@ -107,6 +109,55 @@ TEST_F(Balls, EveryBallLeavesAFadingTrailEachFrame) {
     EXPECT_EQ(trails->size(), 2u * 54);
     EXPECT_NE(trails->picture(0).position, first.position);
     EXPECT_EQ(trails->picture(0).opacity, 1);
+}
+
+// Trails draw their pictures oldest first, each with its own picture, place,
+// scale and opacity (one sprite takes each picture's place in turn).
+TEST_F(Balls, TrailsDrawEveryPictureOldestFirstAsItShows) {
+    struct Drawn {
+        const engine::Texture* texture;
+        engine::Affine toWorld;
+        uint8_t alpha;
+    };
+    struct RecordingCanvas final : engine::Canvas {
+        std::vector<Drawn> drawn;
+        void drawTexture(const engine::Texture& texture, engine::Rect, engine::Size, const engine::Affine& toWorld,
+                         engine::Color4 tint, bool, bool) override {
+            drawn.push_back({&texture, toWorld, tint.a});
+        }
+        void fillRect(engine::Size, const engine::Affine&, engine::Color4) override {}
+        void pushClip(engine::Rect) override {}
+        void popClip() override {}
+        void clear(engine::Color4) override {}
+        engine::Size pixelSize() const override { return {640, 1136}; }
+    } canvas;
+    auto& cache = engine::TextureCache::instance();
+    engine::TexturePtr enemy = cache.get(ballImage(BallType::Enemy)), hit = cache.get(ballImage(BallType::Hit));
+    ASSERT_TRUE(enemy && hit);
+    auto field = engine::Node::create();
+    std::shared_ptr<BallTrails> trails = BallTrails::of(*field);
+    trails->leave(enemy, {100, 200}, 1, 1);
+    trails->leave(hit, {300, 400}, 0.5f, 0.25f);
+    trails->leave(enemy, {500, 600}, 2, 2);
+    field->visit(canvas, engine::Affine::identity());
+    ASSERT_EQ(canvas.drawn.size(), 3u);
+    const struct {
+        const engine::TexturePtr& texture;
+        engine::Vec2 at;
+        float sx, sy;
+    } expected[] = {{enemy, {100, 200}, 1, 1}, {hit, {300, 400}, 0.5f, 0.25f}, {enemy, {500, 600}, 2, 2}};
+    for (size_t i = 0; i < 3; ++i) {
+        const Drawn& d = canvas.drawn[i];
+        const auto& e = expected[i];
+        EXPECT_EQ(d.texture, e.texture.get()) << i;
+        EXPECT_EQ(d.alpha, 30) << i;
+        EXPECT_FLOAT_EQ(d.toWorld.a, e.sx) << i;
+        EXPECT_FLOAT_EQ(d.toWorld.d, e.sy) << i;
+        // The picture's centre sits at its place.
+        engine::Vec2 centre = d.toWorld.apply({float(e.texture->width()) / 2, float(e.texture->height()) / 2});
+        EXPECT_NEAR(centre.x, e.at.x, 1e-3) << i;
+        EXPECT_NEAR(centre.y, e.at.y, 1e-3) << i;
+    }
 }
 
 TEST_F(Balls, ShortLevelLinesAreSkippedWithALogLineNamingFileAndLine) {

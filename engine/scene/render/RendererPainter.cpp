@@ -84,9 +84,14 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
         return;
     SDL_Texture* sdlTexture = textureFor(texture);
     if (!sdlTexture) return;
-    if (!batching_ && isAxisAligned(toWorld)) {
-        copyQuad(sdlTexture, source, pixels, tint, flipX, flipY);
-        return;
+    if (isAxisAligned(toWorld)) {
+        // Untransformed quads show whole texels, as a copy of an SDL_Rect does.
+        source = Rect(std::round(source.minX()), std::round(source.minY()), std::round(source.size.width),
+                      std::round(source.size.height));
+        if (!batching_) {
+            copyQuad(sdlTexture, source, pixels, tint, flipX, flipY);
+            return;
+        }
     }
 
     float tw = float(texture.width()), th = float(texture.height());
@@ -111,9 +116,8 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
 
 void RendererPainter::copyQuad(SDL_Texture* sdlTexture, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint,
                                bool flipX, bool flipY) {
-    // Scaled and mirrored only: an exact copy.
-    SDL_Rect src{int(std::lround(source.minX())), int(std::lround(source.minY())),
-                 int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+    // Scaled and mirrored only: an exact copy of whole texels.
+    SDL_Rect src{int(source.minX()), int(source.minY()), int(source.size.width), int(source.size.height)};
     SDL_FRect dst = boundsOf(pixels);
     // The quad's own x runs left to right and its y bottom to top on screen unless mirrored.
     bool mirrorX = (pixels[1].x < pixels[0].x) != flipX;

@@ -46,7 +46,7 @@ private:
     /// The node-space corners (lower left, lower right, upper right, upper left) in pixels.
     void cornersOf(Size size, const Affine& toWorld, SDL_FPoint (&out)[4]) const;
     SDL_Texture* textureFor(const Texture& texture);
-    /// Copies one axis-aligned quad (the software renderer's exact path).
+    /// Copies one axis-aligned quad of whole texels (the software renderer's exact path).
     void copyQuad(SDL_Texture* sdlTexture, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint, bool flipX,
                   bool flipY);
     void applyClip();

@@ -136,6 +136,24 @@ TEST_F(WindowCanvasTest, MirroredQuadsShowTheirTexelsMirrored) {
     EXPECT_TRUE(same(pixel(28, 10), kRed));
 }
 
+TEST_F(WindowCanvasTest, AFractionalTextureRectShowsWholeTexelsAsTheSoftwareCanvasDoes) {
+    // The share picture crops its render texture at a fractional row; the
+    // window must show the same texels the offscreen canvas does. Four red
+    // texels, then four blue; each quad shows four texels over 20 pixels, and
+    // the pixels looked at sit on texel centres once the rectangle is whole.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 8; ++i) rgba.insert(rgba.end(), {uint8_t(i < 4 ? 255 : 0), 0, uint8_t(i < 4 ? 0 : 255), 255});
+    auto strip = engine::Texture::fromPixels(8, 1, rgba);
+    canvas_->drawTexture(*strip, {0.4f, 0, 4, 1}, {20, 20}, at(0, 0), kWhite, false, false);   // texels 0..3
+    canvas_->drawTexture(*strip, {0.6f, 0, 4, 1}, {20, 20}, at(20, 0), kWhite, false, false);  // texels 1..4
+    platform_->present();
+
+    EXPECT_TRUE(same(pixel(2, 10), kRed));
+    EXPECT_TRUE(same(pixel(17, 10), kRed));
+    EXPECT_TRUE(same(pixel(32, 10), kRed));
+    EXPECT_TRUE(same(pixel(37, 10), kBlue));
+}
+
 TEST_F(WindowCanvasTest, ATextureReplacedOrFreedMidFrameShowsWhatItWasWhenDrawn) {
     TexturePtr changing = solid(kRed);
     quad(changing, 0, 0, 10, 20);

@@ -40,6 +40,9 @@ void ContactRelay::BeginContact(b2Contact* contact) {
 void ContactRelay::EndContact(b2Contact* contact) { world_.refused.erase(contact); }
 
 void ContactRelay::PreSolve(b2Contact* contact, const b2Manifold*) {
+    // Called for every touching contact at every solve: nothing to do while no
+    // contact is refused and no body was removed during this step.
+    if (world_.refused.empty() && world_.graveyard.empty()) return;
     // Box2D re-enables every contact before each solve.
     if (world_.refused.count(contact) ||
         !bodyOf(contact->GetFixtureA()) || !bodyOf(contact->GetFixtureB())) {

@@ -24,11 +24,12 @@ DirectorSlot& slot() {
     return s;
 }
 
-/// Every node of the tree in scene order (parents before children, children in
-/// drawing order).
-void collectTree(const NodePtr& node, std::vector<NodePtr>& out) {
-    out.push_back(node);
-    for (const NodePtr& child : node->children()) collectTree(child, out);
+/// The nodes of the tree that a frame ticks, in scene order (parents before
+/// children, children in drawing order): those with timers or actions now. Whatever a tick starts waits for the next frame anyway, so
+/// a node without any cannot have one that runs in this frame.
+void collectTickable(const NodePtr& node, std::vector<NodePtr>& out) {
+    if (node->hasScheduledWork()) out.push_back(node);
+    for (const NodePtr& child : node->children()) collectTickable(child, out);
 }
 
 }  // namespace
@@ -185,7 +186,7 @@ void Director::stepFrame() {
         // The list is kept between frames for its capacity; emptied after the
         // ticks so it holds no node alive.
         std::vector<NodePtr>& nodes = tickList_;
-        collectTree(scene, nodes);
+        collectTickable(scene, nodes);
         const float dt = static_cast<float>(interval_);
         for (const NodePtr& node : nodes)
             if (node->isRunning()) node->tick(dt);

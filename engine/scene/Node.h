@@ -172,8 +172,10 @@ public:
     /// node, then the rest. Nodes that clip their children override it.
     virtual void visit(Canvas& canvas, const Affine& parentToWorld);
     /// Advances this node's timers and actions by dt (the director calls it for
-    /// every running node once per frame).
+    /// every running node with any once per frame).
     void tick(float dt);
+    /// True when the node has timers or actions.
+    bool hasScheduledWork() const { return !timers_.empty() || !actions_.empty(); }
 
 protected:
     /// Called after a child was added or removed; for subclasses that lay out.

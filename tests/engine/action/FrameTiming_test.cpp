@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        },
                                        0);
                    },
+                   2, 1},
+        TimingCase{"StartedOnAnIdleNodeByItsParentsTimerWaitsForTheNextFrame",
+                   [](NodePtr n, auto mark) {
+                       n->parent()->scheduleOnce("starter", [n, mark](float) { n->runAction(act::call(mark)); }, 0);
+                   },
                    2, 1}),
     [](const ::testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
 

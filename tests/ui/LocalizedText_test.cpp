@@ -2,6 +2,10 @@
 // choice, missing keys, splitting, and the packed string table's keys.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/TestGame.h"
 #include "engine/io/PropertyList.h"
@@ -63,6 +67,32 @@ TEST(LocalizedText, MissingKeyGivesEmptyTextAndALogLineNamingIt) {
         auto label = LocalizedLabel::create("NOT_A_KEY", 20);
         EXPECT_EQ(label->string(), "");
     }, withFixtureTable());
+}
+
+// The table is read once and kept; a table rewritten on disk, or another one
+// found first on the search path, is read again at the next look-up.
+TEST(LocalizedText, ARewrittenOrAnotherTableIsReadAgain) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pomu-strings-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "data");
+    auto writeTable = [&](const std::string& text) {
+        std::ofstream(dir / "data/str.plist")
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict/><dict/><dict><key>YES</key><string>"
+            << text << "</string></dict></array></plist>";
+    };
+    const std::string packed =
+        engine::readValueVectorFile(std::string(POMU_RESOURCE_DIR) + "/data/str.plist").at(2).asMap().at("YES").asString();
+    writeTable("first");
+    TestGameOptions options;
+    options.searchFirst = {dir.string() + "/"};
+    runGame([&](TestGame&) {
+        EXPECT_EQ(Utility::getLocalizedString("YES"), "first");
+        writeTable("the second text");
+        EXPECT_EQ(Utility::getLocalizedString("YES"), "the second text");
+        fs::remove(dir / "data/str.plist");
+        EXPECT_EQ(Utility::getLocalizedString("YES"), packed);
+    }, options);
+    fs::remove_all(dir);
 }
 
 TEST(LocalizedText, RawStringLabelIsBaseTextInTheSystemFont) {

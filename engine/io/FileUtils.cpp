@@ -3,15 +3,14 @@
 #include "engine/io/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -54,6 +53,24 @@ bool writeAll(int fd, const std::string& content) {
         data += n;
         left -= static_cast<size_t>(n);
     }
+    return true;
+}
+
+/// Reads `fd` to its end into `out`, sized a little above the file's size when
+/// it was opened; a file that grew or shrank meanwhile is read as it is now.
+bool readAll(int fd, std::vector<uint8_t>& out) {
+    size_t filled = 0;
+    for (;;) {
+        if (filled == out.size()) out.resize(out.size() + 4096);
+        ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+    }
+    out.resize(filled);
     return true;
 }
 
@@ -116,27 +133,37 @@ std::string FileUtils::readText(const std::string& name) const {
 
 bool FileUtils::readBytes(const std::string& name, std::vector<uint8_t>& out) const {
     out.clear();
-    std::string path = fullPath(name);
+    // An absolute name is opened as it is: the open itself tells whether it is there.
+    const std::string path = !name.empty() && name.front() == '/' ? name : fullPath(name);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    std::string data = buffer.str();
-    out.assign(data.begin(), data.end());
-    return true;
+    // Non-blocking, so a named pipe in place of a file is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        out.resize(static_cast<size_t>(info.st_size) + 1);  // the spare byte meets the end of the file
+        ok = readAll(fd, out);
+    }
+    ::close(fd);
+    if (!ok) out.clear();
+    return ok;
 }
 
 bool FileUtils::writeFileAtomic(const std::string& path, const std::string& content) {
     fs::path target(path);
     std::string folder = target.parent_path().string();
-    std::error_code ec;
-    if (!folder.empty()) fs::create_directories(folder, ec);
 
     thread_local std::mt19937_64 random{std::random_device{}()};
     std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+    int fd = createTemp();
+    if (fd < 0 && errno == ENOENT && !folder.empty()) {
+        // The folder is missing: make it, then try once more.
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        fd = createTemp();
+    }
     if (fd < 0) {
         logLine("FileUtils: cannot create %s: %s", temp.c_str(), std::strerror(errno));
         return false;

@@ -150,9 +150,8 @@ PlistReadResult parsePropertyList(const std::string& xml) {
 
 PlistReadResult readPropertyListFile(const std::string& path) {
     FileUtils& files = FileUtils::instance();
-    if (files.fullPath(path).empty()) return {Value(), "file not found"};
     std::vector<uint8_t> bytes;
-    if (!files.readBytes(path, bytes)) return {Value(), "cannot read the file"};
+    if (!files.readBytes(path, bytes)) return {Value(), files.exists(path) ? "cannot read the file" : "file not found"};
     return parsePropertyList(std::string(bytes.begin(), bytes.end()));
 }
 

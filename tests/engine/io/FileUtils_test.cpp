@@ -1,5 +1,5 @@
 // Files: search-path lookup, the writable directory's default, reading whole
-// files and replacing them atomically.
+// regular files and replacing them atomically.
 
 #include <sys/stat.h>
 
@@ -76,6 +76,25 @@ TEST(FileUtils, TheWritableDirectoryFollowsXdgThenHome) {
     FileUtils files;
     files.setWritablePath(dir.path + "mine");
     EXPECT_EQ(files.writablePath(), dir.path + "mine/");
+}
+
+TEST(FileUtils, OnlyRegularFilesAreRead) {
+    enginetest::TempDir dir;
+    std::filesystem::create_directory(dir.path + "folder");
+    ASSERT_EQ(mkfifo((dir.path + "pipe").c_str(), 0644), 0);  // would block a reader that waits for a writer
+    writeFile(dir.path + "empty", "");
+    FileUtils files;
+    files.setSearchPaths({dir.path});
+    for (const std::string name : {"folder", "pipe"}) {
+        for (const std::string& asked : {name, dir.path + name}) {  // through the search path and absolute
+            std::vector<uint8_t> bytes{1};
+            EXPECT_FALSE(files.readBytes(asked, bytes)) << asked;
+            EXPECT_TRUE(bytes.empty()) << asked;
+        }
+    }
+    std::vector<uint8_t> bytes{1};
+    EXPECT_TRUE(files.readBytes(dir.path + "empty", bytes));
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(FileUtils, AtomicWritesReplaceTheFileAndLeaveNoTemporaryFiles) {

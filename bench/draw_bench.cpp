@@ -14,8 +14,9 @@
 // reported is the engine's; "floor_ms" and "ratio" (engine / floor) come from
 // the same iterations. "engine_submit_ms" and "floor_submit_ms" are the parts
 // spent handing the frame to SDL (the scene visit, or building the arrays),
-// "runs" the fewest draw calls that keep the scene's drawing order (runs of
-// one texture) and "textures" the floor's draw calls.
+// "runs" the runs of consecutive quads of one texture in the scene's drawing
+// order (the draw calls of batching without joining runs) and "textures" the
+// floor's draw calls.
 //
 // Run under a virtual display: xvfb-run -a -s "-screen 0 720x1280x24" draw_bench
 // With DRAW_BENCH_FRAMES=PREFIX set, each scene's engine frame is also saved as
@@ -168,8 +169,7 @@ private:
     std::vector<size_t> slotOf_;
 };
 
-/// How many runs of consecutive quads share one texture: the fewest draw calls
-/// that keep the drawing order.
+/// How many runs of consecutive quads of one texture the drawing order has.
 size_t textureRuns(const std::vector<QuadRecord>& quads) {
     size_t runs = 0;
     for (size_t i = 0; i < quads.size(); ++i)

@@ -103,7 +103,6 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     const SDL_Color color{tint.r, tint.g, tint.b, tint.a};
     if (batching_) {
-        if (batch_.texture() != sdlTexture) batch_.flush(renderer_);
         batch_.add(sdlTexture, pixels, uv, color);
         return;
     }

@@ -3,10 +3,10 @@
 // and the offscreen images). World space (design units, y up) is stretched
 // onto the renderer's pixels with y flipped.
 //
-// On an accelerated renderer, consecutive quads of one texture are gathered
-// into one vertex array and drawn with a single SDL_RenderGeometry call, tints
-// as vertex colours; anything else drawn, a clip change, a clear and flush()
-// hand the gathered quads over first, so the drawing order never changes. The
+// On an accelerated renderer, quads are gathered into runs of one texture
+// (QuadBatch), each drawn with a single SDL_RenderGeometry call, tints as
+// vertex colours; anything else drawn, a clip change, a clear and flush()
+// hand the gathered quads over first, so the picture never changes. The
 // software renderer copies each quad on its own: its triangle sampler does not
 // reach the last texel row and column, its copies are exact.
 

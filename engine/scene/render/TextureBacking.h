@@ -36,7 +36,7 @@ struct Texture::Backing {
             std::shared_ptr<RendererToken> owner = e.owner.lock();
             if (!owner) continue;
             // Quads of this texture still waiting are drawn before it goes.
-            if (owner->batch && owner->batch->texture() == e.texture) owner->batch->flush(owner->renderer);
+            if (owner->batch && owner->batch->uses(e.texture)) owner->batch->flush(owner->renderer);
             SDL_DestroyTexture(e.texture);
         }
     }

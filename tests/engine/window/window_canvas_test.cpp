@@ -1,7 +1,8 @@
-// Drawing on the window's canvas with the accelerated renderer, whose quads of
-// one texture are gathered and drawn together: the drawing order, each quad's
-// own tint, clips, fills, mirrored quads and textures replaced mid-frame must
-// come out as if every quad were drawn on its own. The window is SDL's
+// Drawing on the window's canvas with the accelerated renderer, whose quads are
+// gathered into runs of one texture and drawn together: the drawing order
+// (also where a quad joins an earlier run), each quad's own tint, clips,
+// fills, mirrored quads, fractional texture rectangles and textures replaced
+// mid-frame must come out as if every quad were drawn on its own. The window is SDL's
 // offscreen video driver (OpenGL through EGL), so no display is needed.
 
 #include <SDL.h>
@@ -90,6 +91,24 @@ TEST_F(WindowCanvasTest, QuadsKeepTheirOrderAcrossTexturesAndFills) {
     EXPECT_TRUE(same(pixel(25, 10), kRed));
     EXPECT_TRUE(same(pixel(36, 10), kGreen));
     EXPECT_TRUE(same(pixel(39, 10), kRed));
+}
+
+TEST_F(WindowCanvasTest, AQuadJoinsAnEarlierRunOfItsTextureOnlyPastQuadsItDoesNotTouch) {
+    TexturePtr white = solid(kWhite), blue = solid(kBlue);
+    const Color4 kYellow{255, 255, 0, 255};
+    quad(white, 0, 0, 10, 20, kRed);
+    quad(blue, 20, 0, 10, 20);
+    quad(white, 5, 0, 10, 20, kGreen);   // may join the red one's run: it does not touch the blue one
+    quad(white, 25, 0, 10, 20, kYellow);  // over the blue one: must come after it
+    quad(blue, 12, 0, 6, 20);            // over the green one, apart from the yellow one
+    platform_->present();
+
+    EXPECT_TRUE(same(pixel(2, 10), kRed));
+    EXPECT_TRUE(same(pixel(7, 10), kGreen));
+    EXPECT_TRUE(same(pixel(13, 10), kBlue));
+    EXPECT_TRUE(same(pixel(22, 10), kBlue));
+    EXPECT_TRUE(same(pixel(27, 10), kYellow));
+    EXPECT_TRUE(same(pixel(37, 10), kBlack));
 }
 
 TEST_F(WindowCanvasTest, EveryQuadOfOneTextureKeepsItsOwnTint) {

@@ -23,7 +23,7 @@ if [ -z "${POMU_BENCH_UNDER_XVFB:-}" ]; then
     cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOMU_BUILD_TESTS=OFF -DPOMU_BUILD_BENCH=ON >/dev/null
     cmake --build "$tree" -j "${JOBS:-$(nproc)}" --target "${programs[@]}" bare_sdl_frame pomu-plus pomu-stages
     # The same script again, now with a display of its own, to run the programs.
-    POMU_BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1600x24" "$0" "$@"
+    POMU_BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
 fi
 
 mkdir -p "$tree/results"

@@ -7,7 +7,8 @@
 #   scripts/bench.sh --benchmark_filter=Startup
 # JOBS (default: the number of cores) limits the build's parallel jobs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+cd "$(dirname "$self")/.."
 tree=build/bench
 programs=()
 for source in bench/*_bench.cpp; do
@@ -23,7 +24,7 @@ if [ -z "${POMU_BENCH_UNDER_XVFB:-}" ]; then
     cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOMU_BUILD_TESTS=OFF -DPOMU_BUILD_BENCH=ON >/dev/null
     cmake --build "$tree" -j "${JOBS:-$(nproc)}" --target "${programs[@]}" bare_sdl_frame pomu-plus pomu-stages
     # The same script again, now with a display of its own, to run the programs.
-    POMU_BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
+    POMU_BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 720x1280x24" "$self" "$@"
 fi
 
 mkdir -p "$tree/results"

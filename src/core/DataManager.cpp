@@ -91,7 +91,17 @@ void DataManager::keepUnreadableFile() {
     tUnreadableFileSeen = false;
     const std::string path = saveFilePath();
     std::vector<uint8_t> bytes;
-    if (!engine::FileUtils::instance().readBytes(path, bytes)) return;
+    if (!engine::FileUtils::instance().readBytes(path, bytes)) {
+        // A file we may not even read (its permissions, or not a regular file) is moved
+        // aside whole, so the new save does not replace the player's old one.
+        std::error_code ec;
+        std::filesystem::rename(path, path + ".bad", ec);
+        if (!ec) {
+            engine::logLine("%s could not be read; kept it as %s.bad before writing a new one",
+                            kSaveFileName, kSaveFileName);
+        }
+        return;
+    }
     // Only a file that still does not parse is kept: one repaired meanwhile is not.
     engine::PlistReadResult read = engine::readPropertyListFile(path);
     if (read.ok() && read.value.type() == Value::Type::Map) return;

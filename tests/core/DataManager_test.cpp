@@ -137,6 +137,22 @@ TEST(DataManager, UnreadableSaveFileIsKeptAsBadBeforeTheNextWrite) {
     });
 }
 
+TEST(DataManager, SaveFileThatCannotBeOpenedIsMovedAsideNotReplaced) {
+    // Something that is no regular file stands where the save file belongs (a file without
+    // read permission behaves the same, but root could still read it): the next write moves
+    // it aside whole instead of failing every time or replacing it.
+    runGame([](TestGame& game) {
+        const std::string path = DataManager::saveFilePath();
+        std::filesystem::create_directory(path);
+        std::ofstream(path + "/inside") << "kept";
+
+        DataManager::getInstance()->setStageData(4);
+        EXPECT_TRUE(std::filesystem::exists(path + ".bad/inside"));
+        EXPECT_TRUE(game.logged("saveData.db.bad"));
+        EXPECT_EQ(stages(), std::vector<int>{4});
+    });
+}
+
 TEST(DataManager, SaveFileIsAPropertyListThatPlistlibReads) {
     runGame([](TestGame& game) {
         DataManager* data = DataManager::getInstance();

@@ -17,10 +17,6 @@ done
 
 if [ -z "${POMU_BENCH_UNDER_XVFB:-}" ]; then
     scripts/install-deps.sh
-    if ! command -v xvfb-run >/dev/null; then
-        echo "bench: xvfb-run is missing (apt-get install xvfb)" >&2
-        exit 1
-    fi
     cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOMU_BUILD_TESTS=OFF -DPOMU_BUILD_BENCH=ON >/dev/null
     cmake --build "$tree" -j "${JOBS:-$(nproc)}" --target "${programs[@]}" bare_sdl_frame pomu-plus pomu-stages
     # The same script again, now with a display of its own, to run the programs.

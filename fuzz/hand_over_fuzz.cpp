@@ -10,8 +10,9 @@
 
 namespace {
 
-// Every piece rewrites the save file; long texts add nothing but time.
-constexpr size_t kMaxHandOver = 512;
+// The whole text is recorded in one write, but every piece is a number to parse
+// and a stage to look up: beyond a few kilobytes a run only gets slower.
+constexpr size_t kMaxHandOver = 4096;
 
 }  // namespace
 

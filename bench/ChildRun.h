@@ -70,6 +70,24 @@ inline bool haveDisplay() {
     return (display && *display) || (wayland && *wayland);
 }
 
+/// Runs the bare SDL program and then `game` once per benchmark iteration, in that order
+/// so both see the same machine, handing each pair of results to `add(bare, run)`; the
+/// game's wall time is the iteration's manual time. Skips the benchmark when a run fails.
+template <class State, class Add>
+void runBesideBareSdl(State& state, const std::vector<std::string>& game, Add add) {
+    const std::vector<std::string> floor{bareSdlProgram()};
+    for (auto _ : state) {
+        const ChildResult bare = runChild(floor);
+        const ChildResult run = runChild(game);
+        if (!bare.ok || !run.ok) {
+            state.SkipWithError("a child run failed");
+            return;
+        }
+        add(bare, run);
+        state.SetIterationTime(run.seconds);
+    }
+}
+
 /// A fresh empty folder under the system's temp folder, removed when it goes.
 class TempFolder {
 public:

@@ -82,19 +82,12 @@ void peakBesideFloor(benchmark::State& state, bool headless) {
     }
     PlayFolder play;
     const std::vector<std::string> game = play.gameArgs(headless);
-    const std::vector<std::string> floor{bench::bareSdlProgram()};
     double gameKb = 0, floorKb = 0;
-    for (auto _ : state) {
-        const bench::ChildResult bare = bench::runChild(floor);
-        const bench::ChildResult run = bench::runChild(game);
-        if (!bare.ok || !run.ok) {
-            state.SkipWithError("a child run failed");
-            return;
-        }
+    bench::runBesideBareSdl(state, game, [&](const bench::ChildResult& bare, const bench::ChildResult& run) {
         floorKb += double(bare.peakResidentKb);
         gameKb += double(run.peakResidentKb);
-        state.SetIterationTime(run.seconds);
-    }
+    });
+    if (state.error_occurred()) return;
     const double n = double(state.iterations());
     state.counters["peak_MB"] = gameKb / n / 1024;
     state.counters["floor_MB"] = floorKb / n / 1024;

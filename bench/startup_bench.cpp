@@ -40,17 +40,11 @@ void startupBesideFloor(benchmark::State& state, bool headless) {
         return;
     }
     double gameSeconds = 0, floorSeconds = 0;
-    for (auto _ : state) {
-        const bench::ChildResult bare = bench::runChild(floor);
-        const bench::ChildResult run = bench::runChild(game);
-        if (!bare.ok || !run.ok) {
-            state.SkipWithError("a child run failed");
-            return;
-        }
+    bench::runBesideBareSdl(state, game, [&](const bench::ChildResult& bare, const bench::ChildResult& run) {
         floorSeconds += bare.seconds;
         gameSeconds += run.seconds;
-        state.SetIterationTime(run.seconds);
-    }
+    });
+    if (state.error_occurred()) return;
     const double n = double(state.iterations());
     state.counters["game_ms"] = 1e3 * gameSeconds / n;
     state.counters["floor_ms"] = 1e3 * floorSeconds / n;

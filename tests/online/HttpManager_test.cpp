@@ -59,6 +59,9 @@ struct ReplyCase {
     bool bodyLogged;
 };
 
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class Replies : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(Replies, ReachExactlyOneCallback) {

@@ -93,6 +93,9 @@ struct GridCase {
     bool promotion, cover, review;
 };
 
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
 class Grid : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(Grid, OpensTheRowsTheClearsEarn) {
@@ -212,6 +215,9 @@ struct DragCase {
     bool starts;                      // the tile's stage is selected
 };
 
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
 class Drags : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(Drags, TapOrScroll) {
@@ -265,6 +271,9 @@ struct EntryCase {
     bool tutorial;
     const char* request;  // the additional stage's path, or ""
 };
+
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class Entries : public ::testing::TestWithParam<EntryCase> {};
 

@@ -46,6 +46,9 @@ struct Backend {
     std::function<std::unique_ptr<engine::AudioEngine>()> make;
 };
 
+// The backend's name stands for it in test names and failure messages.
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
 class MusicState : public AudioTest, public ::testing::WithParamInterface<Backend> {};
 
 TEST_P(MusicState, IsReportedTruthfully) {

@@ -47,6 +47,9 @@ struct LookCase {
     Color4 topLeft, topRight, bottomLeft, bottomRight;
 };
 
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
 class SpriteLook : public RenderTest, public ::testing::WithParamInterface<LookCase> {};
 
 TEST_P(SpriteLook, ShowsTheTexelsWhereTheyBelong) {

@@ -27,6 +27,9 @@ struct BreakCase {
     Lines lines;
 };
 
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
 class LineBreaking : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(LineBreaking, BreaksWhereExpected) {

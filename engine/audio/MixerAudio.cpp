@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -42,11 +43,11 @@ public:
             music_ = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
             musicPath_ = music_ ? full : "";
             if (!music_) {
-                logLine("Audio: cannot open music \"%s\": %s", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+                logLine("Audio: cannot open music \"%s\": %s", path.c_str(), full.empty() ? "not found" : sdlErrorText().c_str());
                 return;
             }
         }
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logLine("Audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logLine("Audio: cannot play \"%s\": %s", path.c_str(), sdlErrorText().c_str());
     }
     void stopMusic() override { Mix_HaltMusic(); }
     void pauseMusic() override { Mix_PauseMusic(); }
@@ -82,7 +83,7 @@ private:
         if (it != effects_.end()) return it->second;
         std::string full = FileUtils::instance().fullPath(path);
         Mix_Chunk* chunk = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
-        if (!chunk) logLine("Audio: cannot open effect \"%s\": %s", path.c_str(), full.empty() ? "not found" : Mix_GetError());
+        if (!chunk) logLine("Audio: cannot open effect \"%s\": %s", path.c_str(), full.empty() ? "not found" : sdlErrorText().c_str());
         effects_[path] = chunk;
         return chunk;
     }
@@ -102,13 +103,13 @@ std::unique_ptr<AudioEngine> createMixerAudio() {
         return createSilentAudio();
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logLine("Audio: no audio device (%s), staying silent", SDL_GetError());
+        logLine("Audio: no audio device (%s), staying silent", sdlErrorText().c_str());
         mixerInUse = false;
         return createSilentAudio();
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logLine("Audio: cannot open the audio device (%s), staying silent", Mix_GetError());
+        logLine("Audio: cannot open the audio device (%s), staying silent", sdlErrorText().c_str());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mixerInUse = false;

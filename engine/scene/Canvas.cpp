@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/render/RendererPainter.h"
 
@@ -20,7 +21,7 @@ public:
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)) {
         SDL_Renderer* renderer = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (!renderer) {
-            logLine("Canvas: cannot make a %dx%d offscreen image: %s", width, height, SDL_GetError());
+            logLine("Canvas: cannot make a %dx%d offscreen image: %s", width, height, sdlErrorText().c_str());
             return;
         }
         painter_ = std::make_unique<RendererPainter>(renderer, worldSize, Size(float(width), float(height)));

@@ -6,7 +6,6 @@
 // path, the real application delegate opening the title scene, and the trace
 // and log lines collected to tell what the player saw.
 
-#include <SDL_thread.h>
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <stdlib.h>
@@ -248,9 +247,6 @@ inline void runLaunched(const ScratchDir& scratch, const LaunchOptions& options,
             LaunchedGame game(scratch, options);
             body(game);
         }
-        // A picture that fails to decode leaves SDL's error text in storage of
-        // this thread that SDL frees only on threads it started itself.
-        SDL_TLSCleanup();
     });
     thread.join();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/WindowCanvas.h"
@@ -111,11 +112,11 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
-        logLine("Window: no display: %s", SDL_GetError());
+        logLine("Window: no display: %s", sdlErrorText().c_str());
         return nullptr;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
-        logLine("Window: no display: %s", SDL_GetError());
+        logLine("Window: no display: %s", sdlErrorText().c_str());
         SDL_QuitSubSystem(kSubsystems);
         return nullptr;
     }
@@ -125,17 +126,17 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                           size.y, SDL_WINDOW_SHOWN);
     if (!window) {
-        logLine("Window: cannot open a %dx%d window: %s", size.x, size.y, SDL_GetError());
+        logLine("Window: cannot open a %dx%d window: %s", size.x, size.y, sdlErrorText().c_str());
         SDL_QuitSubSystem(kSubsystems);
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
-        logLine("Window: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        logLine("Window: no accelerated renderer (%s), drawing in software", sdlErrorText().c_str());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
-        logLine("Window: no renderer: %s", SDL_GetError());
+        logLine("Window: no renderer: %s", sdlErrorText().c_str());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(kSubsystems);
         return nullptr;

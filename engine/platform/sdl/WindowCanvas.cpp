@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/WindowCanvas.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
         SDL_SetRenderTarget(renderer, target_);
     } else {
-        logLine("Window: no offscreen target (%s); frames are drawn straight to the window", SDL_GetError());
+        logLine("Window: no offscreen target (%s); frames are drawn straight to the window", sdlErrorText().c_str());
     }
 }
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> WindowCanvas::readPixels() {
     std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
     painter_->flush();
     if (SDL_RenderReadPixels(painter_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0)
-        logLine("Window: cannot read the frame back: %s", SDL_GetError());
+        logLine("Window: cannot read the frame back: %s", sdlErrorText().c_str());
     return rgba;
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 #include "engine/scene/render/Utf8.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ bool ttfReady() {
     static bool ready = false;
     std::call_once(once, [] {
         ready = TTF_Init() == 0;
-        if (!ready) logLine("Label: cannot start SDL_ttf: %s", TTF_GetError());
+        if (!ready) logLine("Label: cannot start SDL_ttf: %s", sdlErrorText().c_str());
     });
     return ready;
 }
@@ -94,7 +95,7 @@ TTF_Font* openFont(const FontFace& face, int pixelSize) {
         font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
     }
     // Failures are remembered too, so a broken file is tried (and logged) once.
-    if (!font) logLine("Label: cannot open font \"%s\": %s", face.file.c_str(), TTF_GetError());
+    if (!font) logLine("Label: cannot open font \"%s\": %s", face.file.c_str(), sdlErrorText().c_str());
     return fonts.emplace(key, FontHandle(font)).first->second.get();
 }
 

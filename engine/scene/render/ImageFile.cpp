@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/base/SdlError.h"
+
 namespace engine {
 
 namespace {
@@ -30,14 +32,14 @@ std::optional<std::pair<int, int>> readPngSize(const std::string& path) {
 std::optional<DecodedImage> decodeImage(const std::string& path, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
-        error = IMG_GetError();
+        error = sdlErrorText();
         return std::nullopt;
     }
     // RGBA32 is R, G, B, A in memory order on every byte order.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        error = SDL_GetError();
+        error = sdlErrorText();
         return std::nullopt;
     }
     DecodedImage image;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Canvas.h"
 
@@ -48,7 +49,7 @@ bool savePng(const std::string& path, int width, int height, const std::vector<u
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        logLine("savePng: cannot wrap the pixels for \"%s\": %s", path.c_str(), SDL_GetError());
+        logLine("savePng: cannot wrap the pixels for \"%s\": %s", path.c_str(), sdlErrorText().c_str());
         return false;
     }
     std::string encoded;
@@ -56,7 +57,7 @@ bool savePng(const std::string& path, int width, int height, const std::vector<u
     int status = writer ? IMG_SavePNG_RW(surface, writer, 1) : -1;
     SDL_FreeSurface(surface);
     if (status != 0 || encoded.empty()) {
-        logLine("savePng: cannot encode \"%s\": %s", path.c_str(), IMG_GetError());
+        logLine("savePng: cannot encode \"%s\": %s", path.c_str(), sdlErrorText().c_str());
         return false;
     }
     return FileUtils::writeFileAtomic(path, encoded);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
 
 namespace engine {
 
@@ -42,7 +43,7 @@ SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
     SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           texture.width(), texture.height());
     if (!made) {
-        logLine("Canvas: cannot make a %dx%d texture: %s", texture.width(), texture.height(), SDL_GetError());
+        logLine("Canvas: cannot make a %dx%d texture: %s", texture.width(), texture.height(), sdlErrorText().c_str());
         return nullptr;
     }
     SDL_UpdateTexture(made, nullptr, texture.pixels().data(), texture.width() * 4);

@@ -52,6 +52,9 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     std::shared_ptr<Texture> texture(new Texture());
     texture->width_ = std::max(0, width);
     texture->height_ = std::max(0, height);
+    // A blank picture gets its transparent bytes only once something reads them: a
+    // render texture that a headless game never draws into costs no memory.
+    if (rgba.empty()) return texture;
     texture->decoded_ = true;
     texture->pixels_ = std::move(rgba);
     // Missing bytes read as transparent black, extra ones are dropped.
@@ -62,6 +65,10 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
 const std::vector<uint8_t>& Texture::pixels() const {
     if (decoded_) return pixels_;
     decoded_ = true;
+    if (path_.empty()) {  // a blank pixel texture (see fromPixels)
+        pixels_.assign(size_t(width_) * height_ * 4, 0);
+        return pixels_;
+    }
     std::string error;
     auto image = decodeImage(path_, error);
     if (!image) {

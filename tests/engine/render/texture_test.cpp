@@ -36,6 +36,9 @@ TEST_F(TextureTest, PixelTexturesOfTheWrongLengthArePaddedOrCut) {
     auto longOne = engine::Texture::fromPixels(1, 1, std::vector<uint8_t>(12, 7));
     EXPECT_EQ(longOne->pixels().size(), 4u);
     EXPECT_EQ(engine::Texture::fromPixels(-3, 5, {})->width(), 0);
+    // No bytes at all: a blank picture, transparent once read, and no image to decode.
+    EXPECT_EQ(engine::Texture::fromPixels(2, 2, {})->pixels(), std::vector<uint8_t>(16, 0));
+    EXPECT_FALSE(logged("Texture:"));
 }
 
 TEST_F(TextureTest, CacheSharesByKeyForgetsOnRemoveAndRetriesFailures) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the fuzz targets: quiet logging, a private scratch folder
-// and a check that stops the run loudly when a parser breaks its own promise.
+// (also as the writable folder) and a check that stops the run loudly when a
+// parser breaks its own promise.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 namespace fuzz {
 
@@ -43,6 +45,17 @@ inline const std::string& scratchDir() {
         return path.string() + "/";
     }();
     return dir;
+}
+
+/// Makes the scratch folder the writable folder (save data, stored settings),
+/// with writes that skip the flush to disk: the data is thrown away. Once per process.
+inline void writeInScratch() {
+    static const bool once = [] {
+        engine::FileUtils::setDurableWrites(false);
+        engine::FileUtils::instance().setWritablePath(scratchDir());
+        return true;
+    }();
+    (void)once;
 }
 
 /// Aborts with `what` when `condition` fails, so the fuzzer records the input.

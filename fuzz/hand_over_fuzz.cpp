@@ -4,7 +4,6 @@
 
 #include "FuzzSupport.h"
 #include "core/DataManager.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "ui/Utility.h"
 
@@ -18,12 +17,7 @@ constexpr size_t kMaxHandOver = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();
-    static const bool prepared = [] {
-        engine::FileUtils::setDurableWrites(false);
-        engine::FileUtils::instance().setWritablePath(fuzz::scratchDir());
-        return true;
-    }();
-    (void)prepared;
+    fuzz::writeInScratch();
 
     const std::string text = fuzz::text(data, size);
     std::string joined;

@@ -104,9 +104,8 @@ void useAsStringTable(const std::string& content, const engine::PlistReadResult&
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();
+    fuzz::writeInScratch();
     static const bool prepared = [] {
-        engine::FileUtils::setDurableWrites(false);
-        engine::FileUtils::instance().setWritablePath(fuzz::scratchDir());
         engine::FileUtils::instance().setSearchPaths({fuzz::scratchDir()});
         std::filesystem::create_directories(fuzz::scratchDir() + "data");
         return true;

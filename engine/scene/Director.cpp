@@ -25,10 +25,11 @@ DirectorSlot& slot() {
 }
 
 /// The nodes of the tree that a frame ticks, in scene order (parents before
-/// children, children in drawing order): those with timers or actions now.
-/// Whatever a tick starts waits for the next frame anyway, so a node without
-/// any cannot have one that runs in this frame.
+/// children, children in drawing order): those with timers or actions now,
+/// outside frozen subtrees. Whatever a tick starts waits for the next frame
+/// anyway, so a node without any cannot have one that runs in this frame.
 void collectTickable(const NodePtr& node, std::vector<NodePtr>& out) {
+    if (node->isFrozen()) return;
     if (node->hasScheduledWork()) out.push_back(node);
     for (const NodePtr& child : node->children()) collectTickable(child, out);
 }

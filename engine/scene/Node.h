@@ -159,6 +159,11 @@ public:
     void unscheduleAll();
     /// True when a callback is scheduled under `key`.
     bool isScheduled(const std::string& key) const;
+    /// Freezes (true) or thaws this node and its subtree: frozen nodes keep
+    /// their timers and actions but advance none of them, and go on where they
+    /// were when thawed. They are still drawn and still get input.
+    void setFrozen(bool frozen) { frozen_ = frozen; }
+    bool isFrozen() const { return frozen_; }
 
     // ---- physics -----------------------------------------------------------
     /// Attaches a body; it joins the scene's physics world while the node runs.
@@ -202,6 +207,7 @@ private:
     bool visible_ = true;
     bool running_ = false;
     bool ignoreAnchor_ = false;
+    bool frozen_ = false;
     // Shared so that a running callback's entry outlives its removal from the list.
     std::vector<std::shared_ptr<RunningAction>> actions_;
     std::vector<std::shared_ptr<Timer>> timers_;

@@ -93,10 +93,14 @@ void DataSprite::changePointData(int delta) {
     data->setIntData("time", now());
 }
 
-void DataSprite::giveShareInsentive() {
+int DataSprite::takeShareInsentive() {
     DataManager* data = DataManager::getInstance();
     const int bonus = data->getIntData("tmpInsentive", 100);
-    changePointData(bonus);
     data->setIntData("tmpInsentive", 0);
-    if (bonus > kBigBonus) data->setIntData("shareTime", now());
+    return bonus;
+}
+
+void DataSprite::giveShareInsentive(int bonus) {
+    changePointData(bonus);
+    if (bonus > kBigBonus) DataManager::getInstance()->setIntData("shareTime", now());
 }

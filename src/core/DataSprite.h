@@ -21,8 +21,12 @@ public:
     void timeUpdate(float dt);
     /// Adds `delta` points (clamped to 0..100), stores them and stamps "time".
     void changePointData(int delta);
-    /// Grants the pending share bonus "tmpInsentive" and clears it.
-    void giveShareInsentive();
+    /// Takes the pending share bonus "tmpInsentive" for a share made now:
+    /// returns it (default 100) and clears it, so the next share starts from 0.
+    int takeShareInsentive();
+    /// Grants a share bonus taken by `takeShareInsentive`; one above 80 points
+    /// stamps "shareTime".
+    void giveShareInsentive(int bonus);
 
     /// Seconds until the next regenerated point (30 down to 1).
     int secondsLeft() const { return secondsLeft_; }

@@ -28,6 +28,7 @@ void GameLayer::enterAdditional(int n) {
 
 void GameLayer::initWithAdditional(int n) {
     enterAdditional(n);
+    isDownloading_ = true;
     setLoading(true);
     auto request = std::make_shared<HttpManager>();
     request->setUrl(HttpManager::serverUrl("%splusadditions/%d.json", n));
@@ -45,11 +46,17 @@ void GameLayer::initWithDocument(int n, const std::string& document) {
 }
 
 void GameLayer::startWithDocument(const std::string& document) {
+    // Checked before the choice is offered: a stage that cannot be played costs nothing.
+    if (!isPlayableDocument(document)) {
+        findStageCallbackError(HttpManager::synthesizedError());
+        return;
+    }
     stageDocument_ = document;
     initCommon();
 }
 
 void GameLayer::additionalStageCallbackSuccess(Json::Value reply) {
+    isDownloading_ = false;
     setLoading(false);
     Json::Value json = reply.isObject() ? reply["json"] : Json::Value();
     std::string document = json.isString() ? json.asString() : "";
@@ -61,6 +68,7 @@ void GameLayer::additionalStageCallbackSuccess(Json::Value reply) {
 }
 
 void GameLayer::findStageCallbackError(Json::Value reply) {
+    isDownloading_ = false;
     setLoading(false);
     unscheduleAll();  // nothing of this screen runs on while the menu takes over
     const char* key = HttpManager::intMember(reply, "error", 0) != 0 ? "NO_STAGES" : "NETWORK_ERROR";
@@ -71,8 +79,16 @@ void GameLayer::findStageCallbackError(Json::Value reply) {
 }
 
 void GameLayer::setLoading(bool show) {
-    if (show)
-        TarviLoading::getInstance()->showLoadingWithCallback(this, {});
-    else
+    if (!show) {
         TarviLoading::getInstance()->removeLoading();
+        return;
+    }
+    // The overlay gives up after 30 s while the download may run on: a screen
+    // still waiting for its document then leaves as on a network error, so no
+    // unbuilt screen is left behind.
+    std::weak_ptr<GameLayer> weak = std::static_pointer_cast<GameLayer>(self());
+    TarviLoading::getInstance()->showLoadingWithCallback(this, [weak](int) {
+        auto layer = weak.lock();
+        if (layer && layer->isDownloading_) layer->findStageCallbackError(HttpManager::synthesizedError());
+    });
 }

@@ -154,6 +154,20 @@ void GameLayer::pushStopBtn(engine::MenuItem&) {
     for (const BallSpritePtr& ball : balls_) ball->ballStop();
     if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
         scene->physicsWorld()->setGravity(engine::Vec2(0, 0));
+    countdownLayer_->setFrozen(true);  // a running countdown waits with the balls
+}
+
+bool GameLayer::isPaused() const { return pauseMenu_ && pauseMenu_->isVisible(); }
+
+void GameLayer::endPause() {
+    if (!isPaused()) return;
+    for (const BallSpritePtr& ball : balls_) ball->ballResume();
+    if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
+        scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * field::scale()));
+    countdownLayer_->setFrozen(false);
+    fieldLayer_->removeChildByTag(kDimTag);
+    pauseMenu_->setVisible(false);
+    pauseMenu_->setEnabled(false);
 }
 
 void GameLayer::pushRetire(engine::MenuItem& sender) {
@@ -168,16 +182,9 @@ void GameLayer::pushRetire(engine::MenuItem& sender) {
             isCleared_ = false;
             toHome();
             break;
-        case 2:  // resume
-            for (const BallSpritePtr& ball : balls_) ball->ballResume();
-            if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-                scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * field::scale()));
-            break;
+        case 2: endPause(); break;  // resume
         default: break;
     }
-    fieldLayer_->removeChildByTag(kDimTag);
-    pauseMenu_->setVisible(false);
-    pauseMenu_->setEnabled(false);
     setTryBarEnabled(false);
 }
 

@@ -144,6 +144,16 @@ void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
     addChild(engine::Menu::create({banner, close}), 999999, kBannerTag);
 }
 
+bool GameLayer::isChoiceShown() const { return sizeButtons_[0] != nullptr; }
+
+void GameLayer::removeChoice() {
+    selectLayer_->removeAllChildren();
+    for (engine::MenuItemPtr& button : sizeButtons_) button.reset();
+    backButton_.reset();
+    shareOfferButton_.reset();
+    removeChildByTag(kBannerTag);  // the banner belongs to the choice: over the field it would take the drop
+}
+
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
     const engine::Size w = field::window();
@@ -160,10 +170,7 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     setTryBarEnabled(false);
     stopButton_->setVisible(true);
     stopButton_->setEnabled(true);
-    selectLayer_->removeAllChildren();
-    for (engine::MenuItemPtr& button : sizeButtons_) button.reset();
-    backButton_.reset();
-    shareOfferButton_.reset();
+    removeChoice();
 
     elapsed_ = 0;
     isCountdown_ = false;
@@ -244,7 +251,7 @@ void GameLayer::pushTwBtn(engine::MenuItem&) {
     DataManager::getInstance()->setIntData("tmpInsentive", kShareBonus);
     std::string text = "I'm playing 「Pomu+」\nDo you play?\n\n" + Settings::instance().storeUrl + "\n#POMU_PLUS";
     NativeCodeLauncher::openTweetDialogWithImage(text, engine::FileUtils::instance().writablePath() + "screenshot.png", 1);
-    scheduleOnce("giveInsentiveForAndroid", [this](float dt) { giveInsentiveForAndroid(dt); }, 4.0f);
+    awaitShareBonus();
 }
 
 void GameLayer::pushAd(engine::MenuItem&) {

@@ -13,6 +13,7 @@
 #include <json/value.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,15 @@ public:
     /// as initWithAdditional, with `document` instead of the download.
     void initWithDocument(int n, const std::string& document);
     /// The download's reply: stores its "json" document and builds the screen,
-    /// or takes the error path when the document is missing or empty.
+    /// or takes the error path when the document is missing, empty or cannot
+    /// be played (before any energy is paid).
     void additionalStageCallbackSuccess(Json::Value reply);
     /// Leaves for a new menu scene showing "NO_STAGES" (non-zero "error") or
     /// "NETWORK_ERROR".
     void findStageCallbackError(Json::Value reply);
     /// Shows (true) or asks to remove (false) the loading overlay on this layer.
+    /// When the overlay gives up (30 s) before the document has arrived, the
+    /// screen takes the error path ("NETWORK_ERROR").
     void setLoading(bool show);
 
     /// Common set-up: a white window-sized colour layer, the screen (topView)
@@ -82,8 +86,8 @@ public:
     virtual void next();
     /// Prepares a new attempt: shows the ball-size choice (GameInput.cpp).
     virtual void gameStart(float dt);
-    /// Creates the stage's balls from the level file or the stored document;
-    /// a document that cannot be played takes the stage error path (GameRules.cpp).
+    /// Creates the stage's balls from the level file or the stored document
+    /// (checked when it arrived) (GameRules.cpp).
     virtual void setEnemy();
     /// The per-frame judgement while running (GameRules.cpp).
     virtual void updateGame(float dt);
@@ -133,10 +137,13 @@ public:
     void topView();
     /// The walls, the contact listener and the touch listener.
     void setContent();
-    /// Pause: dims the field, freezes every ball and gravity.
+    /// Pause: dims the field, freezes every ball, gravity and a running countdown.
     void pushStopBtn(engine::MenuItem& sender);
-    /// Try bar (tag 0), home (tag 1) or resume (tag 2).
+    /// Try bar (tag 0), home (tag 1) or resume (tag 2); each leaves a pause as
+    /// resume does.
     void pushRetire(engine::MenuItem& sender);
+    /// True while the pause menu is up.
+    bool isPaused() const;
     /// Stops the layer's callbacks and goes to the menu.
     void toHome();
     /// Menu music and a new menu scene.
@@ -153,8 +160,11 @@ public:
     void addSS();
     /// The share panel's button: share the picture, the bonus 4 s later.
     void pushSSShareBtn(engine::MenuItem& sender);
-    /// Grants the pending share bonus.
+    /// Grants the bonus of the last share; a ball-size choice on screen is
+    /// built again for the new points.
     void giveInsentiveForAndroid(float dt);
+    /// Leaving the running scene grants a share bonus still waiting.
+    void onExit() override;
     /// The pending share bonus after a choice: the price on a cleared stage, else 25.
     void setInsentiveCount(int price);
 
@@ -204,6 +214,13 @@ protected:
     void addStageBall(const BallSpritePtr& ball);
     /// Shows the try bar in its disabled look (or its enabled look).
     void setTryBarEnabled(bool enabled);
+    /// Leaves a pause, if paused: balls and countdown move on, gravity is back,
+    /// the dim layer and the pause menu go.
+    void endPause();
+    /// True while the ball-size choice is on screen.
+    bool isChoiceShown() const;
+    /// Takes the ball-size choice off the screen, with its sibling-game banner.
+    void removeChoice();
 
     // Stage and attempt.
     int stageNumber_ = 0;
@@ -235,10 +252,19 @@ protected:
     float cropHeight_ = 0;
     bool hasDropped_ = false;
     bool isShotTaken_ = false;
+    /// The bonus of a share made less than 4 s ago, taken when it was made.
+    std::optional<int> pendingShareBonus_;
 
 private:
     void enterAdditional(int n);
     void startWithDocument(const std::string& document);
+    /// Reads `document`; false (problems logged) when it cannot be played.
+    bool isPlayableDocument(const std::string& document) const;
+    /// Starts the 4 s wait for the bonus of a share made now.
+    void awaitShareBonus();
+    /// Grants the bonus of a share made less than 4 s ago; false when none waits.
+    bool grantShareBonus();
+    bool isDownloading_ = false;  // the stage document is on its way
     void buildSharePanel();
     void buildChoice(int points);
     void offerShareOrBanner(int points, const engine::MenuPtr& menu);

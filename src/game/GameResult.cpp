@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "bridge/NativeCodeLauncher.h"
 #include "core/DataManager.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kScreenshotName = "screenshot.png";
 constexpr float kPictureSize = 280;
+constexpr const char* kShareBonusTimer = "giveInsentiveForAndroid";
+constexpr float kShareBonusDelay = 4.0f;  // the bonus comes whether or not the share was completed
 
 std::string screenshotPath() { return engine::FileUtils::instance().writablePath() + kScreenshotName; }
 
@@ -123,11 +126,37 @@ void GameLayer::pushSSShareBtn(engine::MenuItem&) {
     std::string text = "STAGE " + std::to_string(stageNumber_) + "\nCLEAR!!\n\n「Pomu+」(iPhone/Android)\n" +
                        Settings::instance().storeUrl + "\n#POMU_PLUS";
     NativeCodeLauncher::openTweetDialogWithImage(text, path, 1);
-    scheduleOnce("giveInsentiveForAndroid", [this](float dt) { giveInsentiveForAndroid(dt); }, 4.0f);
+    awaitShareBonus();
     NativeCodeLauncher::sendEvent("Pomu+【シェア（他）】", "Twitter", "Twitter", 1);
 }
 
-void GameLayer::giveInsentiveForAndroid(float) { DataSprite::getInstance()->giveShareInsentive(); }
+void GameLayer::awaitShareBonus() {
+    // Taken now, so a size choice within the wait (which sets the next share's
+    // bonus) does not change what this share brings.
+    pendingShareBonus_ = pendingShareBonus_.value_or(0) + DataSprite::getInstance()->takeShareInsentive();
+    scheduleOnce(kShareBonusTimer, [this](float dt) { giveInsentiveForAndroid(dt); }, kShareBonusDelay);
+}
+
+bool GameLayer::grantShareBonus() {
+    unschedule(kShareBonusTimer);
+    if (!pendingShareBonus_) return false;
+    DataSprite::getInstance()->giveShareInsentive(*std::exchange(pendingShareBonus_, std::nullopt));
+    return true;
+}
+
+void GameLayer::giveInsentiveForAndroid(float) {
+    if (grantShareBonus() && isChoiceShown()) {  // the choice on screen is built again for the new points
+        removeChoice();
+        gameStart(0);
+    }
+}
+
+void GameLayer::onExit() {
+    // A share bonus still waiting is granted as the screen goes rather than
+    // lost with it (not when the whole director goes down).
+    if (engine::Director::instanceIfAny()) grantShareBonus();
+    ColorLayer::onExit();
+}
 
 void GameLayer::setInsentiveCount(int price) {
     DataManager& data = *DataManager::getInstance();

@@ -17,7 +17,6 @@
 #include "game/FieldLayout.h"
 #include "game/GameLayer.h"
 #include "game/ResultLayer.h"
-#include "online/HttpManager.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
@@ -66,18 +65,19 @@ void GameLayer::setEnemy() {
         levelReading = readLevelText(engine::FileUtils::instance().readText(path));
         logProblems(path, levelReading);  // short lines are skipped, the rest is played
     } else {
-        reading = &documentReading(stageDocument_);
-        if (!reading->ok()) {
-            logProblems("stage document " + std::to_string(stageNumber_), *reading);
-            findStageCallbackError(HttpManager::synthesizedError());
-            return;
-        }
+        reading = &documentReading(stageDocument_);  // checked when it arrived (isPlayableDocument)
     }
     for (const BallDescription& values : reading->balls) {
         auto ball = BallSprite::create();
         ball->initWithParamsWithType(values, BallType::Enemy);
         addStageBall(ball);
     }
+}
+
+bool GameLayer::isPlayableDocument(const std::string& document) const {
+    const StageReading& reading = documentReading(document);
+    if (!reading.ok()) logProblems("stage document " + std::to_string(stageNumber_), reading);
+    return reading.ok();
 }
 
 void GameLayer::updateGame(float dt) {
@@ -162,6 +162,7 @@ void GameLayer::lose(AttemptEnd why) {
 }
 
 void GameLayer::cleanObject() {
+    endPause();  // the attempt takes the pause with it: the next one starts in a normal world
     for (const char* key : kAttemptTimers) unschedule(key);
     aimLine_->stopAllActions();
     aimLine_->setVisible(false);

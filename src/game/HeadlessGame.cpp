@@ -108,7 +108,10 @@ std::shared_ptr<GameLayer> HeadlessGame::open(bool tutorial, const std::function
     auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
     auto layer = GameLayer::fromScene(scene);
     enter(*layer);
-    engine::Director::instance().runWithScene(scene);
+    // An entry that failed at once (a document that cannot be played) has put
+    // up the menu already: that stays.
+    engine::Director& director = engine::Director::instance();
+    if (!director.runningScene()) director.runWithScene(scene);
     frames_ = 0;
     return layer;
 }

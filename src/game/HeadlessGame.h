@@ -48,7 +48,8 @@ public:
     /// 5–50 on the game layer (initWithLevel), with fresh save data. For stages
     /// above 50 use openDocument. Returns the layer, showing the size choice.
     std::shared_ptr<GameLayer> openStage(int stage);
-    /// Opens additional stage `n` (stage 50 + n) with `document` as if downloaded.
+    /// Opens additional stage `n` (stage 50 + n) with `document` as if downloaded
+    /// (a document that cannot be played leaves for the menu at once).
     std::shared_ptr<GameLayer> openDocument(int n, const std::string& document);
     /// Opens additional stage `n` the way the stage grid does: the layer asks
     /// the game server for its document (initWithAdditional).

@@ -132,9 +132,12 @@ TEST(DataSprite, ShareBonusIsGrantedOnceAndOnlyABigOneStampsShareTime) {
             data->setIntData("point", c.points - 1);
             showGauge(game);
             data->setIntData("tmpInsentive", c.bonus);
-            DataSprite::getInstance()->giveShareInsentive();
+            const int taken = DataSprite::getInstance()->takeShareInsentive();
+            EXPECT_EQ(taken, c.bonus);
+            EXPECT_EQ(data->getIntData("tmpInsentive", 100), 0) << "a second share brings nothing";
+            EXPECT_EQ(point(), c.points);
+            DataSprite::getInstance()->giveShareInsentive(taken);
             EXPECT_EQ(point(), c.after);
-            EXPECT_EQ(data->getIntData("tmpInsentive", 100), 0);
             EXPECT_EQ(data->getIntData("shareTime", 0), c.stamped ? game.clock().wallSecondsWhole() : 0)
                 << "bonus " << c.bonus;
         });

@@ -2,6 +2,7 @@
 // loopback, the error paths to the menu, and replies that outlive the screen.
 
 #include <httplib.h>
+#include <json/writer.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "GameFixture.h"
+#include "core/DataManager.h"
 #include "core/Settings.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
@@ -143,23 +145,50 @@ TEST_F(Entry, FailuresLeaveForTheMenuWithTheirMessage) {
     }
 }
 
-// A document that cannot be played takes the error path when its balls are
-// made, with a log line that names the fault.
-TEST_F(Entry, UnplayableDocumentIsRefusedWhenTheBallsAreMade) {
+// A downloaded document that cannot be played is refused when it arrives,
+// before the choice is offered: nothing is paid, and a log line names the fault.
+TEST_F(Entry, UnplayableDocumentIsRefusedOnArrivalForNothing) {
+    int n = 4;
     for (const char* document : {R"({"balls":[{"px":"12"}]})", "{\"balls\":[", R"({"balls":[{"px":"1","size":"400"}]})"}) {
+        Json::Value reply;
+        reply["json"] = document;
+        server_.reply(n, 200, Json::writeString(Json::StreamWriterBuilder(), reply));
         std::vector<std::string> lines;
         int sink = engine::addLogSink([&](const std::string& line) { lines.push_back(line); });
-        auto layer = game().openDocument(4, document);
-        ASSERT_TRUE(game().chooseSize(1));
-        game().step(2);
+        game().openAdditional(n);
+        stepUntilAnswered();
         engine::removeLogSink(sink);
-        EXPECT_TRUE(layer->balls().empty()) << document;
+        EXPECT_FALSE(game().chooseSize(1)) << "no choice offered: " << document;
+        game().step(2);
         EXPECT_EQ(game().layer(), nullptr) << document;
         EXPECT_EQ(menuMessage(), Utility::getLocalizedString("NETWORK_ERROR")) << document;
+        EXPECT_EQ(DataManager::getInstance()->getIntData("point", 100), 100) << document;
+        const std::string source = "stage document " + std::to_string(50 + n) + ":1:";
         bool named = false;
-        for (const std::string& line : lines) named = named || line.find("stage document 54:1:") != std::string::npos;
+        for (const std::string& line : lines) named = named || line.find(source) != std::string::npos;
         EXPECT_TRUE(named) << document;
+        ++n;
     }
+}
+
+// A download that outlives the loading overlay (30 s) ends on the network
+// error path when the overlay goes: no unbuilt screen is left behind, and the
+// late reply changes nothing.
+TEST_F(Entry, HungDownloadLeavesWhenTheOverlayGivesUp) {
+    server_.reply(99, 200, R"({"json":"{\"balls\":[]}"})");
+    std::weak_ptr<GameLayer> waiting = game().openAdditional(99);
+    game().step(30 * 60 - 1);
+    EXPECT_NE(game().layer(), nullptr);
+    EXPECT_TRUE(TarviLoading::getInstance()->isVisibleLoading());
+    game().step(2);
+    EXPECT_FALSE(TarviLoading::getInstance()->isVisibleLoading());
+    EXPECT_EQ(game().layer(), nullptr);
+    EXPECT_EQ(menuMessage(), Utility::getLocalizedString("NETWORK_ERROR"));
+    EXPECT_TRUE(waiting.expired());
+    engine::Scene* menu = engine::Director::instance().runningScene();
+    server_.release();
+    stepUntilAnswered();
+    EXPECT_EQ(engine::Director::instance().runningScene(), menu);
 }
 
 TEST_F(Entry, LateReplyDoesNotReachAGoneScreen) {

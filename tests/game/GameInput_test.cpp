@@ -85,6 +85,26 @@ TEST_F(Input, ShareOfferOrBannerWhenShortOfPoints) {
     }
 }
 
+// The banner is shown over the middle of the field: it goes with the choice,
+// so the drop aimed there is a drop, not a trip to the store.
+TEST_F(Input, SiblingGameBannerGoesWithTheChoice) {
+    auto layer = openLevel(9, {{5, 0, 0, 0, 5}});
+    DataManager& data = *DataManager::getInstance();
+    data.setIntData("point", 3);
+    data.setIntData("shareTime", int(engine::currentClock().wallSecondsWhole()));
+    layer->selectLayer()->removeAllChildren();
+    layer->gameStart(0);
+    ASSERT_NE(layer->childByTag(GameLayer::kBannerTag), nullptr);
+    ASSERT_TRUE(game().chooseSize(0));
+    EXPECT_EQ(layer->childByTag(GameLayer::kBannerTag), nullptr);
+    stepUntil([&] { return layer->acceptsTouches(); });
+    host_->clear();
+    drop(320);
+    EXPECT_FALSE(layer->ballInHand());
+    EXPECT_TRUE(host_->calls().empty()) << host_->calls().at(0).name;
+    EXPECT_FALSE(engine::Director::instance().hasEnded());
+}
+
 TEST_F(Input, TouchAtTheWindowCentreDropsAtTheFieldCentre) {
     for (engine::Size frame : {engine::Size(640, 1136), engine::Size(640, 960), engine::Size(720, 1600)}) {
         start(frame);

@@ -169,8 +169,8 @@ TEST_F(Results, SharingThePictureGrantsTheBonusFourSecondsLater) {
     EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), 65);
 }
 
-// A share bonus pending when the next attempt ends is still granted (the
-// choice in between has set the pending bonus to 25 for this stage).
+// A share bonus pending when the next attempt ends is still granted, and it
+// is the offered 100 (not the 25 that the choice in between set for the next share).
 TEST_F(Results, PendingShareBonusSurvivesTheEndOfTheNextAttempt) {
     auto layer = openLevel(7, {{5, 0, 0, 10, 5}});
     DataSprite::getInstance()->unscheduleAll();  // no regenerated point in between
@@ -184,7 +184,77 @@ TEST_F(Results, PendingShareBonusSurvivesTheEndOfTheNextAttempt) {
     EXPECT_LT(game().frames(), 240u);
     EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), 0);
     game().step(240);
-    EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), 25);
+    EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), 100);
+    EXPECT_EQ(DataManager::getInstance()->getIntData("tmpInsentive", 0), 25) << "the next share's bonus stays";
+}
+
+// Sharing from a greyed choice: when the bonus comes, the choice is built
+// again for the new points.
+TEST_F(Results, ShareBonusRebuildsTheChoiceOnScreen) {
+    auto layer = openLevel(7, {{5, 0, 0, 10, 5}});
+    DataSprite::getInstance()->unscheduleAll();  // no regenerated point in between
+    DataManager::getInstance()->setIntData("point", 2);
+    layer->selectLayer()->removeAllChildren();
+    layer->gameStart(0);
+    ASSERT_NE(layer->shareOfferButton(), nullptr);
+    EXPECT_FALSE(layer->sizeButton(1)->isEnabled());
+    layer->shareOfferButton()->activate();
+    game().step(241);
+    EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), 100);
+    for (int tag = 0; tag < 3; ++tag) EXPECT_TRUE(layer->sizeButton(tag)->isEnabled()) << tag;
+    EXPECT_EQ(layer->shareOfferButton(), nullptr);
+    EXPECT_EQ(layer->childByTag(GameLayer::kBannerTag), nullptr);
+    EXPECT_EQ(layer->selectLayer()->position(), engine::Vec2(0, -100));
+    size_t menus = 0;
+    for (const engine::NodePtr& child : layer->selectLayer()->children()) menus += dynamic_cast<engine::Menu*>(child.get()) != nullptr;
+    EXPECT_EQ(menus, 1u) << "one choice, not two";
+    ASSERT_TRUE(game().chooseSize(2));
+}
+
+// The bonus granted is the one shown when the player shared (the offer's 100,
+// the panel's 25), also when the player leaves the game screen within 4 s.
+TEST_F(Results, ShareBonusIsTheOneShownWhereverThePlayerGoes) {
+    enum class From { Offer, Panel };
+    enum class Then { Stay, HomeButton, BackKey };
+    struct Case {
+        From from;
+        Then then;
+        int before, after;
+    } cases[] = {
+        {From::Offer, Then::Stay, 2, 100},  {From::Offer, Then::HomeButton, 2, 100},
+        {From::Offer, Then::BackKey, 2, 100}, {From::Panel, Then::Stay, 40, 65},
+        {From::Panel, Then::HomeButton, 40, 65}, {From::Panel, Then::BackKey, 40, 65},
+    };
+    for (const Case& c : cases) {
+        auto layer = openLevel(7, {});
+        if (c.from == From::Panel) clearEmptyField(layer);
+        DataSprite::getInstance()->unscheduleAll();  // no regenerated point in between
+        DataManager::getInstance()->setIntData("point", c.before);
+        if (c.from == From::Offer) {
+            layer->selectLayer()->removeAllChildren();
+            layer->gameStart(0);
+            ASSERT_NE(layer->shareOfferButton(), nullptr);
+            layer->shareOfferButton()->activate();
+        } else {
+            for (const engine::NodePtr& child : layer->sharePanel()->children())
+                if (dynamic_cast<engine::Menu*>(child.get()))
+                    dynamic_cast<engine::MenuItem*>(child->children().at(0).get())->activate();
+        }
+        game().step(60);
+        if (c.then == Then::HomeButton) {
+            if (c.from == From::Offer)
+                layer->backButton()->activate();
+            else
+                layer->resultLayer()->pushResultBtn(*layer->resultLayer()->homeButton());
+        }
+        if (c.then == Then::BackKey) game().pressBack();
+        game().step(c.then == Then::Stay ? 181 : 2);
+        EXPECT_EQ(game().layer() == nullptr, c.then != Then::Stay);
+        EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), c.after)
+            << int(c.from) << " then " << int(c.then);
+        game().step(240);
+        EXPECT_EQ(DataManager::getInstance()->getIntData("point", 0), c.after) << "granted once";
+    }
 }
 
 }  // namespace

@@ -78,6 +78,28 @@ TEST_F(Lifetime, RemovalWithoutCleanupPausesUntilTheNodeIsBack) {
     EXPECT_EQ(counts.action, 4);
 }
 
+TEST_F(Lifetime, AFrozenSubtreeWaitsInPlaceUntilThawed) {
+    engine::ScenePtr scene = runEmptyScene();
+    Counters counts;
+    NodePtr tree = busyTree(counts);
+    scene->addChild(tree);
+    NodePtr child = tree->children().front();
+    child->runAction(act::sequence({act::delay(0.05f), act::removeSelf()}));  // due on frame 3
+    frames(1);
+    tree->setFrozen(true);
+    frames(5);
+    EXPECT_EQ(counts.timer, 2);
+    EXPECT_EQ(counts.action, 2);
+    EXPECT_TRUE(child->isRunning()) << "frozen, not detached";
+    EXPECT_EQ(child->parent(), tree.get());
+    tree->setFrozen(false);
+    frames(1);
+    EXPECT_EQ(counts.timer, 4);
+    EXPECT_EQ(child->parent(), tree.get()) << "the sequence goes on where it was";
+    frames(1);
+    EXPECT_EQ(child->parent(), nullptr);
+}
+
 TEST_F(Lifetime, NodesNotInTheRunningSceneDoNotTick) {
     runEmptyScene();
     Counters counts;

@@ -164,13 +164,9 @@ TEST(MisbehavingServer, AnAdditionalStageFailsToTheMenuWithTheNetworkAlert) {
             game.launch();
             game.openStage(52);
             EXPECT_LT(timeToAnswer(game).count(), 5.0);
-            if (!row.failsTheTransfer) {
-                // The document arrived: it is read, and refused, when the balls are made.
-                ASSERT_EQ(game.screen(), "game");
-                ASSERT_TRUE(game.chooseSize(0));
-                game.frames(2);
-                EXPECT_TRUE(game.logged("holds 60000 entries, more than 81"));
-            }
+            game.frames(2);
+            // A document that arrived whole is read, and refused, before any choice is offered.
+            if (!row.failsTheTransfer) EXPECT_TRUE(game.logged("holds 60000 entries, more than 81"));
             EXPECT_EQ(game.screen(), "menu");
             EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("NETWORK_ERROR")});
         }, row.name);

@@ -252,8 +252,6 @@ protected:
     float cropHeight_ = 0;
     bool hasDropped_ = false;
     bool isShotTaken_ = false;
-    /// The bonus of a share made less than 4 s ago, taken when it was made.
-    std::optional<int> pendingShareBonus_;
 
 private:
     void enterAdditional(int n);
@@ -264,8 +262,10 @@ private:
     void awaitShareBonus();
     /// Grants the bonus of a share made less than 4 s ago; false when none waits.
     bool grantShareBonus();
-    bool isDownloading_ = false;  // the stage document is on its way
     void buildSharePanel();
     void buildChoice(int points);
     void offerShareOrBanner(int points, const engine::MenuPtr& menu);
+
+    bool isDownloading_ = false;  // the stage document is on its way
+    std::optional<int> pendingShareBonus_;  // of a share made less than 4 s ago, taken when it was made
 };

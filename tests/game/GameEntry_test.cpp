@@ -1,5 +1,6 @@
 // Entering a game: additional stages downloaded from a real HTTP server on
-// loopback, the error paths to the menu, and replies that outlive the screen.
+// loopback, the error paths to the menu (documents that cannot be played
+// among them), and replies that outlive the screen or the loading overlay.
 
 #include <httplib.h>
 #include <json/writer.h>

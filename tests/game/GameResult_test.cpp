@@ -206,7 +206,8 @@ TEST_F(Results, ShareBonusRebuildsTheChoiceOnScreen) {
     EXPECT_EQ(layer->childByTag(GameLayer::kBannerTag), nullptr);
     EXPECT_EQ(layer->selectLayer()->position(), engine::Vec2(0, -100));
     size_t menus = 0;
-    for (const engine::NodePtr& child : layer->selectLayer()->children()) menus += dynamic_cast<engine::Menu*>(child.get()) != nullptr;
+    for (const engine::NodePtr& child : layer->selectLayer()->children())
+        menus += dynamic_cast<engine::Menu*>(child.get()) != nullptr;
     EXPECT_EQ(menus, 1u) << "one choice, not two";
     ASSERT_TRUE(game().chooseSize(2));
 }

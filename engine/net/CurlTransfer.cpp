@@ -1,12 +1,14 @@
-// One GET with a fresh curl handle: no cookies, no added headers, no
-// redirects followed, the client's time limits.
+// One GET with a fresh curl handle (http and https only): no cookies, no added
+// headers, no redirects followed, the client's time limits. file:// URLs are
+// read from the disk directly.
 
 #include "engine/net/CurlTransfer.h"
 
 #include <curl/curl.h>
 
 #include <mutex>
-#include <strings.h>
+
+#include "engine/net/FileReply.h"
 
 namespace engine {
 
@@ -44,6 +46,8 @@ void initCurlOnce() {
 }  // namespace
 
 HttpResponse performGet(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& abort) {
+    // Files are read here, not by curl, whose open() would wait for good on a named pipe.
+    if (isFileUrl(url)) return readFileUrl(url, limits.maxBodyBytes);
     initCurlOnce();
     HttpResponse response;
     CURL* curl = curl_easy_init();
@@ -57,6 +61,7 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
     char detail[CURL_ERROR_SIZE] = "";
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Worker threads must not use signals (curl's resolver time-outs would).
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -74,15 +79,12 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
 
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    const char* scheme = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
-    bool isFile = scheme && strcasecmp(scheme, "file") == 0;
 
     if (transfer.tooLarge) {
         response.error = "reply too large";
     } else if (code != CURLE_OK) {
         response.error = detail[0] ? detail : curl_easy_strerror(code);
-    } else if (!isFile && (response.status < 200 || response.status > 299)) {
+    } else if (response.status < 200 || response.status > 299) {
         response.error = "HTTP status " + std::to_string(response.status);
         response.body = std::move(transfer.body);
     } else {

@@ -12,6 +12,9 @@
 
 namespace {
 
+/// The longest attempt sim plays: a day.
+constexpr double kLongestAttempt = 24 * 3600;
+
 constexpr const char* kSimUsage = "usage: pomu-stages sim STAGE --size TAG --x X --at T [--limit SECONDS]\n";
 
 int fail(const std::string& message) {
@@ -81,14 +84,15 @@ int runSim(const std::vector<std::string>& args) {
             request.sizeTag = int(*v);
             haveSize = true;
         } else if (arg == "--x") {
+            if (*v < 0 || *v > kFieldWidth) return fail("--x is a field x from 0 to 640");
             request.x = float(*v);
             haveX = true;
         } else if (arg == "--at") {
-            if (*v < 0) return fail("--at is a time in seconds, at least 0");
+            if (*v < 0 || *v > kLongestAttempt) return fail("--at is a time in seconds from 0 to 86400 (a day)");
             request.at = *v;
             haveAt = true;
         } else {
-            if (*v <= 0 || *v > 24 * 3600) return fail("--limit is a number of seconds above 0 (at most a day)");
+            if (*v <= 0 || *v > kLongestAttempt) return fail("--limit is a number of seconds above 0 (at most a day)");
             request.limit = *v;
         }
     }

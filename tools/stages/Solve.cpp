@@ -17,6 +17,7 @@
 #include "DropGrid.h"
 #include "StageFiles.h"
 #include "Verbs.h"
+#include "engine/io/FileUtils.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
@@ -48,11 +49,11 @@ struct SolveTarget {
     int balls = 0;
 };
 
+// The text of a file; "" when it is missing, not a regular file or larger than 4 MiB.
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes, text);
+    return text;
 }
 
 // The number of stage balls: stage 1 has none, stage 2 the tutorial's one.

@@ -35,7 +35,7 @@ bool loadStageFile(const std::string& path, StageFile& file, std::string& error)
     // Opened without blocking: a named pipe or a device is refused, not waited on or read for ever.
     const engine::FileRead read = engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes, file.text);
     if (!read.ok()) {
-        error = "cannot be read: " + read.error;
+        error = read.status == engine::FileRead::Status::Missing ? "cannot be read" : "cannot be read: " + read.error;
         return false;
     }
 

@@ -18,13 +18,11 @@ struct Transfer {
     std::vector<char> body;
     size_t limit = 0;
     bool tooLarge = false;
-    const std::atomic<bool>* abort = nullptr;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t bytes = size * count;
-    if (t->abort->load()) return 0;
     if (t->body.size() + bytes > t->limit) {
         t->tooLarge = true;
         return 0;  // anything but `bytes` makes curl stop with a write error
@@ -33,9 +31,35 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    return t->abort->load() ? 1 : 0;
+/// How often a transfer looks at its abort flag.
+constexpr int kAbortCheckMs = 100;
+
+/// Runs the transfer of `curl` to its end and returns curl's result, or
+/// CURLE_ABORTED_BY_CALLBACK once `abort` is true. It looks at `abort` at
+/// least every kAbortCheckMs: curl_easy_perform would look only when curl
+/// calls back, about once a second while a server is silent.
+CURLcode runTransfer(CURL* curl, const std::atomic<bool>& abort) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    while (!abort.load()) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg* message = curl_multi_info_read(multi, &left);
+            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kAbortCheckMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 void initCurlOnce() {
@@ -57,7 +81,6 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
     }
     Transfer transfer;
     transfer.limit = limits.maxBodyBytes;
-    transfer.abort = &abort;
     char detail[CURL_ERROR_SIZE] = "";
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -67,9 +90,6 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     // Without an overall limit a server that accepts and never answers (or
     // never ends its reply) would hold the request, and every one queued
@@ -77,7 +97,7 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.replyTimeout.count()));
 
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = runTransfer(curl, abort);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
 
     if (transfer.tooLarge) {

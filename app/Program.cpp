@@ -159,7 +159,8 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
     Settings& settings = Settings::instance();
     const std::string path = options.settingsFile.empty() ? Settings::defaultPath() : options.settingsFile;
     std::error_code ec;
-    if (!options.settingsFile.empty() && !fs::is_regular_file(path, ec)) return "--settings: no such file " + path;
+    if (!options.settingsFile.empty() && !fs::is_regular_file(path, ec))
+        return "--settings: " + std::string(fs::exists(path, ec) ? "not a regular file " : "no such file ") + path;
     std::string error;
     if (!settings.load(path, error)) std::cerr << "pomu-plus: " << error << " (using the default settings)\n";
     if (!options.server.empty() && !settings.setServerBaseUrl(options.server, error)) return "--server: " + error;

@@ -68,6 +68,8 @@ TEST(SpecialFiles, AreRefusedAtOnceAndNeverReplaced) {
          "settings.json: not a regular file (using the default settings)"},
         {"settings a named pipe", Planted::Fifo, "config/pomu-plus/settings.json", with({}), 0,
          "settings.json: not a regular file (using the default settings)"},
+        {"--settings a named pipe", Planted::Fifo, "settings.json", with({"--settings", "DIR/settings.json"}), 2,
+         "--settings: not a regular file DIR/settings.json"},
         {"replay a link to /dev/zero", Planted::LinkToZero, "replay.jsonl", with({"--replay", "DIR/replay.jsonl"}), 2,
          "--replay: cannot read DIR/replay.jsonl: not a regular file"},
         {"replay a named pipe", Planted::Fifo, "replay.jsonl", with({"--replay", "DIR/replay.jsonl"}), 2,

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -113,10 +112,9 @@ bool writeMarkdown(const std::string& path, const std::string& table, std::strin
             text = old.substr(0, begin) + "\n" + table + old.substr(end);
         }
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) error = "cannot write " + path;
-    return bool(out);
+    if (engine::FileUtils::writeFileAtomic(path, text)) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 Json::Value reportJson(const SolveTarget& target, const GridReport& r) {
@@ -150,10 +148,9 @@ bool writeJson(const std::string& path, const Json::Value& root, std::string& er
         std::fputs(text.c_str(), stdout);
         return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) error = "cannot write " + path;
-    return bool(out);
+    if (engine::FileUtils::writeFileAtomic(path, text)) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <json/json.h>
@@ -148,9 +147,15 @@ void DesktopHost::openTweetDialogWithImage(const std::string& text, const std::s
     }
     const std::string target = picturesFolder() + "pomu-plus-" +
                                std::to_string(engine::currentClock().wallSecondsWhole()) + ".png";
-    std::error_code ec;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) engine::logLine("could not copy the share picture to %s: %s", target.c_str(), ec.message().c_str());
+    std::string picture;
+    const engine::FileRead read = engine::FileUtils::readFile(source, kMaxPictureBytes, picture);
+    if (!read.ok()) {
+        engine::logLine("could not read the share picture %s: %s", source.c_str(), read.error.c_str());
+        return;
+    }
+    // Written like every other file: never through a link planted at the target.
+    if (!engine::FileUtils::writeFileAtomic(target, picture))
+        engine::logLine("could not copy the share picture to %s", target.c_str());
 }
 
 void DesktopHost::openBrowser(const std::string& url) {
@@ -176,10 +181,22 @@ void DesktopHost::sendEvent(const std::string& category, const std::string& acti
     writer["indentation"] = "";
     writer["emitUTF8"] = true;
 
+    // The file is replaced whole, like every other file the game writes, so a
+    // link planted in its place is replaced, never written through.
     const std::string path = engine::FileUtils::instance().writablePath() + "analytics.jsonl";
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << Json::writeString(writer, event) << '\n';
-    if (!out) engine::logLine("could not append to %s", path.c_str());
+    std::string events;
+    const engine::FileRead read = engine::FileUtils::readFile(path, kMaxAnalyticsBytes, events);
+    if (!read.ok() && read.status != engine::FileRead::Status::Missing) {
+        engine::logLine("could not append to %s: %s", path.c_str(), read.error.c_str());
+        return;
+    }
+    events += Json::writeString(writer, event) + '\n';
+    // The oldest whole lines go once the file would pass its bound.
+    if (events.size() > kMaxAnalyticsBytes) {
+        const size_t cut = events.find('\n', events.size() - kMaxAnalyticsBytes - 1);
+        events.erase(0, cut == std::string::npos ? events.size() : cut + 1);
+    }
+    if (!engine::FileUtils::writeFileAtomic(path, events)) engine::logLine("could not append to %s", path.c_str());
 }
 
 int DesktopHost::getUrlSchemeEnabled(const std::string& package) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,27 @@ public:
         std::string userDir = "xdg-user-dir";
     };
 
+    /// The largest share picture copied: 64 MiB (a field picture of the
+    /// largest frame, 8192 pixels a side, compresses far below it).
+    static constexpr size_t kMaxPictureBytes = 64u << 20;
+    /// The bound of analytics.jsonl: 1 MiB, some 7000 events; past it the
+    /// oldest events go.
+    static constexpr size_t kMaxAnalyticsBytes = 1u << 20;
+
     DesktopHost() = default;
     explicit DesktopHost(Programs programs) : programs_(std::move(programs)) {}
     /// Collects the programs that have ended (without waiting for the others).
     ~DesktopHost() override;
 
     /// Opens the web share page with the URL-encoded text and copies the
-    /// picture into the pictures folder as "pomu-plus-<epoch>.png".
+    /// picture into the pictures folder as "pomu-plus-<epoch>.png" (an atomic
+    /// write: nothing at the target that is not a regular file is replaced).
     void openTweetDialogWithImage(const std::string& text, const std::string& imagePath,
                                   int service) override;
     /// Opens http, https and sibling-scheme URLs; refuses (with a log line) the rest.
     void openBrowser(const std::string& url) override;
-    /// Appends the event as one JSON line to writablePath() + "analytics.jsonl".
+    /// Appends the event as one JSON line to writablePath() + "analytics.jsonl",
+    /// replacing the file atomically and keeping it within kMaxAnalyticsBytes.
     void sendEvent(const std::string& category, const std::string& action, const std::string& label,
                    int value) override;
     /// 1 when "<package>.desktop" is in an XDG applications folder or the

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "DesktopHost.h"
 #include "ProgramOptions.h"
@@ -65,16 +64,6 @@ bool prepareDataDir(const std::string& dir, std::string& why) {
         why = "'" + dir + "' is not writable";
         return false;
     }
-    return true;
-}
-
-/// Reads a whole file; false when it cannot be read.
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
     return true;
 }
 
@@ -164,11 +153,14 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
         files.setWritablePath(fs::absolute(options.dataDir).lexically_normal().string());
         engine::UserDefaults::reset();
     }
+    // What a write cut short by a crash or a kill left behind.
+    engine::FileUtils::removeStaleTemporaries(files.writablePath());
 
     Settings& settings = Settings::instance();
     const std::string path = options.settingsFile.empty() ? Settings::defaultPath() : options.settingsFile;
     std::error_code ec;
-    if (!options.settingsFile.empty() && !fs::is_regular_file(path, ec)) return "--settings: no such file " + path;
+    if (!options.settingsFile.empty() && !fs::is_regular_file(path, ec))
+        return "--settings: " + std::string(fs::exists(path, ec) ? "not a regular file " : "no such file ") + path;
     std::string error;
     if (!settings.load(path, error)) std::cerr << "pomu-plus: " << error << " (using the default settings)\n";
     if (!options.server.empty() && !settings.setServerBaseUrl(options.server, error)) return "--server: " + error;
@@ -213,7 +205,8 @@ int runProgram(const std::vector<std::string>& args) {
     run.options = &options;
     if (!options.replayFile.empty()) {
         std::string text;
-        if (!readFile(options.replayFile, text)) return usageError("--replay: cannot read " + options.replayFile);
+        const engine::FileRead read = engine::FileUtils::readFile(options.replayFile, kMaxReplayBytes, text);
+        if (!read.ok()) return usageError("--replay: cannot read " + options.replayFile + ": " + read.error);
         ReplayScript script = parseReplay(text, options.replayFile);
         if (!script.ok()) return usageError("--replay: " + script.error);
         run.replay = std::make_unique<ReplayFeeder>(std::move(script));

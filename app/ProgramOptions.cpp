@@ -3,8 +3,9 @@
 
 #include "ProgramOptions.h"
 
+#include "ReplayScript.h"
+
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -22,12 +23,12 @@ std::optional<long long> wholeNumber(const std::string& text, long long min, lon
     return value;
 }
 
-/// A finite decimal number >= 0, or nothing.
-std::optional<double> nonNegativeNumber(const std::string& text) {
+/// A decimal number in [min, max], or nothing.
+std::optional<double> numberWithin(const std::string& text, double min, double max) {
     double value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return {};
+    if (text.empty() || ec != std::errc() || ptr != end || !(value >= min && value <= max)) return {};
     return value;
 }
 
@@ -151,8 +152,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
              return std::string();
          }},
         {"--clock", [&](const std::string& v) {
-             auto t = nonNegativeNumber(v);
-             if (!t) return "'" + v + "' is not a time in seconds since 1970";
+             auto t = numberWithin(v, 0, kLatestClock);
+             if (!t) return "'" + v + "' is not a time in seconds since 1970 (0 to 2147483647)";
              o.clock = *t;
              return std::string();
          }},

@@ -64,7 +64,8 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
         else return "\"app\" must be \"background\" or \"foreground\"";
     } else if (object.isMember("clock")) {
         const Json::Value& seconds = object["clock"];
-        if (!seconds.isNumeric() || !std::isfinite(seconds.asDouble())) return "\"clock\" must be a number of seconds";
+        if (!seconds.isNumeric() || !(std::abs(seconds.asDouble()) <= kLatestClock))
+            return "\"clock\" must be a number of seconds from -2147483647 to 2147483647";
         event.kind = ReplayEvent::Kind::Clock;
         event.seconds = seconds.asDouble();
     } else {
@@ -86,6 +87,7 @@ ReplayScript parseReplay(const std::string& text, const std::string& name) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    double clockShift = 0;  // what the clock lines so far move the wall clock by
     while (std::getline(in, line)) {
         ++number;
         if (isBlank(line)) continue;
@@ -96,6 +98,11 @@ ReplayScript parseReplay(const std::string& text, const std::string& name) {
         if (why.empty() && !script.events.empty() && event.frame < script.events.back().frame)
             why = "frame " + std::to_string(event.frame) + " comes after frame " +
                   std::to_string(script.events.back().frame);
+        if (why.empty() && event.kind == ReplayEvent::Kind::Clock) {
+            clockShift += event.seconds;
+            if (!(std::abs(clockShift) <= kLatestClock))
+                why = "the clock lines move the wall clock by more than 2147483647 seconds in all";
+        }
         if (!why.empty()) {
             script.events.clear();
             script.error = name + ":" + std::to_string(number) + ": " + why;

@@ -8,12 +8,20 @@
 //   {"frame":F,"link":"3+4+12"}     a hand-over arriving from another thread
 // --replay reads it and --record writes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/event/Events.h"
+
+/// The largest replay file read: 16 MiB, over an hour of a finger moving every frame.
+constexpr size_t kMaxReplayBytes = 16u << 20;
+/// The last second of the wall clock, in seconds since 1970: the save data
+/// keeps times as 32-bit integers, so 2038-01-19 is the last one it holds.
+/// --clock and the clock lines of a replay stay within it.
+constexpr double kLatestClock = 2147483647;
 
 struct ReplayEvent {
     enum class Kind { Touch, Back, Background, Foreground, Clock, Link };
@@ -35,7 +43,8 @@ struct ReplayScript {
 };
 
 /// Reads replay text; `name` prefixes error messages. Blank lines are skipped;
-/// frames must not decrease from one line to the next.
+/// frames must not decrease from one line to the next; clock lines move the
+/// clock by at most kLatestClock seconds, each and all together.
 ReplayScript parseReplay(const std::string& text, const std::string& name);
 
 /// The line (without newline) that stands for `event`.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -18,6 +19,20 @@ namespace fuzz {
 /// The input bytes as a string (embedded zero bytes kept).
 inline std::string text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+/// The input as a command line: the arguments between zero bytes.
+inline std::vector<std::string> arguments(const uint8_t* data, size_t size) {
+    const std::string input = text(data, size);
+    std::vector<std::string> args;
+    size_t start = 0;
+    for (size_t i = 0; i <= input.size(); ++i) {
+        if (i == input.size() || input[i] == '\0') {
+            args.push_back(input.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return args;
 }
 
 /// Turns off the standard-error copy of the log: parsers log every fault, which

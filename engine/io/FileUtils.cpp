@@ -3,9 +3,11 @@
 #include "engine/io/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,10 +60,15 @@ bool writeAll(int fd, const std::string& content) {
 
 /// Reads `fd` to its end into `out`, sized a little above the file's size when
 /// it was opened; a file that grew or shrank meanwhile is read as it is now.
-bool readAll(int fd, std::vector<uint8_t>& out) {
+/// False with `tooLarge` set once more than `maxBytes` arrived.
+bool readAll(int fd, size_t maxBytes, std::string& out, bool& tooLarge) {
     size_t filled = 0;
     for (;;) {
-        if (filled == out.size()) out.resize(out.size() + 4096);
+        if (filled > maxBytes) {
+            tooLarge = true;
+            return false;
+        }
+        if (filled == out.size()) out.resize(std::min(out.size() + 4096, maxBytes + 1));
         ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -73,6 +80,27 @@ bool readAll(int fd, std::vector<uint8_t>& out) {
     out.resize(filled);
     return true;
 }
+
+/// "larger than 4 MiB" (or KiB, or bytes) for a read bound.
+std::string sizeText(size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+/// The part of a temporary file's name after ".tmp-": "PID-N", both decimal.
+/// The process id, or -1 when `rest` is not of that form.
+long temporaryOwner(const std::string& rest) {
+    const size_t dash = rest.find('-');
+    const auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 20 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return -1;
+    const std::string pid = rest.substr(0, dash);
+    return pid.size() > 9 ? -1 : std::stol(pid);
+}
+
+constexpr const char* kTemporaryMark = ".tmp-";
 
 thread_local bool tDurableWrites = true;
 
@@ -136,26 +164,63 @@ bool FileUtils::readBytes(const std::string& name, std::vector<uint8_t>& out) co
     // An absolute name is opened as it is: the open itself tells whether it is there.
     const std::string path = !name.empty() && name.front() == '/' ? name : fullPath(name);
     if (path.empty()) return false;
+    std::string content;
+    if (!readFile(path, kMaxReadBytes, content).ok()) return false;
+    out.assign(content.begin(), content.end());
+    return true;
+}
+
+FileRead FileUtils::readFile(const std::string& path, size_t maxBytes, std::string& out) {
+    out.clear();
+    FileRead result;
     // Non-blocking, so a named pipe in place of a file is refused instead of waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        result.status = missing ? FileRead::Status::Missing : FileRead::Status::Failed;
+        result.error = missing ? "no such file" : std::strerror(errno);
+        return result;
+    }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
+    bool tooLarge = false;
+    if (::fstat(fd, &info) != 0) {
+        result.error = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.status = FileRead::Status::NotRegular;
+        result.error = "not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        tooLarge = true;
+    } else {
         out.resize(static_cast<size_t>(info.st_size) + 1);  // the spare byte meets the end of the file
-        ok = readAll(fd, out);
+        if (readAll(fd, maxBytes, out, tooLarge)) {
+            result.status = FileRead::Status::Read;
+        } else if (!tooLarge) {
+            result.error = std::strerror(errno);
+        }
     }
     ::close(fd);
-    if (!ok) out.clear();
-    return ok;
+    if (tooLarge) {
+        result.status = FileRead::Status::TooLarge;
+        result.error = "larger than " + sizeText(maxBytes);
+    }
+    if (!result.ok()) out.clear();
+    return result;
 }
 
 bool FileUtils::writeFileAtomic(const std::string& path, const std::string& content) {
     fs::path target(path);
     std::string folder = target.parent_path().string();
 
+    // Whatever sits at the target is replaced by the rename: a device, a named
+    // pipe or a folder (or a link to one) is not ours to replace.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        logLine("FileUtils: cannot write %s: not a regular file", path.c_str());
+        return false;
+    }
+
     thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    std::string temp = path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(random());
     const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
     int fd = createTemp();
     if (fd < 0 && errno == ENOENT && !folder.empty()) {
@@ -185,5 +250,23 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
 }
 
 void FileUtils::setDurableWrites(bool durable) { tDurableWrites = durable; }
+
+int FileUtils::removeStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        // Only regular files (a link is left alone, whatever it points to).
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.rfind(kTemporaryMark);
+        if (mark == std::string::npos || mark == 0) continue;
+        const long pid = temporaryOwner(name.substr(mark + std::strlen(kTemporaryMark)));
+        // A writer that still runs (this process included) may be about to rename its file.
+        if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (fs::remove(entry.path(), ec)) ++removed;
+    }
+    if (removed > 0) logLine("FileUtils: removed %d stale temporary files from %s", removed, folder.c_str());
+    return removed;
+}
 
 }  // namespace engine

@@ -2,14 +2,29 @@
 // Finding and reading files, and the writable directory. One instance per
 // engine thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+/// What a bounded read of one file found.
+struct FileRead {
+    enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    /// "" when read; else "no such file", "not a regular file", "larger than
+    /// N bytes" or the system's reason.
+    std::string error;
+    bool ok() const { return status == Status::Read; }
+};
+
 class FileUtils {
 public:
+    /// The most that readText and readBytes read of one file (save data,
+    /// stored settings, string table, level files): 4 MiB.
+    static constexpr size_t kMaxReadBytes = 4u << 20;
+
     static FileUtils& instance();
 
     /// Directories searched for relative paths, in order (each ends with "/").
@@ -28,12 +43,22 @@ public:
     /// Overrides the writable directory (created on demand).
     void setWritablePath(const std::string& dir);
 
-    /// The whole text of a file; "" when it is missing or unreadable.
+    /// The whole text of a file; "" when it is missing, unreadable, not a
+    /// regular file or larger than kMaxReadBytes.
     std::string readText(const std::string& name) const;
-    /// The whole content of a file; false when it is missing or unreadable.
+    /// The whole content of a file; false when it is missing, unreadable, not
+    /// a regular file or larger than kMaxReadBytes.
     bool readBytes(const std::string& name, std::vector<uint8_t>& out) const;
-    /// Replaces a file atomically (temporary file in the same folder, then
-    /// rename); creates missing folders. False (and a log line) on failure.
+    /// Reads the file at `path` (links followed) into `out` when it is a
+    /// regular file of at most `maxBytes` bytes; `out` is empty otherwise. The
+    /// file is opened without blocking and checked before anything is read, so
+    /// a named pipe, a device or a folder is refused at once.
+    static FileRead readFile(const std::string& path, size_t maxBytes, std::string& out);
+    /// Replaces a file atomically (temporary file "<path>.tmp-PID-N" in the
+    /// same folder, then rename); creates missing folders. A target that is
+    /// there and is not a regular file (a device, a named pipe, a folder, or a
+    /// link to one) is refused; a link to a regular file is replaced by the
+    /// file, never written through. False (and a log line) on failure.
     /// The data is flushed to the disk before the rename unless the calling
     /// thread turned durable writes off.
     static bool writeFileAtomic(const std::string& path, const std::string& content);
@@ -41,6 +66,9 @@ public:
     /// default) or off. Off suits throwaway data (headless tools and tests):
     /// writes stay atomic, but a power cut may lose the last ones.
     static void setDurableWrites(bool durable);
+    /// Removes the temporary files that atomic writes of processes no longer
+    /// running left in `folder` (not in its subfolders); returns how many.
+    static int removeStaleTemporaries(const std::string& folder);
 
 private:
     std::vector<std::string> searchPaths_;

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-/// Fetches `url` (http, https or file) and returns the outcome. Fails with
+/// Fetches `url` (http, https or file) and returns the outcome; a file is
+/// read without curl and only when it is a regular file. Fails with
 /// "reply too large" when the body passes the limit, fails when a time limit
 /// passes, and gives up early once `abort` becomes true. Blocks; run it off
 /// the engine thread.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <json/json.h>
@@ -71,11 +70,13 @@ bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
 }
 
 bool Settings::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // no file: the defaults stand
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    std::string text;
+    const engine::FileRead read = engine::FileUtils::readFile(path, kMaxFileBytes, text);
+    if (read.status == engine::FileRead::Status::Missing) return true;  // no file: the defaults stand
+    if (!read.ok()) {
+        error = path + ": " + read.error;
+        return false;
+    }
 
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;

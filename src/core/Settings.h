@@ -3,6 +3,7 @@
 // game, and the store links. Read from a JSON file; every value has a built-in
 // default, so a missing file changes nothing.
 
+#include <cstddef>
 #include <string>
 
 class Settings {
@@ -23,9 +24,12 @@ public:
     /// This game's review page.
     std::string reviewUrl = "https://play.google.com/store/apps/details?id=com.pomu.plus&reviewId=0";
 
+    /// The largest settings file read: 1 MiB (a handful of URLs need far less).
+    static constexpr size_t kMaxFileBytes = 1u << 20;
     /// Reads the settings file at `path`. A missing file keeps the defaults and
-    /// returns true. A malformed file (or a bad value) returns false with
-    /// `error` naming the path and line; the defaults are kept then.
+    /// returns true. A malformed file (or a bad value), one that is not a
+    /// regular file or is larger than kMaxFileBytes returns false with `error`
+    /// naming the path (and line); the defaults are kept then.
     bool load(const std::string& path, std::string& error);
     /// $XDG_CONFIG_HOME/pomu-plus/settings.json, else ~/.config/pomu-plus/settings.json.
     static std::string defaultPath();

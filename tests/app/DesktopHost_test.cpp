@@ -129,6 +129,45 @@ TEST(DesktopHost, EventsAreAppendedAsJsonLines) {
     });
 }
 
+// A link planted where the host writes is replaced, never written through.
+TEST(DesktopHost, ThePictureCopyAndTheEventsNeverWriteThroughALink) {
+    runGame([](TestGame& game) {
+        const std::filesystem::path pictures = game.dir / "Pictures";
+        std::filesystem::create_directories(pictures);
+        std::ofstream(game.dir / "victim") << "keep me";
+        const std::string name = "pomu-plus-" + std::to_string(game.clock().wallSecondsWhole()) + ".png";
+        std::filesystem::create_symlink(game.dir / "victim", pictures / name);
+        std::filesystem::create_symlink(game.dir / "victim", game.dir / "analytics.jsonl");
+        const std::string shot = game.dir.string() + "/screenshot.png";
+        std::ofstream(shot) << "picture bytes";
+
+        DesktopHost host(fakePrograms(game, pictures.string()));
+        host.openTweetDialogWithImage("clear!", shot, 1);
+        host.waitForLaunched();
+        host.sendEvent("Pomu+【メニュー】", "", "", 9999);
+        EXPECT_EQ(readFile(game.dir / "victim"), "keep me");
+        EXPECT_FALSE(std::filesystem::is_symlink(pictures / name));
+        EXPECT_EQ(readFile(pictures / name), "picture bytes");
+        EXPECT_FALSE(std::filesystem::is_symlink(game.dir / "analytics.jsonl"));
+        EXPECT_NE(readFile(game.dir / "analytics.jsonl").find("9999"), std::string::npos);
+    });
+}
+
+TEST(DesktopHost, TheEventsFileKeepsItsNewestEventsWithinItsBound) {
+    runGame([](TestGame& game) {
+        const std::string old = "{\"old\":1}\n";
+        std::string full;
+        while (full.size() + old.size() <= DesktopHost::kMaxAnalyticsBytes) full += old;
+        std::ofstream(game.dir / "analytics.jsonl") << full;
+        DesktopHost host;
+        host.sendEvent("Pomu+【メニュー】", "", "", 9999);
+        const std::string now = readFile(game.dir / "analytics.jsonl");
+        EXPECT_LE(now.size(), DesktopHost::kMaxAnalyticsBytes);
+        EXPECT_EQ(now.rfind(old, 0), 0u);  // whole lines went, from the front
+        EXPECT_NE(now.find("9999", now.size() - 200), std::string::npos);
+    });
+}
+
 TEST(DesktopHost, InstalledCheckLooksAtDesktopEntriesAndPath) {
     struct Case {
         std::string entryIn;  // "home", "system" or ""

@@ -4,17 +4,20 @@
 // leaves behind (the trace lines and the save file).
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <json/json.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/io/PropertyList.h"
@@ -39,9 +42,28 @@ struct TempDir {
 
 /// How a program run ended.
 struct RunResult {
-    int status = -1;  ///< exit status (-1 when it did not exit normally)
+    int status = -1;      ///< exit status (-1 when it did not exit normally)
+    bool killed = false;  ///< it outran the time limit and was killed
     std::string out, err;
 };
+
+/// What a run adds to the plain one.
+struct RunOptions {
+    std::vector<std::string> env;        ///< "NAME=value" entries set (or replaced) for the program
+    std::chrono::milliseconds limit{0};  ///< killed after this long (a hang); 0 waits for good
+};
+
+/// The test's environment with `extra` set over it.
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+    std::vector<std::string> all(extra);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& x : extra) replaced = replaced || entry.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+        if (!replaced) all.push_back(entry);
+    }
+    return all;
+}
 
 inline std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,8 +72,9 @@ inline std::string readText(const std::string& path) {
     return text.str();
 }
 
-/// Runs `program` with `args`, waits for it, and returns its status and output.
-inline RunResult run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
+/// Runs `program` with `args`, waits for it (up to the limit), and returns its status and output.
+inline RunResult run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
+                     const RunOptions& options = {}) {
     const std::string outPath = dir / "run.out", errPath = dir / "run.err";
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -63,11 +86,28 @@ inline RunResult run(const std::string& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envText = environmentWith(options.env);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
     RunResult result;
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + options.limit;
+        if (options.limit.count() > 0) {
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(pid, SIGKILL);
+                    result.killed = true;
+                    waitpid(pid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } else {
+            waitpid(pid, &status, 0);
+        }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&files);

@@ -3,16 +3,27 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <exception>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+
+#include "engine/io/FileUtils.h"
+#include "engine/net/HttpClient.h"
 
 namespace {
 
-// Parses a JSON file into `value`; false when it cannot be read or parsed.
+// Parses a JSON file into `value`; false when it cannot be read or parsed, is
+// not a regular file or is larger than a server reply may be.
 bool readJsonFile(const std::string& path, Json::Value& value) {
-    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (!engine::FileUtils::readFile(path, engine::HttpLimits{}.maxBodyBytes, text).ok()) return false;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     std::string errors;
-    return in && Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    } catch (const std::exception&) {  // nesting deeper than the reader allows
+        return false;
+    }
 }
 
 }  // namespace

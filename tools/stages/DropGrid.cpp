@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "QuietHost.h"
+#include "Verbs.h"
 
 namespace {
 
-constexpr double kFieldWidth = 640;
 constexpr double kEpsilon = 1e-9;
 
 // Clearing drops of the same size among the 8 neighbours of (xi, ai).

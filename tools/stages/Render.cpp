@@ -108,9 +108,10 @@ int runRender(const std::vector<std::string>& args) {
             if (*v != 0 && *v != 1 && *v != 2) return fail("--size is 0, 1 or 2, not \"" + value + "\"");
             request.sizeTag = int(*v);
         } else if (arg == "--x") {
+            if (*v < 0 || *v > kFieldWidth) return fail("--x is a field x from 0 to 640");
             x = v;
         } else if (arg == "--drop-at") {
-            if (*v < 0) return fail("--drop-at is a time in seconds, at least 0");
+            if (*v < 0 || *v > 600) return fail("--drop-at is from 0 to 600 seconds");
             dropAt = v;
         } else if (arg == "--strip") {
             if (*v < 2 || *v > kMaxStrip || *v != std::floor(*v))

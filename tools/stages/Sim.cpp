@@ -60,42 +60,51 @@ bool readStage(const std::string& arg, StageSource& source, std::string& error) 
     return true;
 }
 
-int runSim(const std::vector<std::string>& args) {
-    SimulationRequest request;
+std::string parseSimArguments(const std::vector<std::string>& args, SimArguments& out) {
+    SimulationRequest& request = out.request;
     std::optional<std::string> stage;
     bool haveSize = false, haveX = false, haveAt = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool option = arg == "--size" || arg == "--x" || arg == "--at" || arg == "--limit";
         if (!option) {
-            if (stage) return fail("more than one stage given (\"" + *stage + "\", \"" + arg + "\")");
+            if (stage) return "more than one stage given (\"" + *stage + "\", \"" + arg + "\")";
             stage = arg;
             continue;
         }
-        if (i + 1 >= args.size()) return fail(arg + " needs a value");
+        if (i + 1 >= args.size()) return arg + " needs a value";
         const std::string& value = args[++i];
         std::optional<double> v = parseNumber(value);
-        if (!v) return fail(arg + " needs a number, not \"" + value + "\"");
+        if (!v) return arg + " needs a number, not \"" + value + "\"";
         if (arg == "--size") {
-            if (*v != 0 && *v != 1 && *v != 2) return fail("--size is 0, 1 or 2, not \"" + value + "\"");
+            if (*v != 0 && *v != 1 && *v != 2) return "--size is 0, 1 or 2, not \"" + value + "\"";
             request.sizeTag = int(*v);
             haveSize = true;
         } else if (arg == "--x") {
+            if (*v < 0 || *v > kFieldWidth) return "--x is a field x from 0 to 640";
             request.x = float(*v);
             haveX = true;
         } else if (arg == "--at") {
-            if (*v < 0) return fail("--at is a time in seconds, at least 0");
+            if (*v < 0 || *v > kLongestAttempt) return "--at is a time in seconds from 0 to 86400 (a day)";
             request.at = *v;
             haveAt = true;
         } else {
-            if (*v <= 0 || *v > 24 * 3600) return fail("--limit is a number of seconds above 0 (at most a day)");
+            if (*v <= 0 || *v > kLongestAttempt) return "--limit is a number of seconds above 0 (at most a day)";
             request.limit = *v;
         }
     }
-    if (!stage) return fail("no stage given");
-    if (!haveSize || !haveX || !haveAt) return fail("--size, --x and --at are required");
+    if (!stage) return "no stage given";
+    if (!haveSize || !haveX || !haveAt) return "--size, --x and --at are required";
+    out.stage = *stage;
+    return "";
+}
+
+int runSim(const std::vector<std::string>& args) {
+    SimArguments parsed;
+    if (std::string why = parseSimArguments(args, parsed); !why.empty()) return fail(why);
+    SimulationRequest& request = parsed.request;
     std::string error;
-    if (!readStage(*stage, request.source, error)) return fail(error);
+    if (!readStage(parsed.stage, request.source, error)) return fail(error);
 
     HeadlessGameOptions options;
     options.resourceDir = resourceDir();

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include "DropGrid.h"
 #include "StageFiles.h"
 #include "Verbs.h"
+#include "engine/io/FileUtils.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
@@ -48,11 +48,11 @@ struct SolveTarget {
     int balls = 0;
 };
 
+// The text of a file; "" when it is missing, not a regular file or larger than 4 MiB.
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes, text);
+    return text;
 }
 
 // The number of stage balls: stage 1 has none, stage 2 the tutorial's one.
@@ -112,10 +112,9 @@ bool writeMarkdown(const std::string& path, const std::string& table, std::strin
             text = old.substr(0, begin) + "\n" + table + old.substr(end);
         }
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) error = "cannot write " + path;
-    return bool(out);
+    if (engine::FileUtils::writeFileAtomic(path, text)) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 Json::Value reportJson(const SolveTarget& target, const GridReport& r) {
@@ -149,10 +148,9 @@ bool writeJson(const std::string& path, const Json::Value& root, std::string& er
         std::fputs(text.c_str(), stdout);
         return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) error = "cannot write " + path;
-    return bool(out);
+    if (engine::FileUtils::writeFileAtomic(path, text)) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 }  // namespace

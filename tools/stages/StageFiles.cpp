@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "engine/io/FileUtils.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 #include "stagedoc/StageRanges.h"
@@ -33,14 +32,12 @@ bool loadStageFile(const std::string& path, StageFile& file, std::string& error)
         error = "not a level file (.csv) or a stage document (.json)";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    // Opened without blocking: a named pipe or a device is refused, not waited on or read for ever.
+    const engine::FileRead read = engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes, file.text);
+    if (!read.ok()) {
+        error = read.status == engine::FileRead::Status::Missing ? "cannot be read" : "cannot be read: " + read.error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    file.text = text.str();
 
     // The document ranges are part of reading a document; level files take any
     // integers (a still or sinking ball has my below 0).

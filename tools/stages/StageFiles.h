@@ -16,8 +16,9 @@ struct StageFile {
     StageReading reading;
 };
 
-/// Reads and checks `path`. False with `error` (without the path) when the file cannot be read or
-/// its extension is neither .csv nor .json.
+/// Reads and checks `path`. False with `error` (without the path) when the file cannot be read, is
+/// not a regular file, is larger than 4 MiB (the game's own bound) or its extension is neither .csv
+/// nor .json.
 bool loadStageFile(const std::string& path, StageFile& file, std::string& error);
 
 /// Adds a problem for every ball of a level file that a stage document could

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct StageSource;
+#include "game/StageSimulation.h"
 
 /// check FILE...: prints every problem as FILE:LINE: message; 1 when any file has one.
 int runCheck(const std::vector<std::string>& args);
@@ -17,6 +17,17 @@ int runConvert(const std::vector<std::string>& args);
 /// sim STAGE --size TAG --x X --at T [--limit L]: plays one attempt headless and
 /// prints its outcome as one JSON line; 0 whatever the result, 2 for bad input.
 int runSim(const std::vector<std::string>& args);
+/// The longest attempt sim plays, and the latest lift: a day.
+constexpr double kLongestAttempt = 24 * 3600;
+/// What sim's arguments ask for: the stage argument as given, and the drop.
+struct SimArguments {
+    std::string stage;
+    SimulationRequest request;
+};
+/// Reads sim's arguments without touching a file; "" or what is wrong. Every
+/// number is checked against its range (--x 0 to 640, --at 0 to a day, --limit
+/// above 0 up to a day, --size 0, 1 or 2).
+std::string parseSimArguments(const std::vector<std::string>& args, SimArguments& out);
 
 /// publish DIR OUT: the stage documents of DIR (by file name) as the game server's
 /// files OUT/plus/count.json and OUT/plusadditions/N.json; 1 when any document has a problem.
@@ -35,6 +46,8 @@ int runRender(const std::vector<std::string>& args);
 int runSoak(const std::vector<std::string>& args);
 
 // ---- shared by the verbs (Sim.cpp) -----------------------------------------
+/// The field's width in field units: a drop's x is from 0 to it.
+constexpr double kFieldWidth = 640;
 /// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.
 std::optional<double> parseNumber(const std::string& text);
 /// The stage argument: a built-in stage number (1–50, with its packed level file

@@ -97,6 +97,63 @@ TEST(FileUtils, OnlyRegularFilesAreRead) {
     EXPECT_TRUE(bytes.empty());
 }
 
+TEST(FileUtils, BoundedReadsSayWhyTheyRefuse) {
+    enginetest::TempDir dir;
+    writeFile(dir.path + "ten", "0123456789");
+    ASSERT_EQ(mkfifo((dir.path + "pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path + "zero");
+    std::filesystem::create_symlink(dir.path + "ten", dir.path + "link");
+    // Larger than readBytes takes, without writing 4 MiB: a sparse file.
+    std::ofstream(dir.path + "sparse").close();
+    std::filesystem::resize_file(dir.path + "sparse", FileUtils::kMaxReadBytes + 1);
+    using Status = engine::FileRead::Status;
+    struct Case {
+        const char* name;
+        size_t maxBytes;
+        Status status;
+        const char* error;
+    };
+    for (const Case& c : {Case{"ten", 10, Status::Read, ""}, Case{"link", 10, Status::Read, ""},
+                          Case{"ten", 9, Status::TooLarge, "larger than 9 bytes"},
+                          Case{"sparse", FileUtils::kMaxReadBytes, Status::TooLarge, "larger than 4 MiB"},
+                          Case{"pipe", 10, Status::NotRegular, "not a regular file"},
+                          Case{"zero", 10, Status::NotRegular, "not a regular file"},
+                          Case{"missing", 10, Status::Missing, "no such file"},
+                          Case{"ten/below", 10, Status::Missing, "no such file"}}) {
+        std::string text = "old";
+        const engine::FileRead read = FileUtils::readFile(dir.path + c.name, c.maxBytes, text);
+        EXPECT_EQ(read.status, c.status) << c.name;
+        EXPECT_EQ(read.error, c.error) << c.name;
+        EXPECT_EQ(text, read.ok() ? "0123456789" : "") << c.name;
+    }
+    std::vector<uint8_t> bytes{1};
+    EXPECT_FALSE(FileUtils::instance().readBytes(dir.path + "sparse", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(FileUtils, AtomicWritesReplaceNothingButRegularFilesAndNeverWriteThroughLinks) {
+    enginetest::TempDir dir;
+    enginetest::LogCapture log;
+    ASSERT_EQ(mkfifo((dir.path + "pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", dir.path + "null");
+    std::filesystem::create_directory(dir.path + "folder");
+    std::filesystem::create_symlink(dir.path + "folder", dir.path + "to-folder");
+    for (const char* name : {"pipe", "null", "to-folder"}) {
+        EXPECT_FALSE(FileUtils::writeFileAtomic(dir.path + name, "new")) << name;
+        EXPECT_TRUE(log.contains(std::string("cannot write ") + dir.path + name + ": not a regular file")) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path + "pipe"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "null"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path + "folder"));
+    // A link to a regular file is replaced by the new file; what it pointed to stays as it was.
+    writeFile(dir.path + "victim", "keep me");
+    std::filesystem::create_symlink(dir.path + "victim", dir.path + "save.db");
+    EXPECT_TRUE(FileUtils::writeFileAtomic(dir.path + "save.db", "new"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path + "save.db"));
+    EXPECT_EQ(FileUtils::instance().readText(dir.path + "save.db"), "new");
+    EXPECT_EQ(FileUtils::instance().readText(dir.path + "victim"), "keep me");
+}
+
 TEST(FileUtils, AtomicWritesReplaceTheFileAndLeaveNoTemporaryFiles) {
     // Durable or not (throwaway data skips the flush to disk), a write replaces the file whole.
     for (bool durable : {true, false}) {

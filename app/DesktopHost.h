@@ -27,7 +27,9 @@ public:
     /// picture into the pictures folder as "pomu-plus-<epoch>.png".
     void openTweetDialogWithImage(const std::string& text, const std::string& imagePath,
                                   int service) override;
-    /// Opens http, https and sibling-scheme URLs; refuses (with a log line) the rest.
+    /// Opens http, https and sibling-scheme URLs (the sibling scheme only while
+    /// it is a URI scheme that is not a local one, see
+    /// Settings::linkSchemeFault); refuses (with a log line) the rest.
     void openBrowser(const std::string& url) override;
     /// Appends the event as one JSON line to writablePath() + "analytics.jsonl".
     void sendEvent(const std::string& category, const std::string& action, const std::string& label,

@@ -129,7 +129,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
     programrun::RunResult help = programrun::run(programrun::pomuPlus(), {"--help"}, dir);
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--data-dir", "--settings", "--server", "--language", "--size", "--stage",
-                               "--headless", "--frames", "--clock", "--replay", "--record", "--trace",
+                               "--headless", "--sibling-installed", "--frames", "--clock", "--replay", "--record", "--trace",
                                "--screenshot", "--version", "--help", "LINK"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
@@ -147,6 +147,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
                           Case{{"--headless", "--replay", dir / "bad.jsonl"}, "bad.jsonl:2:"},
                           Case{{"--headless", "--settings", dir / "none.json"}, "--settings"},
                           Case{{"--headless", "--server", "ftp://example.com/"}, "--server"},
+                          Case{{"--sibling-installed"}, "--sibling-installed needs --headless"},
                           Case{{"--headless", "--data-dir", "/proc/pomu"}, "--data-dir"},
                           Case{{"--headless", "--trace", dir / "no/such/dir/t.jsonl"}, "--trace"}}) {
         programrun::RunResult bad = programrun::run(programrun::pomuPlus(), c.args, dir);

@@ -109,7 +109,10 @@ std::string escapeControlBytes(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F) appendEscaped(out, c); else out += static_cast<char>(c);
+            if (c < 0x20 || c == 0x7F)
+                appendEscaped(out, c);
+            else
+                out += static_cast<char>(c);
             ++i;
             continue;
         }

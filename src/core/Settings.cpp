@@ -147,9 +147,11 @@ bool Settings::load(const std::string& path, std::string& error) {
         }
         next.*field.member = value.asString();
     }
-    if (std::string fault = linkSchemeFault(next.siblingScheme); root.isMember("siblingScheme") && !fault.empty()) {
-        error = locate(path, text, root["siblingScheme"]) + ": \"siblingScheme\" " + fault;
-        return false;
+    if (root.isMember("siblingScheme")) {
+        if (std::string fault = linkSchemeFault(next.siblingScheme); !fault.empty()) {
+            error = locate(path, text, root["siblingScheme"]) + ": \"siblingScheme\" " + fault;
+            return false;
+        }
     }
     if (root.isMember("serverBaseUrl")) {
         const Json::Value& value = root["serverBaseUrl"];

@@ -159,11 +159,14 @@ void DesktopHost::openTweetDialogWithImage(const std::string& text, const std::s
 }
 
 void DesktopHost::openBrowser(const std::string& url) {
-    const bool allowed = startsWith(url, "http://") || startsWith(url, "https://") ||
-                         startsWith(url, Settings::instance().siblingScheme);
+    // Every link handed to the opener starts with a scheme and ":", so it can
+    // be neither an option of the opener nor a local path.
+    const std::string& sibling = Settings::instance().siblingScheme;
+    const bool siblingLink = Settings::linkSchemeFault(sibling).empty() && startsWith(url, sibling);
+    const bool allowed = startsWith(url, "http://") || startsWith(url, "https://") || siblingLink;
     if (!allowed) {
-        engine::logLine("openBrowser refused \"%s\": only http, https and %s links are opened", url.c_str(),
-                        Settings::instance().siblingScheme.c_str());
+        engine::logLine("openBrowser refused \"%s\": only http, https and %s links are opened",
+                        url.c_str(), sibling.c_str());
         return;
     }
     launch({programs_.opener, url});

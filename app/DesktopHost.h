@@ -36,7 +36,9 @@ public:
     /// write: nothing at the target that is not a regular file is replaced).
     void openTweetDialogWithImage(const std::string& text, const std::string& imagePath,
                                   int service) override;
-    /// Opens http, https and sibling-scheme URLs; refuses (with a log line) the rest.
+    /// Opens http, https and sibling-scheme URLs (the sibling scheme only while
+    /// it is a URI scheme that is not a local one, see
+    /// Settings::linkSchemeFault); refuses (with a log line) the rest.
     void openBrowser(const std::string& url) override;
     /// Appends the event as one JSON line to writablePath() + "analytics.jsonl",
     /// replacing the file atomically and keeping it within kMaxAnalyticsBytes.

@@ -168,7 +168,8 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
     return "";
 }
 
-/// The headless platform (with the recording host, which launches nothing)
+/// The headless platform (with the recording host, which launches nothing and
+/// answers the installed check as --sibling-installed says)
 /// or a window (with the desktop host); nullptr when no window opens.
 std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) {
     if (options.headless) {
@@ -176,7 +177,9 @@ std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) 
         if (options.width > 0) headless.frame = {float(options.width), float(options.height)};
         headless.render = !options.screenshots.empty();
         if (options.clock) headless.wallClockStart = *options.clock;
-        NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
+        auto host = std::make_shared<RecordingHost>();
+        host->setUrlSchemeEnabled(options.siblingInstalled ? 1 : 0);
+        NativeCodeLauncher::setHost(host);
         return engine::createHeadlessPlatform(headless);
     }
     engine::SdlPlatformOptions window;

@@ -92,6 +92,8 @@ std::string programHelpText() {
            "                        virtual clock as fast as the machine allows\n"
            "  --frames N            quit after N frames\n"
            "  --clock EPOCH         wall clock at start, in seconds since 1970 (headless only)\n"
+           "  --sibling-installed   answer that the sibling game is installed (headless only), which\n"
+           "                        opens the last rows and the additional stages of the stage grid\n"
            "  --replay FILE         feed the input recorded in FILE (one JSON object per line)\n"
            "  --record FILE         write the input of this run to FILE in the replay format\n"
            "  --trace FILE          write what the game does to FILE, one JSON object per line\n"
@@ -188,6 +190,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--sibling-installed") {
+            o.siblingInstalled = true;
         } else if (arg.rfind("--", 0) == 0) {
             std::string value;
             bool hasValue = false;
@@ -215,5 +219,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.clock && !o.headless) return fail("--clock needs --headless (a window runs on the real clock)");
+    if (o.siblingInstalled && !o.headless)
+        return fail("--sibling-installed needs --headless (a window asks the system whether it is installed)");
     return parsed;
 }

@@ -20,6 +20,7 @@ struct ProgramOptions {
     int width = 0, height = 0; ///< --size in pixels (0 = the default for the mode)
     int stage = 0;             ///< --stage: open this stage first (0 = the title)
     bool headless = false;     ///< --headless
+    bool siblingInstalled = false;  ///< --sibling-installed: the headless host says the sibling game is installed
     std::optional<uint64_t> frames;      ///< --frames: quit after this many frames
     std::optional<double> clock;         ///< --clock: wall clock at start (headless)
     std::string replayFile;    ///< --replay

@@ -1,5 +1,6 @@
 // Settings files: any file content loads or is refused with a message; a
-// refused file leaves every default in place, an accepted server URL ends in "/".
+// refused file leaves every default in place, an accepted server URL ends in "/"
+// and holds no NUL, and an accepted sibling scheme is one links may start with.
 
 #include <fstream>
 
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::require(error.empty(), "an accepted file reports no error");
         fuzz::require(settings.serverBaseUrl.empty() || settings.serverBaseUrl.back() == '/',
                       "a configured server URL ends in /");
+        fuzz::require(settings.serverBaseUrl.find('\0') == std::string::npos, "a server URL holds no NUL");
+        fuzz::require(Settings::linkSchemeFault(settings.siblingScheme).empty(),
+                      "the sibling scheme is a URI scheme that is not a local one");
     } else {
         const Settings defaults;
         fuzz::require(!error.empty(), "a refused file says why");

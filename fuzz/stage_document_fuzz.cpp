@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string canonical = canonicalStageDocument(reading.balls);
     const StageReading again = readStageDocument(canonical);
-    fuzz::require(again.ok(), "canonical text reads without problems");
+    fuzz::require(again.ok() && again.formatFaults.empty(), "canonical text reads without problems");
     fuzz::require(std::is_permutation(again.balls.begin(), again.balls.end(), reading.balls.begin(),
                                       reading.balls.end()),
                   "canonical text holds the same balls");

@@ -1,8 +1,10 @@
 #pragma once
 // Debug log: every line goes to standard error and to every registered sink.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -10,6 +12,15 @@ namespace engine {
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Writes one debug line as it stands. Safe from any thread.
 void logText(const std::string& line);
+
+/// `bytes` made safe to show on a terminal: control characters (C0, DEL and
+/// C1) and bytes that are not well-formed UTF-8 become "\xNN"; the rest,
+/// UTF-8 text included, stays as it is.
+std::string escapeControlBytes(std::string_view bytes);
+/// Outside text for one log line: at most its first `maxBytes` bytes,
+/// escaped as above, "..." when it was cut, and its whole size named:
+/// "[1,2] (5 bytes)", "[1,1,1... (3145728 bytes)".
+std::string logExcerpt(std::string_view bytes, size_t maxBytes);
 
 /// Receives every log line written on the thread that registered it.
 using LogSink = std::function<void(const std::string& line)>;

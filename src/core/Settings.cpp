@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include <json/json.h>
 
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 
 namespace {
@@ -62,11 +64,38 @@ std::string Settings::defaultPath() {
 
 bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
     if (!startsWith(url, "http://") && !startsWith(url, "https://") && !startsWith(url, "file://")) {
-        error = "server base URL must start with http://, https:// or file://: \"" + url + "\"";
+        error = "server base URL must start with http://, https:// or file://: \"" +
+                engine::escapeControlBytes(url) + "\"";
+        return false;
+    }
+    // The transfer would stop at the NUL and fetch another URL than the one
+    // the trace and the log show.
+    if (url.find('\0') != std::string::npos) {
+        error = "server base URL holds a NUL byte: \"" + engine::escapeControlBytes(url) + "\"";
         return false;
     }
     serverBaseUrl = url.back() == '/' ? url : url + "/";
     return true;
+}
+
+std::string Settings::linkSchemeFault(const std::string& prefix) {
+    const size_t colon = prefix.find(':');
+    const std::string scheme = prefix.substr(0, colon);
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto schemeChar = [&letter](char c) {
+        return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    if (colon == std::string::npos || scheme.empty() || !letter(scheme[0]) ||
+        !std::all_of(scheme.begin(), scheme.end(), schemeChar))
+        return "must begin with a URI scheme and \":\" (such as \"pomu://\")";
+    std::string lower = scheme;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Schemes whose links show local files or data, or run script, in the browser.
+    static const char* const kLocal[] = {"file", "data", "javascript", "vbscript", "about",
+                                         "blob", "filesystem", "view-source", "jar"};
+    for (const char* local : kLocal)
+        if (lower == local) return "must not be the local scheme \"" + scheme + ":\"";
+    return "";
 }
 
 bool Settings::load(const std::string& path, std::string& error) {
@@ -118,6 +147,12 @@ bool Settings::load(const std::string& path, std::string& error) {
             return false;
         }
         next.*field.member = value.asString();
+    }
+    if (root.isMember("siblingScheme")) {
+        if (std::string fault = linkSchemeFault(next.siblingScheme); !fault.empty()) {
+            error = locate(path, text, root["siblingScheme"]) + ": \"siblingScheme\" " + fault;
+            return false;
+        }
     }
     if (root.isMember("serverBaseUrl")) {
         const Json::Value& value = root["serverBaseUrl"];

@@ -15,7 +15,8 @@ public:
     std::string serverBaseUrl;
     /// The sibling game's package name.
     std::string siblingPackage = "com.pomu.original";
-    /// The sibling game's URL scheme, e.g. "pomu://".
+    /// The sibling game's URL scheme, e.g. "pomu://": the start of the links
+    /// that open it (see `linkSchemeFault` for what it may be).
     std::string siblingScheme = "pomu://";
     /// The sibling game's store page.
     std::string siblingStoreUrl = "https://play.google.com/store/apps/details?id=com.pomu.original";
@@ -37,9 +38,14 @@ public:
     void resetToDefaults();
 
     /// Sets the server base URL from outside input: http, https or file URLs
-    /// only, with a trailing "/" added when missing. False (with `error`) for
-    /// anything else; the current value is kept then.
+    /// without a NUL byte only, with a trailing "/" added when missing. False
+    /// (with `error`) for anything else; the current value is kept then.
     bool setServerBaseUrl(const std::string& url, std::string& error);
+    /// Why `prefix` cannot start the links handed to the browser, or "" when
+    /// it can: it must begin with a URI scheme (a letter, then letters,
+    /// digits, "+", "-" or ".") followed by ":", and not with a scheme that
+    /// opens local content or runs code (file, data, javascript, ...).
+    static std::string linkSchemeFault(const std::string& prefix);
     /// The base URL requests are made against, always ending in "/": the
     /// configured URL, or "file://" + the absolute path of the packed "server/"
     /// folder (first search path that holds it) + "/" when none is configured.

@@ -15,6 +15,9 @@
 
 namespace {
 
+/// How much of a reply that is not an object the log shows.
+constexpr size_t kLoggedBodyBytes = 512;
+
 /// Parses `text` as JSON (comments not collected); false when it is not JSON.
 bool parseJson(std::string_view text, Json::Value& out) {
     Json::CharReaderBuilder builder;
@@ -78,7 +81,9 @@ void HttpManager::requestCallback(engine::HttpClient&, engine::HttpResponse& res
     }
     if (!reply.isObject()) {
         fail(synthesizedError());
-        engine::logText(std::string(body));
+        // The server's text, cut and escaped: a large body must not make a
+        // large log line, nor control bytes reach the player's terminal.
+        engine::logText(engine::logExcerpt(body, kLoggedBodyBytes));
         return;
     }
     if (reportsError(reply)) {

@@ -33,7 +33,9 @@ public:
     void setCustomResponseCallback(const JsonCallback& success, const JsonCallback& error);
 
     /// The response handler: a failed exchange, a body that is not JSON or not
-    /// an object go to the error callback with {"error": 0}; an object with a
+    /// an object go to the error callback with {"error": 0} (a body that is
+    /// JSON but not an object is also logged: its first 512 bytes, control
+    /// bytes escaped, and its size); an object with a
     /// non-zero "error" goes to the error callback as received; any other
     /// object goes to the success callback.
     void requestCallback(engine::HttpClient& client, engine::HttpResponse& response);

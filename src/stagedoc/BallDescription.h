@@ -21,10 +21,12 @@ struct StageProblem {
 };
 
 /// What reading a level file or a stage document yields: the balls, the line
-/// each ball was described on, and every fault found.
+/// each ball was described on, every fault found, and the departures from the
+/// published format that the reader still accepts (they leave `ok` true).
 struct StageReading {
     std::vector<BallDescription> balls;
     std::vector<int> ballLines;
     std::vector<StageProblem> problems;
+    std::vector<StageProblem> formatFaults;
     bool ok() const { return problems.empty(); }
 };

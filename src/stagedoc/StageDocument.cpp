@@ -13,6 +13,9 @@
 
 namespace {
 
+/// The members of a ball entry.
+constexpr const char* kBallMembers[] = {"px", "py", "mx", "my", "size"};
+
 // The 1-based line of a byte offset into `text`.
 int lineAt(const std::string& text, ptrdiff_t offset) {
     offset = std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
@@ -61,6 +64,13 @@ StageReading readStageDocument(const std::string& text) {
         fail(lineAt(text, root.getOffsetStart()), "the document is not a JSON object");
         return reading;
     }
+    // The reader stops after the first value; whatever follows it is no part
+    // of the document.
+    const size_t end = std::min(static_cast<size_t>(root.getOffsetLimit()), text.size());
+    const size_t after = text.find_first_not_of(" \t\r\n", end);
+    if (after != std::string::npos)
+        reading.formatFaults.push_back(
+            {lineAt(text, static_cast<ptrdiff_t>(after)), "text after the closing brace of the document"});
     const Json::Value& balls = root["balls"];
     if (balls.isNull()) return reading;
     int ballsLine = lineAt(text, balls.getOffsetStart());
@@ -90,6 +100,12 @@ StageReading readStageDocument(const std::string& text) {
         if (!fault.empty()) {
             fail(line, where + fault);
             continue;
+        }
+        for (const char* name : kBallMembers) {
+            const Json::Value& v = entry[name];
+            if (v.isNumeric())
+                reading.formatFaults.push_back({lineAt(text, v.getOffsetStart()),
+                                                where + "\"" + name + "\" is a JSON number, not a string"});
         }
         BallDescription ball{*px, *py, *mx, *my, *size};
         if (std::string range = rangeFault(ball); !range.empty()) {

@@ -15,7 +15,9 @@
 /// not an array or holds more than 81 entries, an entry that is not an object, a
 /// member that is neither a string nor a whole number, or a value outside the
 /// document ranges (StageRanges.h). A reading with any problem must not be played;
-/// its `balls` then hold only the entries read without fault.
+/// its `balls` then hold only the entries read without fault. Members given as
+/// JSON numbers and text after the document's closing brace are read (the rest
+/// is ignored) and listed with their lines in `formatFaults`.
 StageReading readStageDocument(const std::string& text);
 
 /// The canonical text of a stage: compact JSON, members in byte order, balls by

@@ -84,6 +84,60 @@ TEST(DesktopHost, OpensOnlyWebAndSiblingLinksAsOneArgument) {
     }
 }
 
+TEST(DesktopHost, ASiblingSchemeThatIsNoUriSchemeOpensNothing) {
+    struct Case {
+        std::string scheme, link;  // the setting, and a link that starts with it
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"-", "--help", false},
+        {"/", "/etc/passwd", false},
+        {"file:", "file:///etc/shadow", false},
+        {"FILE://", "FILE:///etc/shadow", false},
+        {"javascript:", "javascript:alert(1)", false},
+        {"data:", "data:text/html,<script>", false},
+        {"pomu", "pomu-x --help", false},
+        {"1pomu://", "1pomu://stage", false},
+        {"", "--help", false},
+        {"pomu-original+x.y:", "pomu-original+x.y:stage/3", true},
+    };
+    for (const Case& c : cases) {
+        runGame([&](TestGame& game) {
+            const std::filesystem::path bin = game.dir / "bin";
+            std::filesystem::create_directories(bin);
+            fakeProgram(bin, "xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> " + game.dir.string() +
+                                             "/opened; done");
+            ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+
+            // The setting, and a store link it would let through, from a settings file.
+            const std::filesystem::path file = game.dir / "settings.json";
+            std::ofstream(file) << "{\n  \"siblingStoreUrl\": \"" << c.link << "\",\n  \"siblingScheme\": \""
+                                << c.scheme << "\"\n}\n";
+            Settings& settings = Settings::instance();
+            std::string error;
+            EXPECT_EQ(settings.load(file.string(), error), c.accepted) << c.scheme;
+            if (!c.accepted) {
+                EXPECT_NE(error.find(file.string() + ":3: \"siblingScheme\""), std::string::npos) << error;
+                EXPECT_EQ(settings.siblingScheme, "pomu://");
+            }
+            DesktopHost host;
+            const auto open = [&host](const std::string& url) {  // one at a time, so the log keeps their order
+                host.openBrowser(url);
+                host.waitForLaunched();
+            };
+            open(settings.siblingStoreUrl);
+            open(settings.siblingScheme);
+            // Set without the file's check, the setting still opens nothing.
+            settings.siblingScheme = c.scheme;
+            open(c.link);
+
+            const std::string expected = c.accepted ? c.link + "\n" + c.scheme + "\n" + c.link + "\n"
+                                                    : settings.siblingStoreUrl + "\npomu://\n";
+            EXPECT_EQ(readFile(game.dir / "opened"), expected) << c.scheme;
+        });
+    }
+}
+
 TEST(DesktopHost, ShareOpensTheWebShareAndCopiesThePicture) {
     for (bool hasPicturesFolder : {true, false}) {
         runGame([&](TestGame& game) {

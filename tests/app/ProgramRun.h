@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <json/json.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +115,24 @@ inline RunResult run(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_destroy(&files);
     result.out = readText(outPath);
     result.err = readText(errPath);
+    return result;
+}
+
+/// Runs like `run` with the size of every file the program writes limited to
+/// `bytes`: a write past it fails (EFBIG, SIGXFSZ ignored) as on a full disk.
+inline RunResult runWithFileSizeLimit(const std::string& program, const std::vector<std::string>& args,
+                                      const TempDir& dir, rlim_t bytes) {
+    // The child inherits the limit and the ignored signal; this process has
+    // both back before it writes anything itself.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = bytes;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    RunResult result = run(program, args, dir);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     return result;
 }
 

@@ -67,4 +67,41 @@ TEST(HeadlessRun, ANewPlayerClearsTheTutorialAndLandsOnStageFive) {
     EXPECT_EQ(trace.back()["frame"].asUInt64(), played.frames);
 }
 
+TEST(HeadlessRun, WithTheSiblingGameInstalledTheGridAsksForTheAdditionalStages) {
+    // Stages 46 to 49 cleared; the title is tapped (frame 200 is past its
+    // splash) and the menu's stage grid is built.
+    struct Case {
+        bool installed;
+        size_t countRequests;
+        int maxStage;
+    };
+    for (const Case& c : {Case{true, 1, 50 + 4}, Case{false, 0, 50}}) {
+        programrun::TempDir dir;
+        std::ofstream(dir / "settings.json") << "{}\n";
+        std::ofstream replay(dir / "replay.jsonl");
+        for (int frame : {100, 200})
+            replay << "{\"frame\":" << frame << ",\"touch\":\"began\",\"x\":320,\"y\":500}\n"
+                   << "{\"frame\":" << frame + 1 << ",\"touch\":\"ended\",\"x\":320,\"y\":500}\n";
+        replay.close();
+        std::vector<std::string> args = {"--headless", "--frames", "260", "--data-dir", dir / "data",
+                                         "--settings", dir / "settings.json", "--replay", dir / "replay.jsonl",
+                                         "--trace", dir / "trace.jsonl", "pomu-plus://clear/46+47+48+49"};
+        if (c.installed) args.insert(args.begin(), "--sibling-installed");
+        programrun::RunResult run = programrun::run(programrun::pomuPlus(), args, dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const std::vector<Json::Value> trace = programrun::readTrace(dir / "trace.jsonl");
+        std::vector<std::string> layers;
+        for (const Json::Value& e : eventsOf(trace, "scene")) layers.push_back(e["layer"].asString());
+        EXPECT_EQ(layers, (std::vector<std::string>{"title", "menu"}));
+        size_t countRequests = 0;
+        for (const Json::Value& e : eventsOf(trace, "http"))
+            countRequests += e["url"].asString().find("/plus/count.json") != std::string::npos;
+        EXPECT_EQ(countRequests, c.countRequests) << c.installed;
+        // The additional grid (with the bundled server's 4 stages) records the last stage there is.
+        const engine::ValueMap save = engine::readValueMapFile(dir / "data/saveData.db");
+        EXPECT_EQ(save.at("maxStage").asInt(), c.maxStage) << c.installed;
+    }
+}
+
 }  // namespace

@@ -129,7 +129,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
     programrun::RunResult help = programrun::run(programrun::pomuPlus(), {"--help"}, dir);
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--data-dir", "--settings", "--server", "--language", "--size", "--stage",
-                               "--headless", "--frames", "--clock", "--replay", "--record", "--trace",
+                               "--headless", "--sibling-installed", "--frames", "--clock", "--replay", "--record", "--trace",
                                "--screenshot", "--version", "--help", "LINK"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
@@ -147,6 +147,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
                           Case{{"--headless", "--replay", dir / "bad.jsonl"}, "bad.jsonl:2:"},
                           Case{{"--headless", "--settings", dir / "none.json"}, "--settings"},
                           Case{{"--headless", "--server", "ftp://example.com/"}, "--server"},
+                          Case{{"--sibling-installed"}, "--sibling-installed needs --headless"},
                           Case{{"--headless", "--data-dir", "/proc/pomu"}, "--data-dir"},
                           Case{{"--headless", "--trace", dir / "no/such/dir/t.jsonl"}, "--trace"}}) {
         programrun::RunResult bad = programrun::run(programrun::pomuPlus(), c.args, dir);
@@ -154,13 +155,30 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
         EXPECT_NE(bad.err.find(c.mentions), std::string::npos) << bad.err;
     }
 
-    // A malformed settings file is named with its line, and the game starts on the defaults.
-    std::ofstream(dir / "settings.json") << "{\n  \"serverBaseUrl\": \"http://a/\",,\n}\n";
-    programrun::RunResult malformed = programrun::run(
-        programrun::pomuPlus(),
-        {"--headless", "--frames", "2", "--data-dir", dir / "data", "--settings", dir / "settings.json"}, dir);
-    EXPECT_EQ(malformed.status, 0) << malformed.err;
-    EXPECT_NE(malformed.err.find(dir / "settings.json:2"), std::string::npos) << malformed.err;
+    // A malformed settings file, or one with a value that must not be used, is
+    // named with its line, and the game starts on the defaults: additional
+    // stage 2 then comes from the bundled stages.
+    struct Settings {
+        const char* text;
+        const char* where;
+    };
+    for (const Settings& c : {
+             Settings{"{\n  \"serverBaseUrl\": \"http://a/\",,\n}\n", "settings.json:2"},
+             Settings{"{\n  \"storeUrl\": \"https://a/\",\n  \"siblingScheme\": \"-\"\n}\n", "settings.json:3"},
+             Settings{"{\n  \"serverBaseUrl\": \"http://127.0.0.1:1/\\u0000.example.org/\"\n}\n", "settings.json:2"},
+         }) {
+        std::ofstream(dir / "settings.json") << c.text;
+        programrun::RunResult bad = programrun::run(
+            programrun::pomuPlus(),
+            {"--headless", "--frames", "3", "--stage", "52", "--data-dir", dir / "data", "--settings",
+             dir / "settings.json", "--trace", dir / "trace.jsonl"},
+            dir);
+        EXPECT_EQ(bad.status, 0) << bad.err;
+        EXPECT_NE(bad.err.find(dir / c.where), std::string::npos) << bad.err;
+        const std::vector<Json::Value> requests = programrun::eventsOf(programrun::readTrace(dir / "trace.jsonl"), "http");
+        ASSERT_EQ(requests.size(), 1u) << c.text;
+        EXPECT_EQ(requests[0]["url"].asString().rfind("file://", 0), 0u) << requests[0]["url"].asString();
+    }
 }
 
 }  // namespace

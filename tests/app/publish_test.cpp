@@ -34,6 +34,33 @@ TEST(Publish, DocumentsInFileNameOrderBecomeTheServerLayout) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out/plusadditions/3.json"));
 }
 
+TEST(Publish, ARunThatCannotWriteEveryStageLeavesThePreviousCount) {
+    programrun::TempDir dir;
+    std::filesystem::create_directories(dir.path / "old");
+    std::filesystem::create_directories(dir.path / "new");
+    for (const char* name : {"old/1.json", "old/2.json", "new/1.json", "new/2.json", "new/4.json"})
+        std::ofstream(dir / name) << "{\"balls\":[{\"px\":\"5\",\"py\":\"0\",\"mx\":\"0\",\"my\":\"0\"}]}";
+    // Stage 3 fills the grid's first five rows: its file is larger than the disk allows.
+    std::ofstream big(dir / "new/3.json");
+    big << "{\"balls\":[";
+    for (int px = 1; px <= 9; ++px)
+        for (int py = 0; py < 5; ++py)
+            big << (px + py > 1 ? "," : "") << "{\"px\":\"" << px << "\",\"py\":\"" << py << "\"}";
+    big << "]}";
+    big.close();
+
+    ASSERT_EQ(programrun::run(programrun::pomuStages(), {"publish", dir / "old", dir / "out"}, dir).status, 0);
+    programrun::RunResult full =
+        programrun::runWithFileSizeLimit(programrun::pomuStages(), {"publish", dir / "new", dir / "out"}, dir, 1024);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write"), std::string::npos) << full.err;
+    EXPECT_EQ(parse(programrun::readText(dir / "out/plus/count.json")), parse("{\"count\":2}"));
+    // No half-written file is left: stage 3 is not there at all.
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/plusadditions/3.json"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path / "out"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 TEST(Publish, AFaultyDocumentIsNamedAndNothingIsWritten) {
     programrun::TempDir dir;
     std::filesystem::create_directories(dir.path / "stages");

@@ -55,6 +55,7 @@ TEST(Settings, BadFilesAreReportedWithPathAndLineAndChangeNothing) {
         {"{\n  \"storeUrl\": \"https://a/\",\n  \"reviewUrl\" \"x\"\n}", ":3"},
         {"{\n  \"storeUrl\": \"https://a/\",\n  \"siblingPackage\": 7\n}", ":3"},
         {"{\"storeUrl\": \"https://a/\",\n\"serverBaseUrl\": \"ftp://host/\"}", ":2"},
+        {"{\"storeUrl\": \"https://a/\",\n\n\"serverBaseUrl\": \"http://127.0.0.1:1/\\u0000.example.org/\"}", ":3"},
         {"[1, 2]", ":1"},
     };
     for (const Case& c : cases) {
@@ -82,6 +83,7 @@ TEST(Settings, ServerBaseUrlFromOutside) {
         {"ftp://host/", false, ""},
         {"javascript:alert(1)", false, ""},
         {"host/", false, ""},
+        {std::string("http://127.0.0.1:1/\0.example.org/", 33), false, ""},
     };
     for (const Case& c : cases) {
         Settings settings;

@@ -56,8 +56,11 @@ struct ReplyCase {
     std::string body;
     bool success;
     const char* argument;  // the callback's argument, compact
-    bool bodyLogged;
+    std::string logged;    // the line that shows the body ("" = the body is not logged)
 };
+
+// A reply that is JSON but not an object: a string of 3 MB.
+const std::string kLargeBody = "\"" + std::string(3u << 20, 'x') + "\"";
 
 // The case's name stands for it in test names and failure messages.
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
@@ -76,27 +79,42 @@ TEST_P(Replies, ReachExactlyOneCallback) {
         EXPECT_EQ(outcome.successCalls, c.success ? 1 : 0);
         EXPECT_EQ(outcome.errorCalls, c.success ? 0 : 1);
         EXPECT_EQ(compact(outcome.argument), c.argument);
-        EXPECT_EQ(game.logCount(c.body), c.bodyLogged ? 1 : 0);
+        if (c.logged.empty()) {
+            EXPECT_EQ(game.logCount(c.body), 0);
+        } else {
+            EXPECT_EQ(game.logCount(c.logged), 1);
+        }
+        // Whatever the server sent, a log line stays short and holds no control byte.
+        for (const std::string& line : game.logLines) {
+            EXPECT_LE(line.size(), 4u * 512 + 32);
+            for (unsigned char ch : line) ASSERT_TRUE(ch >= 0x20 && ch != 0x7F) << int(ch);
+        }
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, Replies,
     ::testing::Values(
-        ReplyCase{"ErrorZero", 200, R"({"error":0,"count":3})", true, R"({"count":3,"error":0})", false},
-        ReplyCase{"ErrorMissing", 200, R"({"json":"x"})", true, R"({"json":"x"})", false},
-        ReplyCase{"ErrorNull", 200, R"({"error":null,"a":1})", true, R"({"a":1,"error":null})", false},
-        ReplyCase{"ErrorFalse", 200, R"({"error":false})", true, R"({"error":false})", false},
-        ReplyCase{"ErrorOne", 200, R"({"error":1,"why":"closed"})", false, R"({"error":1,"why":"closed"})", false},
-        ReplyCase{"ErrorTrue", 200, R"({"error":true})", false, R"({"error":true})", false},
+        ReplyCase{"ErrorZero", 200, R"({"error":0,"count":3})", true, R"({"count":3,"error":0})", ""},
+        ReplyCase{"ErrorMissing", 200, R"({"json":"x"})", true, R"({"json":"x"})", ""},
+        ReplyCase{"ErrorNull", 200, R"({"error":null,"a":1})", true, R"({"a":1,"error":null})", ""},
+        ReplyCase{"ErrorFalse", 200, R"({"error":false})", true, R"({"error":false})", ""},
+        ReplyCase{"ErrorOne", 200, R"({"error":1,"why":"closed"})", false, R"({"error":1,"why":"closed"})", ""},
+        ReplyCase{"ErrorTrue", 200, R"({"error":true})", false, R"({"error":true})", ""},
         // Not a kind the server sends: refused, never taken for success.
-        ReplyCase{"ErrorText", 200, R"({"error":"busy"})", false, R"({"error":"busy"})", false},
-        ReplyCase{"Array", 200, "[]", false, R"({"error":0})", true},
-        ReplyCase{"Number", 200, "42", false, R"({"error":0})", true},
-        ReplyCase{"EmptyBody", 200, "", false, R"({"error":0})", false},
-        ReplyCase{"NotJson", 200, "<html>", false, R"({"error":0})", false},
-        ReplyCase{"Status500WithObject", 500, R"({"error":0,"count":3})", false, R"({"error":0})", false},
-        ReplyCase{"Status404", 404, R"({"count":3})", false, R"({"error":0})", false}),
+        ReplyCase{"ErrorText", 200, R"({"error":"busy"})", false, R"({"error":"busy"})", ""},
+        ReplyCase{"Array", 200, "[]", false, R"({"error":0})", "[] (2 bytes)"},
+        ReplyCase{"Number", 200, "42", false, R"({"error":0})", "42 (2 bytes)"},
+        // Terminal controls (a title change, a screen wipe, an 8-bit CSI) and a
+        // byte that is not UTF-8 are written escaped; Japanese text stays.
+        ReplyCase{"TerminalControls", 200, "\"\x1b]0;owned\x07\x1b[2J\xc2\x9b\xff" "ス\"", false,
+                  R"({"error":0})", R"("\x1b]0;owned\x07\x1b[2J\xc2\x9b\xffス" (22 bytes))"},
+        ReplyCase{"LargeString", 200, kLargeBody, false, R"({"error":0})",
+                  kLargeBody.substr(0, 512) + "... (3145730 bytes)"},
+        ReplyCase{"EmptyBody", 200, "", false, R"({"error":0})", ""},
+        ReplyCase{"NotJson", 200, "<html>", false, R"({"error":0})", ""},
+        ReplyCase{"Status500WithObject", 500, R"({"error":0,"count":3})", false, R"({"error":0})", ""},
+        ReplyCase{"Status404", 404, R"({"count":3})", false, R"({"error":0})", ""}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 TEST(HttpManagerTransport, RefusedConnectionAndOversizedBodyFail) {

@@ -35,6 +35,8 @@ TEST(StageDocumentRead, ValidDocumentsGiveTheirBalls) {
         {R"({"balls":[{"px":"2","my":"1"},{"px":"2","my":"3"}]})", {{2, 0, 0, 1, 5}, {2, 0, 0, 3, 5}}},
         // Any whitespace, member order and comments.
         {"{ \"balls\" : [\n  { \"py\" : \"1\" , \"px\" : \"5\" } // one ball\n ] }", {{5, 1, 0, 0, 5}}},
+        // Only the first document counts; what follows it is ignored.
+        {R"({"balls":[{"px":"1"}]} {"balls":[{"px":"9"}]})", {{1, 0, 0, 0, 5}}},
     };
     for (const Case& c : cases) {
         StageReading r = readStageDocument(c.text);

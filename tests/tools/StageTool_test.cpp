@@ -59,6 +59,12 @@ TEST(StageToolCheck, ProblemsAsFileLineMessage) {
         {"bad.json", 1,
          "bad.json:3: ball 2: \"px\" is 10, outside 1 to 9\n"
          "bad.json:4: ball 3: \"my\" is neither a string nor a number\n"},
+        // The game reads these, but they are not the format authors publish.
+        {"numbers.json", 1,
+         "numbers.json:2: ball 1: \"px\" is a JSON number, not a string\n"
+         "numbers.json:2: ball 1: \"my\" is a JSON number, not a string\n"
+         "numbers.json:4: ball 2: \"size\" is a JSON number, not a string\n"},
+        {"trailing.json", 1, "trailing.json:2: text after the closing brace of the document\n"},
         {"good.csv stage.txt missing.csv", 1,
          "stage.txt:0: not a level file (.csv) or a stage document (.json)\n"
          "missing.csv:0: cannot be read\n"},

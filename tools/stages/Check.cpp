@@ -1,5 +1,6 @@
-// check: every problem of every file, and each clean file built by the real
-// game layer to see that the game makes the same balls.
+// check: every problem of every file (departures from the published document
+// format included), and each clean file built by the real game layer to see
+// that the game makes the same balls.
 
 #include <cstdio>
 
@@ -52,6 +53,8 @@ int runCheck(const std::vector<std::string>& args) {
             if (std::string problem = gameBuildProblem(game, file); !problem.empty())
                 file.reading.problems.push_back({1, problem});
         }
+        // The game plays such documents, but they are not in the format authors publish.
+        addFormatProblems(file);
         printProblems(file, stdout);
         anyProblem = anyProblem || !file.reading.ok();
     }

@@ -3,7 +3,8 @@
 //   OUT/plus/count.json          {"count":N}
 //   OUT/plusadditions/K.json     {"json":"<stage document>"} for K = 1..N
 // The documents are taken in file-name order; each is checked first, and
-// nothing is written unless every one of them is sound.
+// nothing is written unless every one of them is sound. Each file is replaced
+// atomically, the stages before the count.
 
 #include <json/value.h>
 #include <json/writer.h>
@@ -74,14 +75,20 @@ int runPublish(const std::vector<std::string>& args) {
     }
     if (anyProblem) return 1;
 
-    Json::Value count(Json::objectValue);
-    count["count"] = static_cast<int>(documents.size());
-    bool written = engine::FileUtils::writeFileAtomic((out / "plus" / "count.json").string(), compactJson(count));
+    // Every stage first, the count last: a server never announces a stage
+    // whose file is not in place, and a run that fails half-way leaves the
+    // count of the previous run.
+    bool written = true;
     for (size_t i = 0; written && i < documents.size(); ++i) {
         Json::Value stage(Json::objectValue);
         stage["json"] = documents[i];
         const fs::path file = out / "plusadditions" / (std::to_string(i + 1) + ".json");
         written = engine::FileUtils::writeFileAtomic(file.string(), compactJson(stage));
+    }
+    if (written) {
+        Json::Value count(Json::objectValue);
+        count["count"] = static_cast<int>(documents.size());
+        written = engine::FileUtils::writeFileAtomic((out / "plus" / "count.json").string(), compactJson(count));
     }
     if (!written) {
         std::fprintf(stderr, "pomu-stages publish: cannot write into %s\n", out.string().c_str());

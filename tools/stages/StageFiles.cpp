@@ -54,6 +54,11 @@ void addDocumentRangeProblems(StageFile& file) {
     sortProblems(file);
 }
 
+void addFormatProblems(StageFile& file) {
+    for (const StageProblem& p : file.reading.formatFaults) file.reading.problems.push_back(p);
+    sortProblems(file);
+}
+
 void printProblems(const StageFile& file, std::FILE* out) {
     for (const StageProblem& p : file.reading.problems)
         std::fprintf(out, "%s:%d: %s\n", file.path.c_str(), p.line, p.message.c_str());

@@ -25,5 +25,9 @@ bool loadStageFile(const std::string& path, StageFile& file, std::string& error)
 /// not hold (values outside the document ranges).
 void addDocumentRangeProblems(StageFile& file);
 
+/// Adds the departures from the published document format that the game
+/// accepts (values as JSON numbers, text after the document) as problems.
+void addFormatProblems(StageFile& file);
+
 /// Prints every problem of `file` as "FILE:LINE: message" on `out`.
 void printProblems(const StageFile& file, std::FILE* out);

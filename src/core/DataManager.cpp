@@ -42,6 +42,15 @@ struct Scalar<int> {
     static int from(const Value& value) { return value.asInt(); }
 };
 
+template <>
+struct Scalar<long long> {
+    static long long get(UserDefaults& d, const std::string& key, long long fallback) {
+        return d.getInt64(key, fallback);
+    }
+    static void set(UserDefaults& d, const std::string& key, long long value) { d.setInt64(key, value); }
+    static long long from(const Value& value) { return value.asInteger(); }
+};
+
 /// The stage number of one hand-over piece: its leading decimal digits (after
 /// blanks), 0 when it has none ("abc", "-3": a sign is no digit). Digits beyond
 /// the int range name no stage: nothing (not a number cut down to the range).
@@ -141,6 +150,10 @@ bool DataManager::getBoolData(const std::string& key, bool defaultValue) { retur
 
 int DataManager::getIntData(const std::string& key, int defaultValue) { return readScalar(key, defaultValue); }
 
+long long DataManager::getInt64Data(const std::string& key, long long defaultValue) {
+    return readScalar(key, defaultValue);
+}
+
 void DataManager::setBoolData(const std::string& key, bool value) { writeScalar(key, value); }
 
 void DataManager::setIntData(const std::string& key, int value) {
@@ -155,6 +168,8 @@ void DataManager::setIntData(const std::string& key, int value) {
         trace::emit(event);
     }
 }
+
+void DataManager::setInt64Data(const std::string& key, long long value) { writeScalar(key, value); }
 
 void DataManager::setStageData(int stage) { addClearedStages({stage}); }
 

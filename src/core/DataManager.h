@@ -18,9 +18,13 @@ public:
     /// `defaultValue`, else the save file's value, else `defaultValue`.
     bool getBoolData(const std::string& key, bool defaultValue);
     int getIntData(const std::string& key, int defaultValue);
+    /// A 64-bit integer: the time stamps "time" and "shareTime" (seconds since
+    /// 1970), which pass the int range in 2038.
+    long long getInt64Data(const std::string& key, long long defaultValue);
     /// Writes `value` under `key` to the save file and the stored settings.
     void setBoolData(const std::string& key, bool value);
     void setIntData(const std::string& key, int value);
+    void setInt64Data(const std::string& key, long long value);
 
     /// Adds a cleared stage to "dataStage" unless it is already there.
     void setStageData(int stage);

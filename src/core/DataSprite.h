@@ -21,6 +21,9 @@ public:
     void timeUpdate(float dt);
     /// Adds `delta` points (clamped to 0..100), stores them and stamps "time".
     void changePointData(int delta);
+    /// Shows the stored points on the gauge (once it is built), for a change
+    /// made without it: the catch-up on returning from the background.
+    void showStoredPoints();
     /// Grants the pending share bonus "tmpInsentive" and clears it.
     void giveShareInsentive();
 
@@ -35,6 +38,8 @@ public:
 
 private:
     void initialize();
+    /// Points label, countdown visibility and the bar's scale for `points`.
+    void showPoints(int points);
     int secondsLeft_ = 30;
     bool built_ = false;
     engine::SpritePtr gauge_;

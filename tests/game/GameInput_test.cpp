@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "core/DataManager.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "game/ResultLayer.h"
@@ -82,6 +83,20 @@ TEST_F(Input, ShareOfferOrBannerWhenShortOfPoints) {
         // Without the offer the choice sits 100 lower and the back button keeps its place.
         float back = layer->backButton()->position().y + layer->selectLayer()->position().y;
         EXPECT_FLOAT_EQ(back, 1136 / 2 - 60);
+    }
+}
+
+TEST_F(Input, TheShareOfferWaitsThreeHoursPast2038Too) {
+    for (const int64_t since : {600, 10801}) {
+        openLevel(9, {{5, 0, 0, 0, 5}});
+        engine::Director::instance().platform()->virtualClock()->setWall(2'200'000'000.0);
+        DataManager& data = *DataManager::getInstance();
+        data.setIntData("point", 2);
+        data.setInt64Data("shareTime", 2'200'000'000LL - since);
+        auto layer = game().layer();
+        layer->selectLayer()->removeAllChildren();
+        layer->gameStart(0);
+        EXPECT_EQ(layer->shareOfferButton() != nullptr, since >= 10801) << since << " s since the share";
     }
 }
 

@@ -52,6 +52,7 @@ private:
     void addClearedStages(const std::vector<int>& stages);
     /// Creates the save file with the two empty arrays; returns what it wrote.
     engine::ValueMap setDefaultValue();
-    /// Copies an unparseable save file to "saveData.db.bad" before it is replaced.
+    /// Copies a save file that did not read whole to the next free name of
+    /// "saveData.db.bad", "saveData.db.bad.1", ... before it is replaced.
     void keepUnreadableFile();
 };

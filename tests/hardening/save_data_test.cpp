@@ -55,6 +55,7 @@ struct DamagedSave {
     int points;                       // the energy the player sees
     std::vector<int> tiles;           // the tiles that react to taps
     bool keptAsBad;                   // saveData.db.bad holds the damaged file afterwards
+    const char* logLine = nullptr;    // a line the game logs about it, if any
 };
 
 std::vector<int> upTo(int last) {
@@ -93,6 +94,19 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><string>1,2,3</string>"
          "<key>point</key><integer>70</integer></dict></plist>",
          std::nullopt, 71, {1}, false},
+        // One value the reader does not take costs that value only: the stages stay.
+        {"one unreadable value",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+         "<key>dataStage</key><array><integer>1</integer><integer>2</integer><integer>3</integer>"
+         "<integer>4</integer><integer>5</integer></array>"
+         "<key>point</key><integer>40.0</integer></dict></plist>",
+         60, 61, upTo(10), true, "saveData.db: key \"point\", line 1: not an integer \"40.0\"; skipped it"},
+        {"one unreadable stage",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+         "<key>dataStage</key><array><integer>1</integer><integer>2</integer><integer>3</integer>"
+         "<integer>4</integer><integer>five</integer><integer>5</integer></array>"
+         "<key>point</key><integer>40</integer></dict></plist>",
+         std::nullopt, 41, upTo(10), true, "saveData.db: line 1: not an integer \"five\"; skipped it"},
         // Numbers at the int limits: every built-in row opens, nothing overflows.
         {"numbers at the int limits",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><array>"
@@ -116,6 +130,9 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
             EXPECT_EQ(game.tappableTiles(), row.tiles);
             EXPECT_EQ(LaunchedGame::points(), row.points);
             EXPECT_TRUE(game.alertMessages().empty());
+            if (row.logLine) {
+                EXPECT_TRUE(game.logged(row.logLine)) << row.logLine;
+            }
 
             // The grid wrote "maxStage": an unreadable file was set aside first.
             EXPECT_EQ(fs::exists(game.dataDir / "saveData.db.bad"), row.keptAsBad);

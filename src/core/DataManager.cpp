@@ -11,6 +11,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
+#include "ui/SaveFailureAlert.h"
 #include "ui/Utility.h"
 
 using engine::UserDefaults;
@@ -160,8 +161,8 @@ void DataManager::keepUnreadableFile() {
 
 void DataManager::flush(const ValueMap& dictionary) {
     if (tUnreadableFileSeen) keepUnreadableFile();
-    engine::writeValueMapFile(dictionary, saveFilePath());
-    UserDefaults::instance().flush();
+    const bool written = engine::writeValueMapFile(dictionary, saveFilePath());
+    if (!UserDefaults::instance().flush() || !written) SaveFailureAlert::report();
 }
 
 template <class T>

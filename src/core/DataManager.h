@@ -39,7 +39,8 @@ public:
 private:
     /// The save file's dictionary; a missing file is created first.
     engine::ValueMap getDirectory();
-    /// Writes the dictionary to the save file, then flushes the stored settings.
+    /// Writes the dictionary to the save file, then flushes the stored
+    /// settings; a write that fails tells the player (once per run).
     void flush(const engine::ValueMap& dictionary);
     /// The read precedence shared by every scalar type: the stored settings
     /// unless they hold the caller's default, then the save file, then the default.

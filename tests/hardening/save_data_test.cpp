@@ -18,6 +18,7 @@
 
 #include "LaunchedGame.h"
 #include "engine/io/PropertyList.h"
+#include "ui/Utility.h"
 
 namespace {
 
@@ -191,14 +192,21 @@ TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
         LaunchOptions options;
         options.dataDir = row.breakIt(scratch.path);
         runLaunched(scratch, options, [&](LaunchedGame& game) {
-            game.launchToMenu();
+            // The first write (the energy catch-up at start-up) fails: the title
+            // tells the player that progress is not being saved, once.
+            game.launch();
+            game.seconds(2);
+            EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("SAVE_FAILED")});
+            EXPECT_TRUE(game.closeAlert());
+            game.tap({320, 500});
+            game.frames(2);
             EXPECT_EQ(game.screen(), "menu");
             EXPECT_EQ(game.tappableTiles(), std::vector<int>{1});
             payForABall(game);
             EXPECT_EQ(game.screen(), "game");
             EXPECT_EQ(LaunchedGame::points(), 98);  // the stored settings hold what the file could not
             EXPECT_TRUE(game.logged("cannot create"));
-            EXPECT_TRUE(game.alertMessages().empty());
+            EXPECT_EQ(game.alertMessages().size(), 1u);
         }, row.name);
     }
 }
@@ -242,8 +250,12 @@ TEST(FullDisk, WritesFailTheSaveStaysWholeAndTheStoredSettingsHoldTheValue) {
             EXPECT_EQ(game.screen(), "game");
             EXPECT_EQ(LaunchedGame::points(), 59);  // 60, one refilled by the gauge, two paid
             DataManager::getInstance()->setStageData(7);
+            game.frames(1);
         }
         EXPECT_TRUE(game.logged("cannot write"));
+        // The player is told once, on the game screen, that progress is not being saved.
+        EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("SAVE_FAILED")});
+        EXPECT_TRUE(game.closeAlert());
         // The save file on the disk is the one before: no stage lost, nothing half written.
         EXPECT_EQ(readFile(game.dataDir / "saveData.db"), before);
         EXPECT_EQ(temporaryFiles(game.dataDir), 0);

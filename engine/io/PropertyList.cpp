@@ -5,6 +5,7 @@
 #include <tinyxml2.h>
 
 #include <charconv>
+#include <map>
 #include <cstring>
 #include <system_error>
 
@@ -191,11 +192,16 @@ void writeElement(XMLDocument& doc, XMLElement& parent, const Value& value) {
             return;
         }
         case Value::Type::Map: {
-            XMLElement* dict = parent.InsertNewChildElement("dict");
+            // Keys in the order of what is written, each once: a key that only
+            // differed by left-out characters reads back as the same key.
+            std::map<std::string, const Value*> entries;
             for (const auto& [key, item] : value.asMap()) {
-                if (item.isNull()) continue;
-                dict->InsertNewChildElement("key")->SetText(xmlCharacters(key).c_str());
-                writeElement(doc, *dict, item);
+                if (!item.isNull()) entries.emplace(xmlCharacters(key), &item);
+            }
+            XMLElement* dict = parent.InsertNewChildElement("dict");
+            for (const auto& [key, item] : entries) {
+                dict->InsertNewChildElement("key")->SetText(key.c_str());
+                writeElement(doc, *dict, *item);
             }
             return;
         }

@@ -87,6 +87,14 @@ TEST(PropertyList, CharactersXmlCannotHoldAreLeftOutOfTheWrittenText) {
         EXPECT_EQ(result.value, Value(ValueMap{{"key" + c.read, Value(c.read)}})) << text;
         for (char byte : text) EXPECT_TRUE(byte == '\t' || byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << text;
     }
+    // Keys that lose characters take their place by what is written, once each,
+    // so writing what was read gives the same text again.
+    const std::string text = engine::formatPropertyList(
+        Value(ValueMap{{"a\x01z", Value(1)}, {"ab", Value(2)}, {"b", Value(3)}, {"b\x02", Value(4)}}));
+    engine::PlistReadResult read = engine::parsePropertyList(text);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, Value(ValueMap{{"ab", Value(2)}, {"az", Value(1)}, {"b", Value(3)}}));
+    EXPECT_EQ(engine::formatPropertyList(read.value), text);
 }
 
 TEST(PropertyList, AFileWrittenByPlistlibReadsCorrectly) {

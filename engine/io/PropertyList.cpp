@@ -5,8 +5,8 @@
 #include <tinyxml2.h>
 
 #include <charconv>
-#include <map>
 #include <cstring>
+#include <map>
 #include <system_error>
 
 #include "engine/io/FileUtils.h"

@@ -20,7 +20,8 @@ enum class PlistReading {
 struct PlistReadResult {
     Value value;        ///< the root value (Null on failure)
     std::string error;  ///< "" on success, else what went wrong (with the line)
-    /// With SkipBadElements: each element left out, as "line N: ..." (with its key in a dict).
+    /// With SkipBadElements: each element left out, as "line N: what" (a dict
+    /// entry as "key \"name\", line N: what").
     std::vector<std::string> skipped;
     bool ok() const { return error.empty(); }
 };

@@ -222,6 +222,16 @@ int runProgram(const std::vector<std::string>& args) {
         return 1;
     }
     if (std::string why = configureFilesAndSettings(options, resources); !why.empty()) return usageError(why);
+    if (options.dataDir.empty()) {
+        // The default folder gets the check --data-dir gets: a game that starts
+        // on a folder it cannot write would lose every clear.
+        std::string why;
+        if (!prepareDataDir(engine::FileUtils::instance().writablePath(), why)) {
+            std::cerr << "pomu-plus: the data folder " << why
+                      << ", so no progress could be saved (--data-dir DIR chooses another)\n";
+            return 1;
+        }
+    }
 
     if (!options.traceFile.empty()) {
         run.trace = std::make_unique<TraceFile>();

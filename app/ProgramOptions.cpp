@@ -155,7 +155,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
          }},
         {"--clock", [&](const std::string& v) {
              auto t = numberWithin(v, 0, kLatestClock);
-             if (!t) return "'" + v + "' is not a time in seconds since 1970 (0 to 2147483647)";
+             if (!t) return "'" + v + "' is not a time in seconds since 1970 (0 to 253402300799)";
              o.clock = *t;
              return std::string();
          }},

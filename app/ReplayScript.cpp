@@ -65,7 +65,7 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
     } else if (object.isMember("clock")) {
         const Json::Value& seconds = object["clock"];
         if (!seconds.isNumeric() || !(std::abs(seconds.asDouble()) <= kLatestClock))
-            return "\"clock\" must be a number of seconds from -2147483647 to 2147483647";
+            return "\"clock\" must be a number of seconds from -253402300799 to 253402300799";
         event.kind = ReplayEvent::Kind::Clock;
         event.seconds = seconds.asDouble();
     } else {
@@ -101,7 +101,7 @@ ReplayScript parseReplay(const std::string& text, const std::string& name) {
         if (why.empty() && event.kind == ReplayEvent::Kind::Clock) {
             clockShift += event.seconds;
             if (!(std::abs(clockShift) <= kLatestClock))
-                why = "the clock lines move the wall clock by more than 2147483647 seconds in all";
+                why = "the clock lines move the wall clock by more than 253402300799 seconds in all";
         }
         if (!why.empty()) {
             script.events.clear();

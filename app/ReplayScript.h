@@ -18,10 +18,11 @@
 
 /// The largest replay file read: 16 MiB, over an hour of a finger moving every frame.
 constexpr size_t kMaxReplayBytes = 16u << 20;
-/// The last second of the wall clock, in seconds since 1970: the save data
-/// keeps times as 32-bit integers, so 2038-01-19 is the last one it holds.
-/// --clock and the clock lines of a replay stay within it.
-constexpr double kLatestClock = 2147483647;
+/// The last second of the wall clock, in seconds since 1970: 9999-12-31
+/// 23:59:59 UTC, far past any real clock and still exact as a double and as a
+/// 64-bit time stamp in the save data. --clock and the clock lines of a replay
+/// stay within it.
+constexpr double kLatestClock = 253402300799;
 
 struct ReplayEvent {
     enum class Kind { Touch, Back, Background, Foreground, Clock, Link };

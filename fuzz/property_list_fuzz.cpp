@@ -36,7 +36,8 @@ bool isDictionary(const engine::PlistReadResult& read) {
 }
 
 /// A save file of `content`: the game's reads give values, and the first
-/// write keeps an unreadable file as saveData.db.bad.
+/// write keeps a file that does not read whole as saveData.db.bad. The stage
+/// may already be in what could be read; the scalar write always writes.
 void useAsSaveFile(const std::string& content, bool readable) {
     const std::string path = DataManager::saveFilePath();
     std::filesystem::remove(path + ".bad");
@@ -50,6 +51,7 @@ void useAsSaveFile(const std::string& content, bool readable) {
     (void)data.getIntData("maxStage", 50);
     (void)data.getBoolData("pomu_plus_review", false);
     data.setStageData(1);
+    data.setIntData("maxStage", 50);
 
     fuzz::require(isDictionary(engine::readPropertyListFile(path)), "a written save file reads as a dictionary");
     if (!readable) {

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <system_error>
 
 #include "engine/io/FileUtils.h"
@@ -63,28 +64,64 @@ double parseReal(const XMLElement& e) {
     return value;
 }
 
-Value readElement(const XMLElement& e);
+PlistReadResult failed(std::string why) { return {Value(), std::move(why), {}}; }
 
-Value readDict(const XMLElement& dict) {
+/// Reads elements into values; in the skipping reading a dict entry or an
+/// array item that fails is left out and noted, and the rest is read on.
+class ElementReader {
+public:
+    explicit ElementReader(PlistReading reading) : skipping_(reading == PlistReading::SkipBadElements) {}
+
+    Value read(const XMLElement& e);
+    std::vector<std::string> skipped;
+
+private:
+    Value readDict(const XMLElement& dict);
+    Value readArray(const XMLElement& array);
+    /// Rethrows in the strict reading; notes the problem in the skipping one.
+    void skip(const ParseError& error, const std::string& where = "") {
+        if (!skipping_) throw error;
+        skipped.push_back(where.empty() ? error.message : where + ", " + error.message);
+    }
+    bool skipping_;
+};
+
+Value ElementReader::readDict(const XMLElement& dict) {
     ValueMap map;
     for (const XMLElement* key = dict.FirstChildElement(); key; key = key->NextSiblingElement()) {
-        if (std::strcmp(key->Name(), "key") != 0) fail(*key, std::string("expected <key>, found <") + key->Name() + ">");
+        try {
+            if (std::strcmp(key->Name(), "key") != 0)
+                fail(*key, std::string("expected <key>, found <") + key->Name() + ">");
+        } catch (const ParseError& error) {
+            skip(error);
+            continue;
+        }
         const XMLElement* value = key->NextSiblingElement();
-        if (!value) fail(*key, "key \"" + textOf(*key) + "\" has no value");
-        map[textOf(*key)] = readElement(*value);
+        try {
+            if (!value) fail(*key, "key \"" + textOf(*key) + "\" has no value");
+            map[textOf(*key)] = read(*value);
+        } catch (const ParseError& error) {
+            skip(error, "key \"" + textOf(*key) + "\"");
+            if (!value) break;
+        }
         key = value;
     }
     return Value(std::move(map));
 }
 
-Value readArray(const XMLElement& array) {
+Value ElementReader::readArray(const XMLElement& array) {
     ValueVector items;
-    for (const XMLElement* item = array.FirstChildElement(); item; item = item->NextSiblingElement())
-        items.push_back(readElement(*item));
+    for (const XMLElement* item = array.FirstChildElement(); item; item = item->NextSiblingElement()) {
+        try {
+            items.push_back(read(*item));
+        } catch (const ParseError& error) {
+            skip(error);
+        }
+    }
     return Value(std::move(items));
 }
 
-Value readElement(const XMLElement& e) {
+Value ElementReader::read(const XMLElement& e) {
     const char* name = e.Name();
     if (!std::strcmp(name, "dict")) return readDict(e);
     if (!std::strcmp(name, "array")) return readArray(e);
@@ -95,6 +132,42 @@ Value readElement(const XMLElement& e) {
     if (!std::strcmp(name, "true")) return Value(true);
     if (!std::strcmp(name, "false")) return Value(false);
     fail(e, std::string("unknown element <") + name + ">");
+}
+
+/// True for the code points an XML 1.0 document may hold (tab, line feed and
+/// carriage return are the only control characters among them).
+bool xmlAllows(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// `text` without what an XML document cannot hold, even escaped: control
+/// characters, the non-characters U+FFFE and U+FFFF, and bytes that are no
+/// well-formed UTF-8. Everything else is kept as it is.
+std::string xmlCharacters(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length != 0 && i + length <= size;
+        for (size_t k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (bytes[i + k] & 0x3F);
+        }
+        // The shortest form only: an overlong sequence is no well-formed UTF-8.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && c >= kLeast[length] && xmlAllows(c)) {
+            kept.append(text, i, length);
+            i += length;
+        } else {
+            i += valid ? length : 1;
+        }
+    }
+    return kept;
 }
 
 void writeElement(XMLDocument& doc, XMLElement& parent, const Value& value) {
@@ -111,7 +184,7 @@ void writeElement(XMLDocument& doc, XMLElement& parent, const Value& value) {
             parent.InsertNewChildElement(value.asBool() ? "true" : "false");
             return;
         case Value::Type::String:
-            parent.InsertNewChildElement("string")->SetText(value.asString().c_str());
+            parent.InsertNewChildElement("string")->SetText(xmlCharacters(value.asString()).c_str());
             return;
         case Value::Type::Vector: {
             XMLElement* array = parent.InsertNewChildElement("array");
@@ -119,11 +192,16 @@ void writeElement(XMLDocument& doc, XMLElement& parent, const Value& value) {
             return;
         }
         case Value::Type::Map: {
-            XMLElement* dict = parent.InsertNewChildElement("dict");
+            // Keys in the order of what is written, each once: a key that only
+            // differed by left-out characters reads back as the same key.
+            std::map<std::string, const Value*> entries;
             for (const auto& [key, item] : value.asMap()) {
-                if (item.isNull()) continue;
+                if (!item.isNull()) entries.emplace(xmlCharacters(key), &item);
+            }
+            XMLElement* dict = parent.InsertNewChildElement("dict");
+            for (const auto& [key, item] : entries) {
                 dict->InsertNewChildElement("key")->SetText(key.c_str());
-                writeElement(doc, *dict, item);
+                writeElement(doc, *dict, *item);
             }
             return;
         }
@@ -132,27 +210,29 @@ void writeElement(XMLDocument& doc, XMLElement& parent, const Value& value) {
 
 }  // namespace
 
-PlistReadResult parsePropertyList(const std::string& xml) {
+PlistReadResult parsePropertyList(const std::string& xml, PlistReading reading) {
     XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
-        return {Value(), "line " + std::to_string(doc.ErrorLineNum()) + ": " + doc.ErrorStr()};
+        return failed("line " + std::to_string(doc.ErrorLineNum()) + ": " + doc.ErrorStr());
     const XMLElement* root = doc.RootElement();
-    if (!root) return {Value(), "no root element"};
+    if (!root) return failed("no root element");
     try {
         if (std::strcmp(root->Name(), "plist") != 0) fail(*root, std::string("expected <plist>, found <") + root->Name() + ">");
         const XMLElement* top = root->FirstChildElement();
         if (!top) fail(*root, "empty property list");
-        return {readElement(*top), ""};
+        ElementReader reader(reading);
+        Value value = reader.read(*top);
+        return {std::move(value), "", std::move(reader.skipped)};
     } catch (const ParseError& error) {
-        return {Value(), error.message};
+        return failed(error.message);
     }
 }
 
-PlistReadResult readPropertyListFile(const std::string& path) {
+PlistReadResult readPropertyListFile(const std::string& path, PlistReading reading) {
     FileUtils& files = FileUtils::instance();
     std::vector<uint8_t> bytes;
-    if (!files.readBytes(path, bytes)) return {Value(), files.exists(path) ? "cannot read the file" : "file not found"};
-    return parsePropertyList(std::string(bytes.begin(), bytes.end()));
+    if (!files.readBytes(path, bytes)) return failed(files.exists(path) ? "cannot read the file" : "file not found");
+    return parsePropertyList(std::string(bytes.begin(), bytes.end()), reading);
 }
 
 ValueMap readValueMapFile(const std::string& path) {

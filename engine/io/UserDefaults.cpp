@@ -65,6 +65,12 @@ int UserDefaults::getInt(const std::string& key, int fallback) const {
     return it == values_.end() ? fallback : it->second.asInt();
 }
 
+long long UserDefaults::getInt64(const std::string& key, long long fallback) const {
+    load();
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second.asInteger();
+}
+
 float UserDefaults::getFloat(const std::string& key, float fallback) const {
     load();
     auto it = values_.find(key);
@@ -82,6 +88,10 @@ void UserDefaults::setBool(const std::string& key, bool value) {
 }
 
 void UserDefaults::setInt(const std::string& key, int value) {
+    store(key, Value(value));
+}
+
+void UserDefaults::setInt64(const std::string& key, long long value) {
     store(key, Value(value));
 }
 

@@ -20,11 +20,14 @@ public:
     /// The stored value, or `fallback` when the key is missing.
     bool getBool(const std::string& key, bool fallback) const;
     int getInt(const std::string& key, int fallback) const;
+    /// A 64-bit integer (time stamps in seconds); ints stored by `setInt` read the same.
+    long long getInt64(const std::string& key, long long fallback) const;
     float getFloat(const std::string& key, float fallback) const;
     std::string getString(const std::string& key, const std::string& fallback) const;
 
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
+    void setInt64(const std::string& key, long long value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
 

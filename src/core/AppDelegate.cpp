@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/DataManager.h"
+#include "core/DataSprite.h"
 #include "core/SoundManager.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -81,15 +82,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 5. The title splash is shown once per launch.
     engine::UserDefaults::instance().setBool("isShowSplash", false);
     engine::UserDefaults::instance().flush();
-    // 6. The first scene.
+    // 6. Energy earned since the last run, before any scene is built: a first
+    // scene that shows the gauge (a direct start on a stage) stamps "time", which
+    // would lose everything regenerated while the app was closed.
+    calcPoint();
+    // 7. The first scene.
     engine::ScenePtr first = firstSceneFactory_ ? firstSceneFactory_() : nullptr;
     if (!first) {
         engine::logLine("no first scene was given; starting with an empty one");
         first = engine::Scene::create();
     }
     director.runWithScene(first);
-    // 7. Energy earned since the last run.
-    calcPoint();
     return true;
 }
 
@@ -107,14 +110,16 @@ void AppDelegate::applicationWillEnterForeground() {
 void AppDelegate::calcPoint() {
     DataManager* data = DataManager::getInstance();
     const long long now = engine::currentClock().wallSecondsWhole();
-    const long long last = data->getIntData("time", static_cast<int>(now));
+    const long long last = data->getInt64Data("time", now);
     const long long points = data->getIntData("point", 100);
     // One point per whole 30 s, in single precision, the fraction dropped.
     const long long gain = static_cast<long long>(static_cast<float>(now - last) / 30.0f);
     // A clock set back gives a negative gain; the points still never leave 0..100.
     const int credited = static_cast<int>(std::clamp(points + gain, 0LL, 100LL));
     data->setIntData("point", credited);
-    data->setIntData("time", static_cast<int>(now));
+    data->setInt64Data("time", now);
+    // A gauge already on screen shows the caught-up points now, not at its next point.
+    DataSprite::getInstance()->showStoredPoints();
 }
 
 void AppDelegate::handOver(const std::string& text) {

@@ -17,8 +17,8 @@ public:
     /// desktop program's direct start). Must be set before `run`.
     void setFirstSceneFactory(std::function<engine::ScenePtr()> factory);
 
-    /// Start-up: design resolution, sound, frame settings, splash flag, first
-    /// scene, energy catch-up. Always reports success.
+    /// Start-up: design resolution, sound, frame settings, splash flag, energy
+    /// catch-up, first scene. Always reports success.
     bool applicationDidFinishLaunching() override;
     /// Stops the animation loop and pauses the music.
     void applicationDidEnterBackground() override;
@@ -26,7 +26,8 @@ public:
     void applicationWillEnterForeground() override;
 
     /// Credits one point per whole 30 s since "time" (capped at 100, never
-    /// below 0) and stamps "time" with now.
+    /// below 0), stamps "time" with now and shows the points on the gauge
+    /// when it is built.
     static void calcPoint();
 
     /// Takes over a cleared-stage text from the host ("3+4+12"). Callable from

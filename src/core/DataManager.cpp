@@ -11,6 +11,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
+#include "ui/SaveFailureAlert.h"
 #include "ui/Utility.h"
 
 using engine::UserDefaults;
@@ -21,10 +22,37 @@ using engine::ValueVector;
 namespace {
 
 const char* const kSaveFileName = "saveData.db";
+// How many copies of unreadable save files are kept ("saveData.db.bad",
+// "saveData.db.bad.1", ...); past it the oldest goes.
+const int kKeptBadCopies = 10;
 
-// Set when the last read met a save file that does not parse; the next write
-// keeps a copy of it before replacing it.
+// Set when the last read met a save file that does not parse, or one with
+// elements it had to leave out; the next write keeps a copy of it before
+// replacing it.
 thread_local bool tUnreadableFileSeen = false;
+
+/// The name of the `index`th kept copy of `path`: ".bad", ".bad.1", ...
+std::string badCopyName(const std::string& path, int index) {
+    return path + ".bad" + (index == 0 ? "" : "." + std::to_string(index));
+}
+
+/// Where the next copy of the unreadable save file `path` goes: the first free
+/// name; when all are taken, the oldest (".bad") is dropped and the others
+/// move down one name, so the names stay in the order the copies were made.
+std::string nextBadCopyPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int index = 0; index < kKeptBadCopies; ++index) {
+        const std::string name = badCopyName(path, index);
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+    fs::remove_all(badCopyName(path, 0), ec);
+    for (int index = 1; index < kKeptBadCopies; ++index)
+        fs::rename(badCopyName(path, index), badCopyName(path, index - 1), ec);
+    return badCopyName(path, kKeptBadCopies - 1);
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // How each scalar type is kept in the stored settings and read from the file.
 template <class T>
@@ -40,6 +68,15 @@ struct Scalar<int> {
     static int get(UserDefaults& d, const std::string& key, int fallback) { return d.getInt(key, fallback); }
     static void set(UserDefaults& d, const std::string& key, int value) { d.setInt(key, value); }
     static int from(const Value& value) { return value.asInt(); }
+};
+
+template <>
+struct Scalar<long long> {
+    static long long get(UserDefaults& d, const std::string& key, long long fallback) {
+        return d.getInt64(key, fallback);
+    }
+    static void set(UserDefaults& d, const std::string& key, long long value) { d.setInt64(key, value); }
+    static long long from(const Value& value) { return value.asInteger(); }
 };
 
 /// The stage number of one hand-over piece: its leading decimal digits (after
@@ -74,8 +111,17 @@ ValueMap DataManager::setDefaultValue() {
 
 ValueMap DataManager::getDirectory() {
     const std::string path = saveFilePath();
-    engine::PlistReadResult read = engine::readPropertyListFile(path);
-    if (read.ok() && read.value.type() == Value::Type::Map) return read.value.asMap();
+    // An element that does not read (an edited "<integer>40.0</integer>") costs
+    // that element only: the rest of the file is kept.
+    engine::PlistReadResult read = engine::readPropertyListFile(path, engine::PlistReading::SkipBadElements);
+    if (read.ok() && read.value.type() == Value::Type::Map) {
+        if (!read.skipped.empty() && !tUnreadableFileSeen) {
+            for (const std::string& skipped : read.skipped)
+                engine::logLine("%s: %s; skipped it", kSaveFileName, skipped.c_str());
+        }
+        if (!read.skipped.empty()) tUnreadableFileSeen = true;
+        return read.value.asMap();
+    }
 
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return setDefaultValue();
@@ -94,27 +140,29 @@ void DataManager::keepUnreadableFile() {
     if (!engine::FileUtils::instance().readBytes(path, bytes)) {
         // A file we may not even read (its permissions, or not a regular file) is moved
         // aside whole, so the new save does not replace the player's old one.
+        const std::string kept = nextBadCopyPath(path);
         std::error_code ec;
-        std::filesystem::rename(path, path + ".bad", ec);
+        std::filesystem::rename(path, kept, ec);
         if (!ec) {
-            engine::logLine("%s could not be read; kept it as %s.bad before writing a new one",
-                            kSaveFileName, kSaveFileName);
+            engine::logLine("%s could not be read; kept it as %s before writing a new one", kSaveFileName,
+                            fileName(kept).c_str());
         }
         return;
     }
-    // Only a file that still does not parse is kept: one repaired meanwhile is not.
+    // Only a file that still does not read whole is kept: one repaired meanwhile is not.
     engine::PlistReadResult read = engine::readPropertyListFile(path);
     if (read.ok() && read.value.type() == Value::Type::Map) return;
-    if (engine::FileUtils::writeFileAtomic(path + ".bad", std::string(bytes.begin(), bytes.end()))) {
-        engine::logLine("%s could not be read; kept it as %s.bad before writing a new one",
-                        kSaveFileName, kSaveFileName);
+    const std::string kept = nextBadCopyPath(path);
+    if (engine::FileUtils::writeFileAtomic(kept, std::string(bytes.begin(), bytes.end()))) {
+        engine::logLine("%s could not be read; kept it as %s before writing a new one", kSaveFileName,
+                        fileName(kept).c_str());
     }
 }
 
 void DataManager::flush(const ValueMap& dictionary) {
     if (tUnreadableFileSeen) keepUnreadableFile();
-    engine::writeValueMapFile(dictionary, saveFilePath());
-    UserDefaults::instance().flush();
+    const bool written = engine::writeValueMapFile(dictionary, saveFilePath());
+    if (!UserDefaults::instance().flush() || !written) SaveFailureAlert::report();
 }
 
 template <class T>
@@ -141,6 +189,10 @@ bool DataManager::getBoolData(const std::string& key, bool defaultValue) { retur
 
 int DataManager::getIntData(const std::string& key, int defaultValue) { return readScalar(key, defaultValue); }
 
+long long DataManager::getInt64Data(const std::string& key, long long defaultValue) {
+    return readScalar(key, defaultValue);
+}
+
 void DataManager::setBoolData(const std::string& key, bool value) { writeScalar(key, value); }
 
 void DataManager::setIntData(const std::string& key, int value) {
@@ -155,6 +207,8 @@ void DataManager::setIntData(const std::string& key, int value) {
         trace::emit(event);
     }
 }
+
+void DataManager::setInt64Data(const std::string& key, long long value) { writeScalar(key, value); }
 
 void DataManager::setStageData(int stage) { addClearedStages({stage}); }
 

@@ -18,9 +18,13 @@ public:
     /// `defaultValue`, else the save file's value, else `defaultValue`.
     bool getBoolData(const std::string& key, bool defaultValue);
     int getIntData(const std::string& key, int defaultValue);
+    /// A 64-bit integer: the time stamps "time" and "shareTime" (seconds since
+    /// 1970), which pass the int range in 2038.
+    long long getInt64Data(const std::string& key, long long defaultValue);
     /// Writes `value` under `key` to the save file and the stored settings.
     void setBoolData(const std::string& key, bool value);
     void setIntData(const std::string& key, int value);
+    void setInt64Data(const std::string& key, long long value);
 
     /// Adds a cleared stage to "dataStage" unless it is already there.
     void setStageData(int stage);
@@ -35,7 +39,8 @@ public:
 private:
     /// The save file's dictionary; a missing file is created first.
     engine::ValueMap getDirectory();
-    /// Writes the dictionary to the save file, then flushes the stored settings.
+    /// Writes the dictionary to the save file, then flushes the stored
+    /// settings; a write that fails tells the player (once per run).
     void flush(const engine::ValueMap& dictionary);
     /// The read precedence shared by every scalar type: the stored settings
     /// unless they hold the caller's default, then the save file, then the default.
@@ -48,6 +53,7 @@ private:
     void addClearedStages(const std::vector<int>& stages);
     /// Creates the save file with the two empty arrays; returns what it wrote.
     engine::ValueMap setDefaultValue();
-    /// Copies an unparseable save file to "saveData.db.bad" before it is replaced.
+    /// Copies a save file that did not read whole to the next free name of
+    /// "saveData.db.bad", "saveData.db.bad.1", ... before it is replaced.
     void keepUnreadableFile();
 };

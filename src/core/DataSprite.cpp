@@ -15,7 +15,7 @@ const int kInterval = 30;    // seconds per regenerated point
 const int kBigBonus = 80;    // a share bonus above this stamps "shareTime"
 const char* const kTimerKey = "timeUpdate";
 
-int now() { return static_cast<int>(engine::currentClock().wallSecondsWhole()); }
+long long now() { return engine::currentClock().wallSecondsWhole(); }
 
 }  // namespace
 
@@ -84,13 +84,20 @@ void DataSprite::changePointData(int delta) {
     const int points = static_cast<int>(
         std::clamp<long long>(static_cast<long long>(data->getIntData("point", kCap)) + delta, 0, kCap));
     data->setIntData("point", points);
-    if (built_) {
-        pointsLabel_->setString(std::to_string(points) + "pt");
-        countdownLabel_->setVisible(points < kCap);
-        gauge_->stopAllActions();
-        gauge_->runAction(engine::actions::scaleTo(0.5f, points / 100.0f, 1.0f));
-    }
-    data->setIntData("time", now());
+    showPoints(points);
+    data->setInt64Data("time", now());
+}
+
+void DataSprite::showStoredPoints() {
+    if (built_) showPoints(std::clamp(DataManager::getInstance()->getIntData("point", kCap), 0, kCap));
+}
+
+void DataSprite::showPoints(int points) {
+    if (!built_) return;
+    pointsLabel_->setString(std::to_string(points) + "pt");
+    countdownLabel_->setVisible(points < kCap);
+    gauge_->stopAllActions();
+    gauge_->runAction(engine::actions::scaleTo(0.5f, points / 100.0f, 1.0f));
 }
 
 int DataSprite::takeShareInsentive() {
@@ -102,5 +109,5 @@ int DataSprite::takeShareInsentive() {
 
 void DataSprite::giveShareInsentive(int bonus) {
     changePointData(bonus);
-    if (bonus > kBigBonus) DataManager::getInstance()->setIntData("shareTime", now());
+    if (bonus > kBigBonus) DataManager::getInstance()->setInt64Data("shareTime", now());
 }

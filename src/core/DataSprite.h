@@ -21,6 +21,9 @@ public:
     void timeUpdate(float dt);
     /// Adds `delta` points (clamped to 0..100), stores them and stamps "time".
     void changePointData(int delta);
+    /// Shows the stored points on the gauge (once it is built), for a change
+    /// made without it: the catch-up on returning from the background.
+    void showStoredPoints();
     /// Takes the pending share bonus "tmpInsentive" for a share made now:
     /// returns it (default 100) and clears it, so the next share starts from 0.
     int takeShareInsentive();
@@ -39,6 +42,8 @@ public:
 
 private:
     void initialize();
+    /// Points label, countdown visibility and the bar's scale for `points`.
+    void showPoints(int points);
     int secondsLeft_ = 30;
     bool built_ = false;
     engine::SpritePtr gauge_;

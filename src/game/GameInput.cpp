@@ -112,7 +112,7 @@ void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
     const engine::Size w = field::window();
     shareOfferButton_.reset();
     int64_t sinceShare = engine::currentClock().wallSecondsWhole() -
-                         DataManager::getInstance()->getIntData("shareTime", 0);
+                         DataManager::getInstance()->getInt64Data("shareTime", 0);
     if (points <= kShareOfferPoints && sinceShare >= kShareOfferWait) {
         selectLayer_->setPosition(0, 0);
         auto text = LocalizedLabel::createWithString(Utility::getLocalizedString("SHARE_SELECT_1") +

@@ -3,6 +3,8 @@
 
 #include "ui/MenuLayer.h"
 
+#include <algorithm>
+
 #include "bridge/NativeCodeLauncher.h"
 #include "core/DataManager.h"
 #include "engine/base/Log.h"
@@ -48,6 +50,11 @@ bool MenuLayer::init() {
     setEventListener();
     setChildren();
     focusTag_ = DataManager::getInstance()->getIntData(kFocusKey, kStagePageTag);
+    // A stored tag that names no page (an edited or damaged save) would leave
+    // every page off screen; the first page is shown, and stored, instead.
+    const bool named = std::any_of(pages_.begin(), pages_.end(),
+                                   [this](const auto& page) { return page->tag() == focusTag_; });
+    if (!named && !pages_.empty()) focusTag_ = pages_.front()->tag();
     setViewPosition(0);
     engine::logText("MenuInitFin");
     return true;

@@ -31,7 +31,8 @@ public:
     ~MenuLayer() override;
 
     /// Builds the layer: the header strip, the listeners, the pages, their
-    /// placement; logs "MenuInitFin".
+    /// placement around the stored focus (the first page when it names none);
+    /// logs "MenuInitFin".
     bool init();
     /// Registers the touch and keyboard listeners.
     void setEventListener();

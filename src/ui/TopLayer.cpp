@@ -47,6 +47,9 @@ bool TopLayer::init() {
         splash->runAction(engine::actions::sequence({engine::actions::delay(1.0f), engine::actions::fadeOut(0.7f),
                                             engine::actions::call([this] { splashCallback(); }),
                                             engine::actions::removeSelf()}));
+    } else {
+        // No splash in this launch: the title view (and its listeners) at once.
+        setTopView();
     }
     return true;
 }

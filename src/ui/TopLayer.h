@@ -21,7 +21,8 @@ public:
     TopLayer();
 
     /// Black window-sized layer, menu music, and the splash when the
-    /// user-defaults flag "isShowSplash" is still false.
+    /// user-defaults flag "isShowSplash" is still false; the title view at
+    /// once when it is already true.
     bool init();
     /// The splash has faded: builds the title view.
     void splashCallback();

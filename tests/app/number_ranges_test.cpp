@@ -19,7 +19,7 @@ TEST(NumberRanges, OutOfRangeValuesAreBadInputNamedInTheMessage) {
     };
     const Row rows[] = {
         {false, {"--headless", "--frames", "2", "--clock", "1e19"}, "", "--clock"},
-        {false, {"--headless", "--frames", "2", "--clock", "2147483648"}, "", "--clock"},
+        {false, {"--headless", "--frames", "2", "--clock", "253402300800"}, "", "--clock"},
         {false, {"--headless", "--frames", "2", "--replay", "REPLAY"}, "{\"frame\":0,\"clock\":1e308}\n",
          "replay.jsonl:1: \"clock\""},
         // Each line in range, together beyond it.

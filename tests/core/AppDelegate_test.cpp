@@ -8,6 +8,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/DataManager.h"
+#include "core/DataSprite.h"
 #include "core/TestGame.h"
 #include "engine/audio/Audio.h"
 
@@ -94,6 +95,31 @@ TEST(AppDelegate, ForegroundCreditsEnergyAndKeepsASwitchedOffSoundSilent) {
         started.app.applicationWillEnterForeground();
         EXPECT_EQ(point(), 53);
         EXPECT_FALSE(engine::audio().isMusicPlaying());
+    });
+}
+
+TEST(AppDelegate, TheGaugeOnScreenShowsThePointsCaughtUpInTheBackground) {
+    runGame([](TestGame& game) {
+        DataManager::getInstance()->setIntData("point", 40);
+        StartedApp started;
+        auto gauge = DataSprite::getInstance();
+        gauge->init();
+        started.first->addChild(gauge, 999999);
+        game.frames(1);
+        ASSERT_EQ(gauge->pointsLabel()->string(), "41pt");
+
+        started.app.applicationDidEnterBackground();
+        game.clock().shiftWall(300);
+        started.app.applicationWillEnterForeground();
+        EXPECT_EQ(point(), 51);
+        EXPECT_EQ(gauge->pointsLabel()->string(), "51pt");  // at once, not at the gauge's next point
+        game.seconds(0.6);
+        EXPECT_FLOAT_EQ(gauge->gauge()->scaleX(), 0.51f);
+
+        game.clock().shiftWall(3000);
+        started.app.applicationWillEnterForeground();
+        EXPECT_EQ(gauge->pointsLabel()->string(), "100pt");
+        EXPECT_FALSE(gauge->countdownLabel()->isVisible());
     });
 }
 

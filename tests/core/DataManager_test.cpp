@@ -137,6 +137,34 @@ TEST(DataManager, UnreadableSaveFileIsKeptAsBadBeforeTheNextWrite) {
     });
 }
 
+TEST(DataManager, EveryUnreadableSaveFileIsKeptUpToTenTheOldestDroppedPastThem) {
+    runGame([](TestGame&) {
+        const std::string path = DataManager::saveFilePath();
+        auto broken = [](int n) { return "<plist><dict><key>dataStage</key><array>" + std::to_string(n); };
+        auto kept = [&](const std::string& name) {
+            std::ifstream in(path + name);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        for (int n = 1; n <= 12; ++n) {
+            std::ofstream(path) << broken(n);
+            EXPECT_TRUE(stages().empty());
+            DataManager::getInstance()->setStageData(n);
+            EXPECT_EQ(stages(), std::vector<int>{n});
+            if (n == 3) {
+                EXPECT_EQ(kept(".bad"), broken(1));
+                EXPECT_EQ(kept(".bad.1"), broken(2));
+                EXPECT_EQ(kept(".bad.2"), broken(3));
+            }
+        }
+        // Twelve broken files, ten names: the first two went, the rest in order.
+        for (int index = 0; index < 10; ++index) {
+            const std::string name = index == 0 ? ".bad" : ".bad." + std::to_string(index);
+            EXPECT_EQ(kept(name), broken(index + 3)) << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad.10"));
+    });
+}
+
 TEST(DataManager, SaveFileThatCannotBeOpenedIsMovedAsideNotReplaced) {
     // Something that is no regular file stands where the save file belongs (a file without
     // read permission behaves the same, but root could still read it): the next write moves
@@ -150,6 +178,25 @@ TEST(DataManager, SaveFileThatCannotBeOpenedIsMovedAsideNotReplaced) {
         EXPECT_TRUE(std::filesystem::exists(path + ".bad/inside"));
         EXPECT_TRUE(game.logged("saveData.db.bad"));
         EXPECT_EQ(stages(), std::vector<int>{4});
+    });
+}
+
+TEST(DataManager, ControlCharactersInTheSaveDataAreNotWrittenBack) {
+    // A hand-edited save file may name control characters by reference; written
+    // back raw they would make the file no XML at all.
+    runGame([](TestGame& game) {
+        std::ofstream(DataManager::saveFilePath())
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><array/>"
+               "<key>dataHistory</key><array><string>a&#1;b&#x1B;[0m\tc&#127;</string></array>"
+               "<key>k&#2;</key><integer>3</integer></dict></plist>";
+        DataManager::getInstance()->setStageData(6);
+        const std::string script = game.dir.string() + "/check.py";
+        std::ofstream(script) << "import plistlib, sys\n"
+                                 "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                                 "assert d['dataHistory'] == ['ab[0m\\tc\\x7f'], d\n"
+                                 "assert d['k'] == 3 and d['dataStage'] == [6], d\n";
+        const std::string command = "/usr/bin/python3 " + script + " " + DataManager::saveFilePath() + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
     });
 }
 

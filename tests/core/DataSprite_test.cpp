@@ -7,6 +7,7 @@
 #include "core/DataSprite.h"
 #include "core/TestGame.h"
 #include "core/Trace.h"
+#include "engine/io/PropertyList.h"
 
 namespace {
 
@@ -142,4 +143,26 @@ TEST(DataSprite, ShareBonusIsGrantedOnceAndOnlyABigOneStampsShareTime) {
                 << "bonus " << c.bonus;
         });
     }
+}
+
+TEST(DataSprite, TimeStampsPast2038AreStoredAndReadWhole) {
+    runGame([](TestGame& game) {
+        DataManager* data = DataManager::getInstance();
+        // A file written before 2038 holds the stamps as small integers: they read the same.
+        data->setIntData("shareTime", 1'700'000'000);
+        EXPECT_EQ(data->getInt64Data("shareTime", 0), 1'700'000'000);
+
+        game.clock().setWall(4'102'444'800.0);  // 2100-01-01
+        data->setIntData("point", 29);
+        showGauge(game);
+        data->setIntData("tmpInsentive", 100);
+        DataSprite::getInstance()->giveShareInsentive();
+        for (const char* key : {"time", "shareTime"}) {
+            EXPECT_EQ(data->getInt64Data(key, 0), 4'102'444'800LL) << key;
+            EXPECT_EQ(engine::readValueMapFile(DataManager::saveFilePath()).at(key), engine::Value(4'102'444'800LL))
+                << key;
+            engine::UserDefaults::reset();  // the stored settings' copy, read from the disk
+            EXPECT_EQ(engine::UserDefaults::instance().getInt64(key, 0), 4'102'444'800LL) << key;
+        }
+    });
 }

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "core/DataManager.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "game/ResultLayer.h"
@@ -91,7 +92,7 @@ TEST_F(Input, SiblingGameBannerGoesWithTheChoice) {
     auto layer = openLevel(9, {{5, 0, 0, 0, 5}});
     DataManager& data = *DataManager::getInstance();
     data.setIntData("point", 3);
-    data.setIntData("shareTime", int(engine::currentClock().wallSecondsWhole()));
+    data.setInt64Data("shareTime", engine::currentClock().wallSecondsWhole());
     layer->selectLayer()->removeAllChildren();
     layer->gameStart(0);
     ASSERT_NE(layer->childByTag(GameLayer::kBannerTag), nullptr);
@@ -103,6 +104,20 @@ TEST_F(Input, SiblingGameBannerGoesWithTheChoice) {
     EXPECT_FALSE(layer->ballInHand());
     EXPECT_TRUE(host_->calls().empty()) << host_->calls().at(0).name;
     EXPECT_FALSE(engine::Director::instance().hasEnded());
+}
+
+TEST_F(Input, TheShareOfferWaitsThreeHoursPast2038Too) {
+    for (const int64_t since : {600, 10801}) {
+        openLevel(9, {{5, 0, 0, 0, 5}});
+        engine::Director::instance().platform()->virtualClock()->setWall(2'200'000'000.0);
+        DataManager& data = *DataManager::getInstance();
+        data.setIntData("point", 2);
+        data.setInt64Data("shareTime", 2'200'000'000LL - since);
+        auto layer = game().layer();
+        layer->selectLayer()->removeAllChildren();
+        layer->gameStart(0);
+        EXPECT_EQ(layer->shareOfferButton() != nullptr, since >= 10801) << since << " s since the share";
+    }
 }
 
 TEST_F(Input, TouchAtTheWindowCentreDropsAtTheFieldCentre) {

@@ -34,6 +34,7 @@
 #include "game/GameLayer.h"
 #include "online/StageLayer.h"
 #include "ui/MenuLayer.h"
+#include "ui/TarviAlert.h"
 #include "ui/TopLayer.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +204,14 @@ public:
             for (const engine::SpritePtr& tile : page->stageTiles()) numbers.push_back(tile->tag());
         std::sort(numbers.begin(), numbers.end());
         return numbers;
+    }
+    /// Presses the button of a one-button alert on screen; false when none shows.
+    bool closeAlert() {
+        auto alert = TarviAlert::getInstance();
+        if (!alert->parent() || !alert->closeButton()->isEnabled()) return false;
+        alert->closeButton()->activate();
+        frames(1);
+        return true;
     }
     /// The messages of every alert shown so far.
     std::vector<std::string> alertMessages() const {

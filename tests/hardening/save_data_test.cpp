@@ -18,6 +18,7 @@
 
 #include "LaunchedGame.h"
 #include "engine/io/PropertyList.h"
+#include "ui/Utility.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ struct DamagedSave {
     int points;                       // the energy the player sees
     std::vector<int> tiles;           // the tiles that react to taps
     bool keptAsBad;                   // saveData.db.bad holds the damaged file afterwards
+    const char* logLine = nullptr;    // a line the game logs about it, if any
 };
 
 std::vector<int> upTo(int last) {
@@ -93,6 +95,19 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><string>1,2,3</string>"
          "<key>point</key><integer>70</integer></dict></plist>",
          std::nullopt, 71, {1}, false},
+        // One value the reader does not take costs that value only: the stages stay.
+        {"one unreadable value",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+         "<key>dataStage</key><array><integer>1</integer><integer>2</integer><integer>3</integer>"
+         "<integer>4</integer><integer>5</integer></array>"
+         "<key>point</key><integer>40.0</integer></dict></plist>",
+         60, 61, upTo(10), true, "saveData.db: key \"point\", line 1: not an integer \"40.0\"; skipped it"},
+        {"one unreadable stage",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+         "<key>dataStage</key><array><integer>1</integer><integer>2</integer><integer>3</integer>"
+         "<integer>4</integer><integer>five</integer><integer>5</integer></array>"
+         "<key>point</key><integer>40</integer></dict></plist>",
+         std::nullopt, 41, upTo(10), true, "saveData.db: line 1: not an integer \"five\"; skipped it"},
         // Numbers at the int limits: every built-in row opens, nothing overflows.
         {"numbers at the int limits",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>dataStage</key><array>"
@@ -116,6 +131,9 @@ TEST(DamagedSaveFile, TheGameStartsOnWhatCanBeReadAndKeepsTheRest) {
             EXPECT_EQ(game.tappableTiles(), row.tiles);
             EXPECT_EQ(LaunchedGame::points(), row.points);
             EXPECT_TRUE(game.alertMessages().empty());
+            if (row.logLine) {
+                EXPECT_TRUE(game.logged(row.logLine)) << row.logLine;
+            }
 
             // The grid wrote "maxStage": an unreadable file was set aside first.
             EXPECT_EQ(fs::exists(game.dataDir / "saveData.db.bad"), row.keptAsBad);
@@ -174,14 +192,21 @@ TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
         LaunchOptions options;
         options.dataDir = row.breakIt(scratch.path);
         runLaunched(scratch, options, [&](LaunchedGame& game) {
-            game.launchToMenu();
+            // The first write (the energy catch-up at start-up) fails: the title
+            // tells the player that progress is not being saved, once.
+            game.launch();
+            game.seconds(2);
+            EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("SAVE_FAILED")});
+            EXPECT_TRUE(game.closeAlert());
+            game.tap({320, 500});
+            game.frames(2);
             EXPECT_EQ(game.screen(), "menu");
             EXPECT_EQ(game.tappableTiles(), std::vector<int>{1});
             payForABall(game);
             EXPECT_EQ(game.screen(), "game");
             EXPECT_EQ(LaunchedGame::points(), 98);  // the stored settings hold what the file could not
             EXPECT_TRUE(game.logged("cannot create"));
-            EXPECT_TRUE(game.alertMessages().empty());
+            EXPECT_EQ(game.alertMessages().size(), 1u);
         }, row.name);
     }
 }
@@ -225,8 +250,12 @@ TEST(FullDisk, WritesFailTheSaveStaysWholeAndTheStoredSettingsHoldTheValue) {
             EXPECT_EQ(game.screen(), "game");
             EXPECT_EQ(LaunchedGame::points(), 59);  // 60, one refilled by the gauge, two paid
             DataManager::getInstance()->setStageData(7);
+            game.frames(1);
         }
         EXPECT_TRUE(game.logged("cannot write"));
+        // The player is told once, on the game screen, that progress is not being saved.
+        EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("SAVE_FAILED")});
+        EXPECT_TRUE(game.closeAlert());
         // The save file on the disk is the one before: no stage lost, nothing half written.
         EXPECT_EQ(readFile(game.dataDir / "saveData.db"), before);
         EXPECT_EQ(temporaryFiles(game.dataDir), 0);

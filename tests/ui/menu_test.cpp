@@ -93,28 +93,25 @@ TEST(MenuLayerAlert, SetTextShowsAnErrorWithOneButton) {
     });
 }
 
-TEST(MenuLayerPages, PlacedByTheFocusTagAndTheTagKeptWhenTheMenuGoes) {
-    struct Case {
-        int focus;
-        int screens;  // the page's x in window widths
-        int z;
-    };
-    for (const Case& c : {Case{2001, 0, 9}, Case{2002, -1, 10}, Case{2000, 1, 10}, Case{2003, 2, 10},
-                          Case{1998, -1, 10}, Case{2004, 1, 10}}) {
+TEST(MenuLayerPages, AStoredFocusThatNamesNoPageShowsTheFirstPageAndIsStoredSo) {
+    // Only the stage grid (2001) is a page: every other stored tag, however it
+    // got there, puts the grid on screen and is replaced by 2001 when the menu goes.
+    for (const int focus : {2001, 2002, 2000, 2003, 1998, 2004, 0, -2147483647 - 1}) {
         runGame([&](TestGame& game) {
-            DataManager::getInstance()->setIntData("dataMenuFocus", c.focus);
+            DataManager::getInstance()->setIntData("dataMenuFocus", focus);
             auto menu = openMenu(game);
             ASSERT_EQ(menu->pages().size(), 1u);
             const auto& page = menu->pages()[0];
             EXPECT_EQ(page->tag(), MenuLayer::kStagePageTag);
-            EXPECT_FLOAT_EQ(page->position().x, c.screens * game.director().winSize().width) << c.focus;
-            EXPECT_EQ(page->localZOrder(), c.z) << c.focus;
+            EXPECT_EQ(menu->focusTag(), MenuLayer::kStagePageTag) << focus;
+            EXPECT_FLOAT_EQ(page->position().x, 0) << focus;
+            EXPECT_EQ(page->localZOrder(), 9) << focus;
 
             DataManager::getInstance()->setIntData("dataMenuFocus", 0);
             menu.reset();
             game.director().replaceScene(engine::Scene::create());
             game.frames(1);
-            EXPECT_EQ(DataManager::getInstance()->getIntData("dataMenuFocus", -1), c.focus);
+            EXPECT_EQ(DataManager::getInstance()->getIntData("dataMenuFocus", -1), MenuLayer::kStagePageTag) << focus;
         });
     }
 }

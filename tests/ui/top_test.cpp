@@ -51,11 +51,14 @@ TEST(TopLayerSplash, TheSplashFadesBeforeTheTitleTakesTaps) {
     });
 }
 
-TEST(TopLayerSplash, NoSplashOnceItWasShownThisLaunch) {
+TEST(TopLayerSplash, WithoutASplashTheTitleViewIsThereAtOnceAndTakesTaps) {
     runGame([](TestGame& game) {
         auto title = openTitle(game, true);
-        game.seconds(2);
-        EXPECT_TRUE(title->children().empty());
+        game.frames(1);
+        EXPECT_EQ(title->children().size(), 4u);  // badge, two logo layers, start prompt
+        tapTitle(game);
+        game.frames(1);
+        EXPECT_TRUE(onMenu(game));
     });
 }
 

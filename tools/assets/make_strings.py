@@ -36,6 +36,13 @@ STRINGS = {
         "아직 새 스테이지가 없어요.\n조금만 기다려 주세요!",
         "暂时还没有新关卡。\n敬请期待！",
     ),
+    "SAVE_FAILED": (
+        True, False,
+        "Your progress is not being\nsaved: the game's data folder\nis full or cannot be written.",
+        "進行状況を保存できません。\nデータの保存先がいっぱいか、\n書き込みできない状態です。",
+        "진행 상황을 저장할 수 없습니다.\n저장 공간이 가득 찼거나\n쓸 수 없는 상태입니다.",
+        "无法保存游戏进度。\n数据文件夹已满\n或无法写入。",
+    ),
     # Caption in the middle of each ball-size button (size 28); the price
     # ("%dpt") stands to its right.
     "NEED_POINT": (True, True, "COST", "消費", "소모", "消耗"),

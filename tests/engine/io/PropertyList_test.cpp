@@ -66,6 +66,37 @@ TEST(PropertyList, PythonsPlistlibReadsWhatTheEngineWrites) {
     EXPECT_EQ(std::string(buffer, n), "42 9000000000 0.1 3.0 True Pomu <plus> & \"friends\" [1, 'two', [], {}] 2 ''\n");
 }
 
+TEST(PropertyList, CharactersXmlCannotHoldAreLeftOutOfTheWrittenText) {
+    struct Case {
+        std::string written, read;
+    };
+    const Case cases[] = {
+        {std::string("a\0b", 3), "ab"},
+        {"\x01\x08\x0b\x0c\x1b[1m\x1f", "[1m"},
+        {"tab\tand\nline", "tab\tand\nline"},
+        {"\x7f\xc2\x85", "\x7f\xc2\x85"},              // DEL and NEL are allowed
+        {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\xef\xbf\xbd"},  // U+FFFE, U+FFFF go; U+FFFD stays
+        {"\xff\xfe x \xc3", " x "},                     // bytes that are no UTF-8
+        {"\xc0\xaf\xed\xa0\x80", ""},                   // an overlong '/', a surrogate
+        {"ぽむ\xf0\x9f\x8e\x88", "ぽむ\xf0\x9f\x8e\x88"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = engine::formatPropertyList(Value(ValueMap{{"key" + c.written, Value(c.written)}}));
+        engine::PlistReadResult result = engine::parsePropertyList(text);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.value, Value(ValueMap{{"key" + c.read, Value(c.read)}})) << text;
+        for (char byte : text) EXPECT_TRUE(byte == '\t' || byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << text;
+    }
+    // Keys that lose characters take their place by what is written, once each,
+    // so writing what was read gives the same text again.
+    const std::string text = engine::formatPropertyList(
+        Value(ValueMap{{"a\x01z", Value(1)}, {"ab", Value(2)}, {"b", Value(3)}, {"b\x02", Value(4)}}));
+    engine::PlistReadResult read = engine::parsePropertyList(text);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, Value(ValueMap{{"ab", Value(2)}, {"az", Value(1)}, {"b", Value(3)}}));
+    EXPECT_EQ(engine::formatPropertyList(read.value), text);
+}
+
 TEST(PropertyList, AFileWrittenByPlistlibReadsCorrectly) {
     engine::PlistReadResult result = engine::readPropertyListFile(kFixtures + "written_by_plistlib.plist");
     ASSERT_TRUE(result.ok()) << result.error;
@@ -111,6 +142,42 @@ TEST(PropertyList, BadInputIsAnErrorNamingTheLine) {
     EXPECT_NE(engine::parsePropertyList("<dict/>").error.find("expected <plist>"), std::string::npos);
     EXPECT_EQ(engine::readPropertyListFile("/no/such/file.plist").error, "file not found");
     EXPECT_TRUE(engine::readValueMapFile("/no/such/file.plist").empty());
+}
+
+TEST(PropertyList, TheSkippingReadingLeavesOutOnlyTheElementsItCannotRead) {
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>point</key><integer>40.0</integer>\n"          // line 4
+        "<key>stages</key><array><integer>1</integer><integer>2x</integer><integer>3</integer>\n"
+        "<color/></array>\n"                                // line 6
+        "<string>stray</string>\n"                            // line 7
+        "<key>inner</key><dict><key>a</key><real>fast</real><key>b</key><true/></dict>\n"
+        "<key>maxStage</key><integer>60</integer>\n"
+        "<key>last</key>\n"                                   // line 10
+        "</dict></plist>";
+    engine::PlistReadResult strict = engine::parsePropertyList(text);
+    EXPECT_FALSE(strict.ok());
+
+    engine::PlistReadResult read = engine::parsePropertyList(text, engine::PlistReading::SkipBadElements);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, Value(ValueMap{{"stages", Value(ValueVector{Value(1), Value(3)})},
+                                         {"inner", Value(ValueMap{{"b", Value(true)}})},
+                                         {"maxStage", Value(60)}}));
+    EXPECT_EQ(read.skipped, (std::vector<std::string>{
+                                "key \"point\", line 4: not an integer \"40.0\"",
+                                "line 5: not an integer \"2x\"",
+                                "line 6: unknown element <color>",
+                                "line 7: expected <key>, found <string>",
+                                "key \"a\", line 8: not a number \"fast\"",
+                                "key \"last\", line 10: key \"last\" has no value",
+                            }));
+
+    // What is not well-formed, or has no readable root, still fails whole.
+    for (const char* bad : {"<plist><dict><key>a</key>", "<plist><integer>x</integer></plist>", "<dict/>"}) {
+        engine::PlistReadResult result = engine::parsePropertyList(bad, engine::PlistReading::SkipBadElements);
+        EXPECT_FALSE(result.ok()) << bad;
+        EXPECT_TRUE(result.value.isNull()) << bad;
+    }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(NumberRanges, OutOfRangeValuesAreBadInputNamedInTheMessage) {
          "replay.jsonl:1: \"clock\""},
         // Each line in range, together beyond it.
         {false, {"--headless", "--frames", "2", "--replay", "REPLAY"},
-         "{\"frame\":0,\"clock\":2000000000}\n{\"frame\":1,\"clock\":2000000000}\n", "replay.jsonl:2: "},
+         "{\"frame\":0,\"clock\":200000000000}\n{\"frame\":1,\"clock\":200000000000}\n", "replay.jsonl:2: "},
         {true, {"sim", "3", "--size", "1", "--x", "320", "--at", "1e300"}, "", "--at"},
         {true, {"sim", "3", "--size", "1", "--x", "1e300", "--at", "1"}, "", "--x"},
         {true, {"sim", "3", "--size", "1", "--x", "-1", "--at", "1"}, "", "--x"},

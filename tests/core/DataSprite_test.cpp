@@ -156,7 +156,7 @@ TEST(DataSprite, TimeStampsPast2038AreStoredAndReadWhole) {
         data->setIntData("point", 29);
         showGauge(game);
         data->setIntData("tmpInsentive", 100);
-        DataSprite::getInstance()->giveShareInsentive();
+        DataSprite::getInstance()->giveShareInsentive(DataSprite::getInstance()->takeShareInsentive());
         for (const char* key : {"time", "shareTime"}) {
             EXPECT_EQ(data->getInt64Data(key, 0), 4'102'444'800LL) << key;
             EXPECT_EQ(engine::readValueMapFile(DataManager::saveFilePath()).at(key), engine::Value(4'102'444'800LL))

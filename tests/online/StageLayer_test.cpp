@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "OnlineTest.h"
+#include "WholeGrid.h"
 #include "bridge/NativeCodeLauncher.h"
 #include "bridge/RecordingHost.h"
 #include "core/DataManager.h"
@@ -68,16 +70,31 @@ engine::Vec2 onScreen(engine::Sprite* tile) {
     return tile->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
-/// Number of tiles carrying the clear mark.
-int clearMarks(StageLayer& page) {
-    int marks = 0;
-    for (int n = 1; n <= 200; ++n) {
-        if (engine::Sprite* tile = page.tileFor(n)) {
+/// What a player finds scrolling through the whole grid: the tiles drawn, those
+/// that react to taps, and the tiles carrying the clear mark, by number.
+struct SeenGrid {
+    std::set<int> drawn, tappable, marked;
+};
+
+SeenGrid seeGrid(StageLayer& page) {
+    SeenGrid seen;
+    scrollThroughGrid(page, [&] {
+        for (int n = 1; n <= 200; ++n) {
+            engine::Sprite* tile = page.tileFor(n);
+            if (!tile) continue;
+            seen.drawn.insert(n);
             for (const engine::NodePtr& child : tile->children())
-                marks += std::dynamic_pointer_cast<engine::Sprite>(child) ? 1 : 0;
+                if (std::dynamic_pointer_cast<engine::Sprite>(child)) seen.marked.insert(n);
         }
-    }
-    return marks;
+        for (const auto& tile : page.stageTiles()) seen.tappable.insert(tile->tag());
+    });
+    return seen;
+}
+
+std::set<int> upTo(int last) {
+    std::set<int> numbers;
+    for (int n = 1; n <= last; ++n) numbers.insert(n);
+    return numbers;
 }
 
 struct GridCase {
@@ -107,19 +124,12 @@ TEST_P(Grid, OpensTheRowsTheClearsEarn) {
         ASSERT_NE(open.page, nullptr);
         StageLayer& page = *open.page;
 
-        int drawn = 0;
-        for (int n = 1; n <= 200; ++n) {
-            if (page.tileFor(n)) {
-                ++drawn;
-                EXPECT_LE(n, c.drawnUpTo) << "tile " << n << " is drawn";
-            }
-        }
-        EXPECT_EQ(drawn, c.drawnUpTo);
-        ASSERT_EQ(static_cast<int>(page.stageTiles().size()), c.tappableUpTo);
-        int highest = 0;
-        for (const auto& tile : page.stageTiles()) highest = std::max(highest, tile->tag());
-        EXPECT_EQ(highest, c.tappableUpTo);
-        EXPECT_EQ(clearMarks(page), c.marks);
+        const SeenGrid seen = seeGrid(page);
+        EXPECT_EQ(seen.drawn, upTo(c.drawnUpTo));
+        EXPECT_EQ(seen.tappable, upTo(c.tappableUpTo));
+        EXPECT_EQ(static_cast<int>(seen.marked.size()), c.marks);
+        EXPECT_EQ(page.shownUpTo(), c.drawnUpTo);
+        EXPECT_EQ(page.tappableUpTo(), c.tappableUpTo);
 
         const std::vector<std::string> expected =
             c.requested ? std::vector<std::string>{server.base() + "plus/count.json"} : std::vector<std::string>{};

@@ -274,6 +274,63 @@ TEST(StageGridDrag, TwentyUnlocksScrollingTenDoesNot) {
     });
 }
 
+/// A node's rectangle on the window.
+engine::Rect onWindow(const engine::Node& node, engine::Size size) {
+    const engine::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+/// The overlap of two rectangles (empty when they do not meet).
+engine::Rect overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    const float x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const float y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct TitleCase {
+    const char* name;
+    std::vector<int> cleared;  // the sibling game installed; three additional stages
+};
+
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class UnderTheTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(UnderTheTitle, NoTileShowsThroughTheTitleWhereverTheGridIsScrolled) {
+    const TitleCase& c = GetParam();
+    StageServer server({{"/plus/count.json", kCount3}});
+    runGame([&](TestGame& game) {
+        askedForReview();
+        OpenMenu open(game, c.cleared, true, &server);
+        StageLayer& page = *open.page;
+        const engine::Rect title = onWindow(*page.title(), page.title()->contentSize());
+        const engine::Rect view = onWindow(*page.scrollView(), page.scrollView()->viewSize());
+        int seen = 0;
+        // Every offset from the bottom of the grid (where the additional grid
+        // opens) to its top (where the normal grid opens).
+        scrollThroughGrid(page, [&] {
+            for (int n = 1; n <= 200; ++n) {
+                engine::Sprite* tile = page.tileFor(n);
+                if (!tile) continue;
+                const engine::Rect shown = overlap(onWindow(*tile, tile->contentSize()), view);
+                if (shown.size.width <= 0 || shown.size.height <= 0) continue;
+                ++seen;
+                const engine::Rect covered = overlap(shown, title);
+                EXPECT_FALSE(covered.size.width > 0 && covered.size.height > 0)
+                    << "tile " << n << " shows under the title at offset " << page.scrollView()->contentOffset().y;
+            }
+        });
+        EXPECT_GT(seen, 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, UnderTheTitle,
+                         ::testing::Values(TitleCase{"NormalGridOfNineRows", range(1, 40)},
+                                           TitleCase{"AdditionalGridOfElevenRows", kLateClears}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
 struct EntryCase {
     const char* name;
     std::vector<int> cleared;

@@ -7,8 +7,9 @@
 //
 // The code is split by concern: StageLayer.cpp (set-up, the header, the
 // server request, the review prompt, the buttons), StageGrid.cpp (open rows,
-// the normal and additional grids) and StageInput.cpp (touches, tile
-// selection, the move to the game).
+// the normal and additional grids, the tiles built for the rows in and next to
+// the view as it scrolls) and StageInput.cpp (touches, tile selection, the
+// move to the game).
 
 #include <json/value.h>
 
@@ -75,6 +76,7 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     void onTouchMoved(engine::Touch& touch);
     void onTouchEnded(engine::Touch& touch);
+    /// Marks the touch as a scroll and builds the rows that came into reach.
     void scrollViewDidScroll(engine::ScrollView& view) override;
     void scrollViewDidZoom(engine::ScrollView& view) override;
 

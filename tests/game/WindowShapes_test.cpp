@@ -136,6 +136,13 @@ TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
                        Utility::getLocalizedString("YES"));
         game.step();
         expectOnWindow(*alert->verticalBar()->parent(), "alert dialog");
+        // Its dim layer covers the whole window, margins included.
+        const engine::Rect dim = onWindow(*alert->children().front());
+        const engine::Size win = engine::Director::instance().winSize();
+        EXPECT_LE(dim.origin.x, 0);
+        EXPECT_LE(dim.origin.y, 0);
+        EXPECT_GE(dim.origin.x + dim.size.width, win.width);
+        EXPECT_GE(dim.origin.y + dim.size.height, win.height);
     });
 }
 

@@ -25,4 +25,20 @@ void GameLayer::initCommon() {
     engine::Size win = field::window();
     initWithColor(engine::Color4{255, 255, 255, 255}, win.width, win.height);
     topView();
+    coverMargins();
+}
+
+void GameLayer::coverMargins() {
+    const float margin = field::margin();
+    if (margin <= 0) return;
+    // Black strips over the window's margins above and below the field, in
+    // front of the balls: a ball shows from the field's bottom edge on and
+    // leaves the screen at its top edge, as on a window of 9:16.
+    const float width = field::window().width / field::scale();
+    const float left = (field::window().width - width) / 2;
+    for (float y : {field::bottom() - margin, field::top()}) {
+        auto strip = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, width, margin);
+        strip->setPosition(left, y);
+        fieldLayer_->addChild(strip, kMarginZ);
+    }
 }

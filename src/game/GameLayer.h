@@ -1,8 +1,10 @@
 #pragma once
 // The game screen: one stage played attempt after attempt. The layer is the
-// window's size, scaled by s = H / 1136 about the window centre, so its field
-// is 640 × 1136 units with the bottom edge at B = (H − 1136) / 2 and the top
-// edge at T = (H + 1136) / 2 in the layer's own coordinates.
+// window's size, scaled by s = min(W / 640, H / 1136) about the window centre
+// (FieldLayout.h), so its field is 640 × 1136 units with the bottom edge at
+// B = (H − 1136) / 2 and the top edge at T = (H + 1136) / 2 in the layer's own
+// coordinates. On a window narrower than 9:16 the strips above and below the
+// field are covered in black.
 //
 // The code is split by concern: GameLayer.cpp (scene and set-up), GameRules.cpp
 // (per-frame rules, contacts, countdown, end of an attempt), GameInput.cpp
@@ -78,7 +80,7 @@ public:
     void setLoading(bool show);
 
     /// Common set-up: a white window-sized colour layer, the screen (topView)
-    /// and the first ball-size choice.
+    /// and the first ball-size choice, and the covers of the window's margins.
     void initCommon();
 
     // ---- overridable steps (the tutorial replaces some) --------------------
@@ -254,6 +256,12 @@ protected:
     bool isShotTaken_ = false;
 
 private:
+    /// The field layer's z-order of the margin covers: above the balls, their
+    /// trails and the walls.
+    static constexpr int kMarginZ = 9000;
+    /// Covers the window's strips above and below the field (none on a window
+    /// of 9:16 or wider).
+    void coverMargins();
     void enterAdditional(int n);
     void startWithDocument(const std::string& document);
     /// Reads `document`; false (problems logged) when it cannot be played.

@@ -1,13 +1,17 @@
-// The stage grid's contents: how many rows are open, and the two grids (the
-// built-in stages with their gating, or built-in and additional stages).
+// The stage grid's contents: how many rows are open, the two grids (the
+// built-in stages with their gating, or built-in and additional stages), and
+// the tiles, built only for the rows in and next to the view as it scrolls, so
+// a grid of a million stages costs what a screenful does.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/DataManager.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "game/FieldLayout.h"
 #include "online/StageLayer.h"
 #include "ui/LocalizedLabel.h"
 
@@ -41,6 +45,7 @@ int StageLayer::getMaxY() {
 void StageLayer::createContainer() {
     container_ = engine::ColorLayer::create(engine::Color4{0, 0, 255, 0});
     stageTiles_.clear();
+    builtRows_.clear();
 }
 
 engine::SpritePtr StageLayer::createTile(int column, int row, float contentHeight) {
@@ -58,20 +63,13 @@ engine::SpritePtr StageLayer::createTile(int column, int row, float contentHeigh
     const engine::Size size = tile->contentSize();
     label->setPosition(size.width / 2, size.height / 2);
     tile->addChild(label, 100);
-    return tile;
-}
 
-void StageLayer::addClearMarks(int highestTappable) {
-    for (const engine::Value& v : DataManager::getInstance()->getStageData()) {
-        const int n = v.asInt();
-        if (n == 0 || n > highestTappable) continue;
-        engine::NodePtr tile = container_->childByTag(n);
-        if (!tile) continue;
+    if (number <= tappableUpTo_ && std::binary_search(clearedNumbers_.begin(), clearedNumbers_.end(), number)) {
         auto mark = engine::Sprite::create("stage/stagebg.png");
-        const engine::Size size = tile->contentSize();
         mark->setPosition(size.width / 2, size.height / 2);
         tile->addChild(mark);
     }
+    return tile;
 }
 
 void StageLayer::addPromotion(float& contentHeight) {
@@ -95,35 +93,22 @@ void StageLayer::addPromotion(float& contentHeight) {
 void StageLayer::setNormalContents() {
     createContainer();
     DataManager::getInstance()->setIntData("maxStage", 50);
-    const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
 
     const int rows = std::min(getMaxY(), 10);
     int shownRows = (!siblingInstalled_ && rows >= 7) ? 9 : rows;
     float contentHeight = shownRows * kPitch + 280;
     // While fewer than three rows show, the first row opens one tile at a time.
-    const int highest = shownRows < 3 ? highestCleared(cleared) : 0;
+    const int highest = shownRows < 3 ? highestCleared(DataManager::getInstance()->getStageData()) : 0;
     if (!siblingInstalled_ && shownRows >= 7) {
         addPromotion(contentHeight);
         shownRows = 10;
     }
-
-    int highestTappable = 0;
-    for (int column = 0; column < 5; ++column) {
-        for (int row = 0; row < shownRows; ++row) {
-            const int number = 5 * row + column + 1;
-            if (shownRows == 1 && number > highest + 1) continue;
-            if (shownRows == 2 && row == 1 && highest == 4) {
-                shownRows = 1;
-                continue;
-            }
-            engine::SpritePtr tile = createTile(column, row, contentHeight);
-            if (siblingInstalled_ || row < 6) {
-                stageTiles_.push_back(tile);
-                highestTappable = std::max(highestTappable, number);
-            }
-        }
-    }
-    addClearMarks(highestTappable);
+    shownUpTo_ = 5 * shownRows;
+    // A first row that is the only one (also with 1 to 4 cleared and row two
+    // earned) shows the tiles up to the one after the highest cleared.
+    if (shownRows == 1 || (shownRows == 2 && highest == 4)) shownUpTo_ = std::min(5, highest + 1);
+    // Rows 6 to 9 (stages 31 to 50) need the sibling game.
+    tappableUpTo_ = siblingInstalled_ ? shownUpTo_ : std::min(shownUpTo_, 30);
     finishGrid(contentHeight, false);
 }
 
@@ -137,17 +122,9 @@ void StageLayer::setAdditionalContents() {
     // no tiles, and billions of them would put the tiles out of reach.
     const int rows = std::min(getMaxY(), (lastStage - 1) / 5 + 2);
     const float contentHeight = rows * kPitch + 330;
-    int highestTappable = 0;
-    for (int column = 0; column < 5; ++column) {
-        for (int row = 0; row < rows; ++row) {
-            const int number = 5 * row + column + 1;
-            if (number > lastStage) continue;
-            stageTiles_.push_back(createTile(column, row, contentHeight));
-            highestTappable = std::max(highestTappable, number);
-        }
-    }
+    shownUpTo_ = std::min(lastStage, 5 * rows);
+    tappableUpTo_ = shownUpTo_;
     addCover(rows, contentHeight);
-    addClearMarks(highestTappable);
     finishGrid(contentHeight, true);
 }
 
@@ -166,17 +143,30 @@ void StageLayer::addCover(int rows, float contentHeight) {
 }
 
 void StageLayer::finishGrid(float contentHeight, bool showBottom) {
+    contentHeight_ = contentHeight;
+    clearedNumbers_.clear();
+    for (const engine::Value& v : DataManager::getInstance()->getStageData()) clearedNumbers_.push_back(v.asInt());
+    std::sort(clearedNumbers_.begin(), clearedNumbers_.end());
+
     const engine::Size win = engine::Director::instance().winSize();
     const float s = scaleX();
-    const engine::Size viewSize{win.width / s, (win.height - 154) / s};
+    const float bottom = (win.height - 1136) / 2;
+    engine::Size viewSize{win.width / s, (field::shownHeight() - 154) / s};
+    // The view ends below the title, so no tile scrolls under it; the content
+    // is shortened by as much, so the grid rests and scrolls as before.
+    const float titleBottom = title_->position().y - title_->contentSize().height / 2;
+    const float cut = std::max(0.0f, bottom + 50 + viewSize.height - titleBottom);
+    viewSize.height -= cut;
+    const float scrolledHeight = contentHeight - 100 - cut;
+
     scrollView_ = engine::ScrollView::create(viewSize, container_);
     // The view spans the window's width; its lower edge is 50 above the page's bottom.
-    scrollView_->setPosition(win.width / 2 - viewSize.width / 2, (win.height - 1136) / 2 + 50);
-    scrollView_->setContentSize({win.width, contentHeight - 100});
+    scrollView_->setPosition(win.width / 2 - viewSize.width / 2, bottom + 50);
+    scrollView_->setContentSize({win.width, scrolledHeight});
     scrollView_->setDirection(engine::ScrollDirection::Vertical);
     scrollView_->setBounceable(false);
     const float centred = (viewSize.width - win.width) / 2;
-    const float topFirst = viewSize.height - (contentHeight - 100);
+    const float topFirst = viewSize.height - scrolledHeight;
     scrollView_->setContentOffset({centred, showBottom ? 0 : topFirst});
     scrollView_->setDelegate(this);
     scrollHolder_->addChild(scrollView_);
@@ -185,7 +175,42 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
     selectionFrame_->setVisible(false);
     container_->addChild(selectionFrame_, 1000);
 
+    buildVisibleRows();
     setCommonContents();
+}
+
+void StageLayer::buildVisibleRows() {
+    if (!container_ || !scrollView_) return;
+    // The container's heights seen through the view, widened by a row and a
+    // half on each side: the rows there are built, all others let go. Row r's
+    // centre is at contentHeight − 124 r − 272. In double: a grid of a million
+    // stages is 25 million units high.
+    const double low = -double(scrollView_->contentOffset().y);
+    const double high = low + scrollView_->viewSize().height;
+    const double reach = 1.5 * kPitch, firstCentre = double(contentHeight_) - 272;
+    const int rowsWithTiles = (shownUpTo_ + 4) / 5;
+    const int first = std::max(0, int(std::ceil((firstCentre - high - reach) / kPitch)));
+    const int last = std::min(rowsWithTiles - 1, int(std::floor((firstCentre - low + reach) / kPitch)));
+
+    for (auto it = builtRows_.begin(); it != builtRows_.end();) {
+        if (it->first >= first && it->first <= last) {
+            ++it;
+            continue;
+        }
+        for (const engine::SpritePtr& tile : it->second) container_->removeChild(tile, true);
+        it = builtRows_.erase(it);
+    }
+    for (int row = first; row <= last; ++row) {
+        if (builtRows_.count(row)) continue;
+        std::vector<engine::SpritePtr>& tiles = builtRows_[row];
+        for (int column = 0; column < 5 && 5 * row + column + 1 <= shownUpTo_; ++column)
+            tiles.push_back(createTile(column, row, contentHeight_));
+    }
+
+    stageTiles_.clear();
+    for (const auto& [row, tiles] : builtRows_)
+        for (const engine::SpritePtr& tile : tiles)
+            if (tile->tag() <= tappableUpTo_) stageTiles_.push_back(tile);
 }
 
 engine::Sprite* StageLayer::tileFor(int number) const {

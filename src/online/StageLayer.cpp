@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "core/SoundManager.h"
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "online/HttpManager.h"
 #include "ui/MenuLayer.h"
 #include "ui/TarviAlert.h"
@@ -51,10 +52,11 @@ StageLayer::~StageLayer() {
 void StageLayer::initialize() {
     const engine::Size win = engine::Director::instance().winSize();
     initWithColor(engine::Color4{255, 0, 0, 0}, win.width, win.height);
-    // Scaled about the window centre so the field is 640 × 1136 units.
+    // Scaled about the window centre so the field is 640 × 1136 units, all of
+    // it on the window whatever its shape.
     setIgnoreAnchorForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setScale(win.height / 1136);
+    setScale(field::scale());
 
     levelToStart_ = 0;
     siblingInstalled_ =
@@ -110,10 +112,10 @@ void StageLayer::buildFrame() {
     gauge->init();
     addChild(gauge, 999999);
 
-    auto title = engine::Sprite::create("plus/stage/title.png");
+    title_ = engine::Sprite::create("plus/stage/title.png");
     // Below the energy display, above the first row.
-    title->setPosition(win.width / 2, top - 125);
-    addChild(title, 9999);
+    title_->setPosition(win.width / 2, top - 125);
+    addChild(title_, 9999);
 }
 
 void StageLayer::requestAdditionCount() {
@@ -171,6 +173,9 @@ void StageLayer::pushAd(engine::MenuItem&) {
     engine::Director::instance().end();
 }
 
-void StageLayer::scrollViewDidScroll(engine::ScrollView&) { scrolled_ = true; }
+void StageLayer::scrollViewDidScroll(engine::ScrollView&) {
+    scrolled_ = true;
+    buildVisibleRows();
+}
 
 void StageLayer::scrollViewDidZoom(engine::ScrollView&) {}

@@ -7,11 +7,13 @@
 //
 // The code is split by concern: StageLayer.cpp (set-up, the header, the
 // server request, the review prompt, the buttons), StageGrid.cpp (open rows,
-// the normal and additional grids) and StageInput.cpp (touches, tile
-// selection, the move to the game).
+// the normal and additional grids, the tiles built for the rows in and next to
+// the view as it scrolls) and StageInput.cpp (touches, tile selection, the
+// move to the game).
 
 #include <json/value.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -74,12 +76,18 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     void onTouchMoved(engine::Touch& touch);
     void onTouchEnded(engine::Touch& touch);
+    /// Marks the touch as a scroll and builds the rows that came into reach.
     void scrollViewDidScroll(engine::ScrollView& view) override;
     void scrollViewDidZoom(engine::ScrollView& view) override;
 
     // ---- what tests and tools look at --------------------------------------
-    /// The tiles that react to taps, in creation order.
+    /// The built tiles that react to taps (the rows in and next to the view), by number.
     const std::vector<engine::SpritePtr>& stageTiles() const { return stageTiles_; }
+    /// The grid holds the tiles 1 to shownUpTo(); 1 to tappableUpTo() react to taps.
+    int shownUpTo() const { return shownUpTo_; }
+    int tappableUpTo() const { return tappableUpTo_; }
+    /// The title "plus/stage/title.png" above the grid.
+    engine::Sprite* title() const { return title_.get(); }
     /// The grid container (nullptr until the grid is built).
     engine::Node* container() const { return container_.get(); }
     engine::ScrollView* scrollView() const { return scrollView_.get(); }
@@ -93,7 +101,8 @@ public:
     int additionalCount() const { return additionalCount_; }
     bool isSiblingInstalled() const { return siblingInstalled_; }
     bool isScrollUnlocked() const { return scrollUnlocked_; }
-    /// The tile showing `number` (shown or not tappable), or nullptr.
+    /// The built tile showing `number` (tappable or not), or nullptr when the
+    /// grid has no such tile or its row is out of the view's reach.
     engine::Sprite* tileFor(int number) const;
 
 private:
@@ -104,12 +113,23 @@ private:
     // StageGrid.cpp
     void createContainer();
     engine::SpritePtr createTile(int column, int row, float contentHeight);
-    void addClearMarks(int highestTappable);
+    /// Builds the tiles of the rows in and next to the view and lets the
+    /// others go; called whenever the grid scrolls.
+    void buildVisibleRows();
     void finishGrid(float contentHeight, bool showBottom);
     void addPromotion(float& contentHeight);
     void addCover(int rows, float contentHeight);
 
     std::vector<engine::SpritePtr> stageTiles_;
+    /// The built tiles by row.
+    std::map<int, std::vector<engine::SpritePtr>> builtRows_;
+    /// The grid holds tiles 1 to shownUpTo_; tiles 1 to tappableUpTo_ react.
+    int shownUpTo_ = 0;
+    int tappableUpTo_ = 0;
+    float contentHeight_ = 0;
+    /// The cleared-stage list, sorted, for the clear marks of new tiles.
+    std::vector<int> clearedNumbers_;
+    engine::SpritePtr title_;
     std::shared_ptr<engine::Layer> scrollHolder_;
     engine::ScrollViewPtr scrollView_;
     std::shared_ptr<engine::ColorLayer> container_;

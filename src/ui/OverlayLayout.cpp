@@ -1,6 +1,7 @@
 #include "ui/OverlayLayout.h"
 
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 
 namespace overlay {
 
@@ -13,8 +14,10 @@ void buildBase(engine::ColorLayer& layer) {
     layer.setIgnoreAnchorForPosition(true);
     layer.setPosition(0, 0);
 
-    const float dimWidth = win.width * 1136 / win.height + 10;
-    const float dimHeight = 1136 + 10;
+    // The window in the overlay's units (it is shown at the field's scale):
+    // on a window narrower than 9:16 also the margins above and below the field.
+    const float dimWidth = win.width * field::kHeight / field::shownHeight() + 10;
+    const float dimHeight = field::kHeight + 2 * field::margin() + 10;
     auto dim = engine::ColorLayer::create({0, 0, 0, 200}, dimWidth, dimHeight);
     dim->setPosition((win.width - dimWidth) / 2, (win.height - dimHeight) / 2);
     layer.addChild(dim);

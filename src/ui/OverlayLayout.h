@@ -10,8 +10,8 @@ namespace overlay {
 inline constexpr int kZOrder = 9999999;
 
 /// Makes `layer` a transparent window-sized layer centred on its host, with a
-/// black dim layer (opacity 200) covering a window 1136 units high plus 5 units
-/// on every side.
+/// black dim layer (opacity 200) covering the window, shown at the field's
+/// scale (1136 units high on a window of 9:16 or wider), plus 5 units on every side.
 void buildBase(engine::ColorLayer& layer);
 
 }  // namespace overlay

@@ -2,6 +2,7 @@
 
 #include "core/Trace.h"
 #include "engine/scene/Director.h"
+#include "game/FieldLayout.h"
 #include "ui/OverlayLayout.h"
 #include "ui/TarviLoading.h"
 
@@ -79,8 +80,8 @@ void TarviAlert::initialize() {
 
 bool TarviAlert::showAlert(engine::Node* host) {
     if (parent() || !host) return false;
-    const float windowScale = engine::Director::instance().winSize().height / 1136;
-    setScale(windowScale / host->scaleX());
+    // Shown at the field's scale, so the dialog fits a phone-shaped window too.
+    setScale(field::scale() / host->scaleX());
     host->addChild(self(), overlay::kZOrder);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "engine/scene/Director.h"
 #include "game/GameLayer.h"
 #include "online/StageLayer.h"
+#include "online/WholeGrid.h"
 #include "ui/MenuLayer.h"
 #include "ui/TarviAlert.h"
 #include "ui/TopLayer.h"
@@ -197,13 +199,14 @@ public:
         auto menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
         return menu ? dynamic_cast<StageLayer*>(menu->childByTag(MenuLayer::kStagePageTag).get()) : nullptr;
     }
-    /// The stage tiles a player can tap, by number.
+    /// The stage tiles a player can tap, scrolling through the whole grid, by number.
     std::vector<int> tappableTiles() const {
-        std::vector<int> numbers;
+        std::set<int> numbers;
         if (StageLayer* page = grid())
-            for (const engine::SpritePtr& tile : page->stageTiles()) numbers.push_back(tile->tag());
-        std::sort(numbers.begin(), numbers.end());
-        return numbers;
+            scrollThroughGrid(*page, [&] {
+                for (const engine::SpritePtr& tile : page->stageTiles()) numbers.insert(tile->tag());
+            });
+        return {numbers.begin(), numbers.end()};
     }
     /// Presses the button of a one-button alert on screen; false when none shows.
     bool closeAlert() {

@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "LaunchedGame.h"
+#include "engine/scene/Label.h"
 #include "online/OnlineTest.h"
 
 namespace {
@@ -75,6 +76,71 @@ TEST(CraftedHandOver, OnlyStageNumbersAreRecordedAndTheGridStaysInReach) {
             // Every tappable tile lies within the scrolled grid, not billions of units away.
             ASSERT_NE(game.grid(), nullptr);
             EXPECT_LT(game.grid()->container()->contentSize().height, 12 * 124 + 330 + 1);
+        }, row.name);
+    }
+}
+
+namespace {
+
+/// The number shown on a built tile (its label), or "" when it has none.
+std::string shownNumber(const engine::Sprite& tile) {
+    for (const engine::NodePtr& child : tile.children())
+        if (auto* label = dynamic_cast<engine::Label*>(child.get())) return label->string();
+    return "";
+}
+
+/// How many tiles the grid has built.
+int builtTiles(StageLayer& page) {
+    int built = 0;
+    for (const engine::NodePtr& child : page.container()->children())
+        built += child->tag() > 0 && dynamic_cast<engine::Sprite*>(child.get()) != nullptr &&
+                 !shownNumber(*static_cast<engine::Sprite*>(child.get())).empty();
+    return built;
+}
+
+}  // namespace
+
+TEST(CraftedHandOver, AVeryHighStageAndAHugeCountBuildNoMoreTilesThanAScreenShows) {
+    struct Row {
+        const char* name;
+        std::string text;  // handed over
+        int count;         // the server's count of additional stages
+        int newest;        // the last tile of the grid, shown at the bottom when it opens
+    };
+    const Row rows[] = {
+        {"a link to stage 2000, 2000 additional stages", "46+47+48+49+2000", 2000, 2000},
+        {"the late built-in stages, 2000 additional stages", "46+47+48+49", 2000, 55},
+        {"a link to stage 1000000, 4 additional stages", "46+47+48+49+1000000", 4, 54},
+    };
+    // Nine rows show in the view; one more at each edge is built ahead.
+    constexpr int kScreenful = 5 * 12;
+    for (const Row& row : rows) {
+        StageServer server({{"/plus/count.json", {200, "{\"count\":" + std::to_string(row.count) + "}"}}});
+        ScratchDir scratch;
+        LaunchOptions options;
+        options.server = server.base();
+        options.sibling = true;
+        runLaunched(scratch, options, [&](LaunchedGame& game) {
+            DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+            handOverFromTheHost(row.text);
+            game.launchToMenu();
+            ASSERT_TRUE(game.answerRequests());
+            StageLayer* page = game.grid();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(DataManager::getInstance()->getIntData("maxStage", 0), 50 + row.count);
+            EXPECT_LE(builtTiles(*page), kScreenful);
+
+            // The newest tile shows its own number and reacts; the grid still
+            // runs from stage 1, however far it has to be scrolled.
+            engine::Sprite* newest = page->tileFor(row.newest);
+            ASSERT_NE(newest, nullptr);
+            EXPECT_EQ(shownNumber(*newest), std::to_string(row.newest));
+            EXPECT_EQ(page->tileFor(row.newest + 1), nullptr);
+            EXPECT_EQ(page->tappableUpTo(), row.newest);
+            page->scrollView()->setContentOffset(page->scrollView()->minContainerOffset());
+            ASSERT_NE(page->tileFor(1), nullptr);
+            EXPECT_EQ(shownNumber(*page->tileFor(1)), "1");
+            EXPECT_LE(builtTiles(*page), kScreenful);
         }, row.name);
     }
 }

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "OnlineTest.h"
+#include "WholeGrid.h"
 #include "bridge/NativeCodeLauncher.h"
 #include "bridge/RecordingHost.h"
 #include "core/DataManager.h"
@@ -68,16 +70,31 @@ engine::Vec2 onScreen(engine::Sprite* tile) {
     return tile->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
-/// Number of tiles carrying the clear mark.
-int clearMarks(StageLayer& page) {
-    int marks = 0;
-    for (int n = 1; n <= 200; ++n) {
-        if (engine::Sprite* tile = page.tileFor(n)) {
+/// What a player finds scrolling through the whole grid: the tiles drawn, those
+/// that react to taps, and the tiles carrying the clear mark, by number.
+struct SeenGrid {
+    std::set<int> drawn, tappable, marked;
+};
+
+SeenGrid seeGrid(StageLayer& page) {
+    SeenGrid seen;
+    scrollThroughGrid(page, [&] {
+        for (int n = 1; n <= 200; ++n) {
+            engine::Sprite* tile = page.tileFor(n);
+            if (!tile) continue;
+            seen.drawn.insert(n);
             for (const engine::NodePtr& child : tile->children())
-                marks += std::dynamic_pointer_cast<engine::Sprite>(child) ? 1 : 0;
+                if (std::dynamic_pointer_cast<engine::Sprite>(child)) seen.marked.insert(n);
         }
-    }
-    return marks;
+        for (const auto& tile : page.stageTiles()) seen.tappable.insert(tile->tag());
+    });
+    return seen;
+}
+
+std::set<int> upTo(int last) {
+    std::set<int> numbers;
+    for (int n = 1; n <= last; ++n) numbers.insert(n);
+    return numbers;
 }
 
 struct GridCase {
@@ -107,19 +124,12 @@ TEST_P(Grid, OpensTheRowsTheClearsEarn) {
         ASSERT_NE(open.page, nullptr);
         StageLayer& page = *open.page;
 
-        int drawn = 0;
-        for (int n = 1; n <= 200; ++n) {
-            if (page.tileFor(n)) {
-                ++drawn;
-                EXPECT_LE(n, c.drawnUpTo) << "tile " << n << " is drawn";
-            }
-        }
-        EXPECT_EQ(drawn, c.drawnUpTo);
-        ASSERT_EQ(static_cast<int>(page.stageTiles().size()), c.tappableUpTo);
-        int highest = 0;
-        for (const auto& tile : page.stageTiles()) highest = std::max(highest, tile->tag());
-        EXPECT_EQ(highest, c.tappableUpTo);
-        EXPECT_EQ(clearMarks(page), c.marks);
+        const SeenGrid seen = seeGrid(page);
+        EXPECT_EQ(seen.drawn, upTo(c.drawnUpTo));
+        EXPECT_EQ(seen.tappable, upTo(c.tappableUpTo));
+        EXPECT_EQ(static_cast<int>(seen.marked.size()), c.marks);
+        EXPECT_EQ(page.shownUpTo(), c.drawnUpTo);
+        EXPECT_EQ(page.tappableUpTo(), c.tappableUpTo);
 
         const std::vector<std::string> expected =
             c.requested ? std::vector<std::string>{server.base() + "plus/count.json"} : std::vector<std::string>{};
@@ -263,6 +273,63 @@ TEST(StageGridDrag, TwentyUnlocksScrollingTenDoesNot) {
         EXPECT_EQ(open.page->scrollView()->direction(), engine::ScrollDirection::Vertical);
     });
 }
+
+/// A node's rectangle on the window.
+engine::Rect onWindow(const engine::Node& node, engine::Size size) {
+    const engine::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+/// The overlap of two rectangles (empty when they do not meet).
+engine::Rect overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    const float x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const float y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct TitleCase {
+    const char* name;
+    std::vector<int> cleared;  // the sibling game installed; three additional stages
+};
+
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class UnderTheTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(UnderTheTitle, NoTileShowsThroughTheTitleWhereverTheGridIsScrolled) {
+    const TitleCase& c = GetParam();
+    StageServer server({{"/plus/count.json", kCount3}});
+    runGame([&](TestGame& game) {
+        askedForReview();
+        OpenMenu open(game, c.cleared, true, &server);
+        StageLayer& page = *open.page;
+        const engine::Rect title = onWindow(*page.title(), page.title()->contentSize());
+        const engine::Rect view = onWindow(*page.scrollView(), page.scrollView()->viewSize());
+        int seen = 0;
+        // Every offset from the bottom of the grid (where the additional grid
+        // opens) to its top (where the normal grid opens).
+        scrollThroughGrid(page, [&] {
+            for (int n = 1; n <= 200; ++n) {
+                engine::Sprite* tile = page.tileFor(n);
+                if (!tile) continue;
+                const engine::Rect shown = overlap(onWindow(*tile, tile->contentSize()), view);
+                if (shown.size.width <= 0 || shown.size.height <= 0) continue;
+                ++seen;
+                const engine::Rect covered = overlap(shown, title);
+                EXPECT_FALSE(covered.size.width > 0 && covered.size.height > 0)
+                    << "tile " << n << " shows under the title at offset " << page.scrollView()->contentOffset().y;
+            }
+        });
+        EXPECT_GT(seen, 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, UnderTheTitle,
+                         ::testing::Values(TitleCase{"NormalGridOfNineRows", range(1, 40)},
+                                           TitleCase{"AdditionalGridOfElevenRows", kLateClears}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 struct EntryCase {
     const char* name;

@@ -29,8 +29,11 @@ echo '{}' >"$work/settings.json"
 # 2026-01-01 00:00 UTC: any fixed time will do; it keeps the energy clock still between runs.
 readonly clock=1767225600
 
+# The window of the runs; the phone-shaped pictures at the end change it.
+size=640x1136
+
 # shoot DATA NAME PATTERN FRAMES [--screenshot F:FILE.png]... [OPTION|LINK]...
-# Plays one run of FRAMES frames with its save data in the folder DATA (under
+# Plays one run of FRAMES frames, on a window of $size pixels, with its save data in the folder DATA (under
 # the work folder; a new name is a fresh, empty folder). FILE names are taken
 # relative to the output folder. The run's trace must contain PATTERN (a
 # fixed string).
@@ -48,7 +51,7 @@ shoot() {
         fi
     done
     local trace="$work/$name.trace.jsonl" log="$work/$name.log"
-    if ! "$game" --headless --size 640x1136 --settings "$work/settings.json" --language en \
+    if ! "$game" --headless --size "$size" --settings "$work/settings.json" --language en \
         --clock "$clock" --data-dir "$data" --frames "$frames" --trace "$trace" "${args[@]}" >"$log" 2>&1; then
         echo "make_screenshots: $name: pomu-plus failed" >&2
         cat "$log" >&2
@@ -96,5 +99,18 @@ shoot lost lost '"cleared":false' 320 --stage 41 --replay "$replays/stage41-no-d
 # Additional stage 2 from the bundled stages: the loading overlay stays at
 # least 0.5 s (30 frames) over the game screen while the stage downloads.
 shoot loading loading 'plusadditions/2.json' 40 --stage 52 --screenshot 15:loading.png
+
+# A phone-shaped window (1080 × 2340 pixels, 19.5:9): the field keeps its
+# whole width, with black margins above and below it. The grid as above (the
+# first visit only shows the review prompt); stage 41's clearing drop with the
+# replay's touches 125.33 units higher, as the field sits that much higher on
+# this window, at the frame the dropped ball meets the first balls.
+size=1080x2340
+shoot phone-grid phone-alert '"event":"alert"' 270 --replay "$replays/tap-title.jsonl" \
+    "pomu-plus://clear/$(seq -s+ 1 22)"
+shoot phone-grid phone-stage-grid '"layer":"menu"' 270 --replay "$replays/tap-title.jsonl" \
+    --screenshot 260:phone-stage-grid.png
+shoot phone-in-play phone-in-play '"event":"drop"' 180 --stage 41 --replay "$replays/stage41-clear-phone.jsonl" \
+    --screenshot 178:phone-in-play.png
 
 echo "screenshots written to $out"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DataFolderClaim.h"
 #include "DesktopHost.h"
 #include "ProgramOptions.h"
 #include "RecordingPlatform.h"
@@ -176,6 +177,15 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
     return "";
 }
 
+/// The data folder the game writes, absolute and without a trailing slash.
+std::string dataFolder() {
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(engine::FileUtils::instance().writablePath(), ec);
+    std::string text = (ec ? fs::absolute(engine::FileUtils::instance().writablePath()) : dir).string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
 /// The headless platform (with the recording host, which launches nothing)
 /// or a window (with the desktop host); nullptr when no window opens.
 std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) {
@@ -226,6 +236,9 @@ int runProgram(const std::vector<std::string>& args) {
         return 1;
     }
     if (std::string why = configureFilesAndSettings(options, resources); !why.empty()) return usageError(why);
+    // One game per data folder: a second start hands its link over and ends here.
+    DataFolderClaim claim;
+    if (std::optional<int> status = claimDataFolder(dataFolder(), options.link, claim)) return *status;
 
     if (!options.traceFile.empty()) {
         run.trace = std::make_unique<TraceFile>();
@@ -260,6 +273,7 @@ int runProgram(const std::vector<std::string>& args) {
             return stage > 0 ? StageLayer::createGameScene(stage) : TopLayer::createScene();
         });
         status = app.run();
+        claim.listener.reset();  // links that come later find no game to take them
         atExit(run);
         director.setFrameHook(nullptr);
         // The scenes go while the delegate and the singletons they use still live.

@@ -20,6 +20,7 @@
 #include "bridge/NativeCodeLauncher.h"
 #include "bridge/RecordingHost.h"
 #include "core/AppDelegate.h"
+#include "core/InstalledResources.h"
 #include "core/Settings.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
@@ -142,12 +143,7 @@ void atExit(RunState& run) {
 }  // namespace
 
 std::string findResourceDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "pomu-plus" / "Resources";
-        if (holdsResources(installed)) return installed.lexically_normal().string();
-    }
+    if (std::string installed = resourcesBesideProgram(); !installed.empty()) return installed;
     if (holdsResources(POMU_RESOURCE_DIR)) return POMU_RESOURCE_DIR;
     return "";
 }

@@ -235,7 +235,9 @@ bool sendLinkToRunningGame(const std::string& path, const std::string& link, std
     } else {
         // A refused message may end the connection before all of it is sent; the answer says why.
         if (sendAll(fd, link)) shutdown(fd, SHUT_WR);
-        if (!readAll(fd, 512, reply) || reply.empty()) {
+        // A whole answer line counts even when the connection ends in a reset after it.
+        readAll(fd, 512, reply);
+        if (reply.empty() || reply.back() != '\n') {
             why = "the running game did not answer";
         } else if (reply != "ok\n") {
             why = "the running game " + reply.substr(0, reply.find('\n'));

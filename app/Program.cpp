@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "DataFolderClaim.h"
 #include "DesktopHost.h"
 #include "ProgramOptions.h"
 #include "RecordingPlatform.h"
@@ -18,6 +19,7 @@
 #include "bridge/NativeCodeLauncher.h"
 #include "bridge/RecordingHost.h"
 #include "core/AppDelegate.h"
+#include "core/InstalledResources.h"
 #include "core/Settings.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
@@ -130,12 +132,7 @@ void atExit(RunState& run) {
 }  // namespace
 
 std::string findResourceDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "pomu-plus" / "Resources";
-        if (holdsResources(installed)) return installed.lexically_normal().string();
-    }
+    if (std::string installed = resourcesBesideProgram(); !installed.empty()) return installed;
     if (holdsResources(POMU_RESOURCE_DIR)) return POMU_RESOURCE_DIR;
     return "";
 }
@@ -153,9 +150,6 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
         files.setWritablePath(fs::absolute(options.dataDir).lexically_normal().string());
         engine::UserDefaults::reset();
     }
-    // What a write cut short by a crash or a kill left behind.
-    engine::FileUtils::removeStaleTemporaries(files.writablePath());
-
     Settings& settings = Settings::instance();
     const std::string path = options.settingsFile.empty() ? Settings::defaultPath() : options.settingsFile;
     std::error_code ec;
@@ -166,6 +160,15 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
     if (!options.server.empty() && !settings.setServerBaseUrl(options.server, error)) return "--server: " + error;
     if (!options.language.empty()) engine::setLanguage(options.language);
     return "";
+}
+
+/// The data folder the game writes, absolute and without a trailing slash.
+std::string dataFolder() {
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(engine::FileUtils::instance().writablePath(), ec);
+    std::string text = (ec ? fs::absolute(engine::FileUtils::instance().writablePath()) : dir).string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
 }
 
 /// The headless platform (with the recording host, which launches nothing and
@@ -232,6 +235,12 @@ int runProgram(const std::vector<std::string>& args) {
             return 1;
         }
     }
+    // One game per data folder: a second start hands its link over and ends here.
+    DataFolderClaim claim;
+    if (std::optional<int> status = claimDataFolder(dataFolder(), options.link, claim)) return *status;
+    // What a write cut short by a crash or a kill left behind (only once the
+    // folder is ours: a second game leaves every file alone).
+    engine::FileUtils::removeStaleTemporaries(engine::FileUtils::instance().writablePath());
 
     if (!options.traceFile.empty()) {
         run.trace = std::make_unique<TraceFile>();
@@ -266,6 +275,7 @@ int runProgram(const std::vector<std::string>& args) {
             return stage > 0 ? StageLayer::createGameScene(stage) : TopLayer::createScene();
         });
         status = app.run();
+        claim.listener.reset();  // links that come later find no game to take them
         atExit(run);
         director.setFrameHook(nullptr);
         // The scenes go while the delegate and the singletons they use still live.

@@ -6,3 +6,6 @@ foreach(program pomu-plus pomu-stages)
 endforeach()
 # The install test runs the same cmake that configured this build.
 target_compile_definitions(${name}_tests PRIVATE POMU_CMAKE_COMMAND="${CMAKE_COMMAND}")
+# The package test builds the optimised package tree from the sources and packs it with cpack.
+target_compile_definitions(${name}_tests PRIVATE POMU_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
+                           POMU_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

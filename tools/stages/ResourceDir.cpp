@@ -1,8 +1,11 @@
 #include <cstdlib>
 
 #include "Verbs.h"
+#include "core/InstalledResources.h"
 
 std::string resourceDir() {
     const char* dir = std::getenv("POMU_RESOURCE_DIR");
-    return dir && *dir ? dir : POMU_RESOURCE_DIR;
+    if (dir && *dir) return dir;
+    if (std::string installed = resourcesBesideProgram(); !installed.empty()) return installed;
+    return POMU_RESOURCE_DIR;
 }

@@ -33,7 +33,8 @@ std::string parseSimArguments(const std::vector<std::string>& args, SimArguments
 /// files OUT/plus/count.json and OUT/plusadditions/N.json; 1 when any document has a problem.
 int runPublish(const std::vector<std::string>& args);
 
-/// The packed resources folder: $POMU_RESOURCE_DIR, else the one the tool was built with.
+/// The packed resources folder: $POMU_RESOURCE_DIR, else the one beside the
+/// installed tool, else the one the tool was built with.
 std::string resourceDir();
 /// solve STAGE... | --all [--jobs N] …: plays the grid of drops on each stage and prints the
 /// clear rate and the best clearing drops; 1 when a stage has no clearing drop, 2 for bad input.

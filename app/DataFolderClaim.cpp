@@ -1,0 +1,71 @@
+#include "DataFolderClaim.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "ProgramOptions.h"
+#include "core/AppDelegate.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+/// How long a second start keeps trying to reach a game that is just
+/// starting (locked, not yet listening) or just ending.
+constexpr auto kReachPatience = std::chrono::seconds(3);
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+
+/// The listener whose links become hand-overs on the main thread; its log
+/// lines are written there too, so the trace shows them.
+std::unique_ptr<LinkListener> listenForLinks(const std::string& dataDir) {
+    std::shared_ptr<engine::MainThreadQueue> queue = engine::Director::instance().mainThreadQueue();
+    auto listener = std::make_unique<LinkListener>(
+        [queue](const std::string& link) {
+            queue->post([link] { engine::logLine("a link from another start of the game: %s", link.c_str()); });
+            AppDelegate::handOver(*handOverTextOfLink(link));
+        },
+        [queue](const std::string& reason) {
+            queue->post([reason] { engine::logLine("refused a hand-over: %s", reason.c_str()); });
+        });
+    std::string why;
+    if (!listener->start(linkChannelPath(dataDir), why)) {
+        engine::logLine("links from other starts of the game cannot reach this one: %s", why.c_str());
+        return nullptr;
+    }
+    return listener;
+}
+
+}  // namespace
+
+std::optional<int> claimDataFolder(const std::string& dataDir, const std::string& link, DataFolderClaim& claim) {
+    const auto deadline = std::chrono::steady_clock::now() + kReachPatience;
+    for (;;) {
+        std::string why;
+        switch (DataFolderLock::tryLock(dataDir, claim.lock, why)) {
+            case DataFolderLock::Outcome::Locked:
+                claim.listener = listenForLinks(dataDir);
+                return std::nullopt;
+            case DataFolderLock::Outcome::Failed:
+                // A folder that cannot be locked (a file system without locks) still plays.
+                std::cerr << "pomu-plus: " << why << "; running without the lock\n";
+                return std::nullopt;
+            case DataFolderLock::Outcome::HeldByAnother:
+                break;
+        }
+        if (link.empty()) {
+            std::cerr << "pomu-plus: the game is already running (data folder " << dataDir << ")\n";
+            return 0;
+        }
+        if (sendLinkToRunningGame(linkChannelPath(dataDir), link, why)) {
+            std::cerr << "pomu-plus: the game is already running; it took the link " << link << "\n";
+            return 0;
+        }
+        if (why.rfind("the running game refused", 0) == 0 || std::chrono::steady_clock::now() >= deadline) {
+            std::cerr << "pomu-plus: the game is already running (data folder " << dataDir
+                      << "), but the link could not be handed to it: " << why << "\n";
+            return 1;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ProgramOptions.h"
-#include "core/AppDelegate.h"
+#include "startup/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 

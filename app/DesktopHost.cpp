@@ -13,7 +13,7 @@
 
 #include <json/json.h>
 
-#include "core/Settings.h"
+#include "services/Settings.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"

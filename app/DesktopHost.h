@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/NativeHost.h"
+#include "services/NativeHost.h"
 
 class DesktopHost : public NativeHost {
 public:

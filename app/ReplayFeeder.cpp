@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "core/AppDelegate.h"
+#include "startup/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 

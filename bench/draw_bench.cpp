@@ -37,7 +37,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "fixtures/BenchStage.h"
-#include "game/HeadlessGame.h"
+#include "screens/game/HeadlessGame.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <new>
 
 #include "fixtures/BenchStage.h"
-#include "game/BallTrails.h"
+#include "screens/game/BallTrails.h"
 
 // ---- counting heap allocations ------------------------------------------------
 // Every operator new of the program goes through here; the count is all the

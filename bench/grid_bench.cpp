@@ -21,18 +21,18 @@
 #include <string>
 
 #include "ChildRun.h"
-#include "bridge/NativeCodeLauncher.h"
-#include "bridge/RecordingHost.h"
-#include "core/DataManager.h"
-#include "core/Settings.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "services/DataManager.h"
+#include "services/Settings.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
-#include "online/StageLayer.h"
-#include "ui/MenuLayer.h"
+#include "screens/stages/StageLayer.h"
+#include "screens/menu/MenuLayer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ChildRun.h"
-#include "core/DataManager.h"
+#include "services/DataManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fixtures/BenchStage.h"
-#include "game/HeadlessGame.h"
-#include "game/StageSimulation.h"
+#include "screens/game/HeadlessGame.h"
+#include "screens/game/StageSimulation.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // lives in a scratch folder of this process.
 
 #include "FuzzSupport.h"
-#include "core/DataManager.h"
+#include "services/DataManager.h"
 #include "engine/io/UserDefaults.h"
-#include "ui/Utility.h"
+#include "text/Utility.h"
 
 namespace {
 

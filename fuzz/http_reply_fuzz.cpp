@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "online/HttpManager.h"
+#include "services/HttpManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();

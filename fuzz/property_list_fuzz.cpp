@@ -10,11 +10,11 @@
 #include <iterator>
 
 #include "FuzzSupport.h"
-#include "core/DataManager.h"
+#include "services/DataManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
-#include "ui/Utility.h"
+#include "text/Utility.h"
 
 namespace {
 

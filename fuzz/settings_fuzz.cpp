@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "FuzzSupport.h"
-#include "core/Settings.h"
+#include "services/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ui/Utility.h"
+#include "text/Utility.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <json/json.h>
 
 #include "DesktopHost.h"
-#include "core/Settings.h"
-#include "core/TestGame.h"
+#include "services/Settings.h"
+#include "support/TestGame.h"
 #include "engine/base/Clock.h"
 
 namespace {

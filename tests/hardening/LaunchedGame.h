@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/NativeCodeLauncher.h"
-#include "bridge/RecordingHost.h"
-#include "core/AppDelegate.h"
-#include "core/DataManager.h"
-#include "core/Settings.h"
-#include "core/Trace.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "startup/AppDelegate.h"
+#include "services/DataManager.h"
+#include "services/Settings.h"
+#include "services/Trace.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/Events.h"
@@ -32,12 +32,12 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
-#include "game/GameLayer.h"
-#include "online/StageLayer.h"
-#include "online/WholeGrid.h"
-#include "ui/MenuLayer.h"
-#include "ui/TarviAlert.h"
-#include "ui/TopLayer.h"
+#include "screens/game/GameLayer.h"
+#include "screens/stages/StageLayer.h"
+#include "support/WholeGrid.h"
+#include "screens/menu/MenuLayer.h"
+#include "overlays/TarviAlert.h"
+#include "screens/title/TopLayer.h"
 
 namespace fs = std::filesystem;
 

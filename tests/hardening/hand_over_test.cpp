@@ -3,9 +3,9 @@
 // and the stage grid the player then sees.
 //
 // Covered elsewhere and not repeated here: splitting, repeats and digitless
-// pieces (tests/core/DataManager_test.cpp), the link's form
+// pieces (tests/services/DataManager_test.cpp), the link's form
 // (tests/app/options_test.cpp), a hand-over racing the main thread
-// (tests/core/AppDelegate_test.cpp).
+// (tests/startup/AppDelegate_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "LaunchedGame.h"
 #include "engine/scene/Label.h"
-#include "online/OnlineTest.h"
+#include "support/OnlineTest.h"
 
 namespace {
 

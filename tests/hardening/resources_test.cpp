@@ -4,7 +4,7 @@
 // game on it and checks what the player sees and that play goes on.
 //
 // Covered elsewhere and not repeated here: a key missing from a sound table
-// (tests/ui/LocalizedText_test.cpp), a texture that is no picture
+// (tests/text/LocalizedText_test.cpp), a texture that is no picture
 // (tests/engine/render), short lines and fields without a number at the
 // reader's level (tests/stagedoc/LevelFile_test.cpp).
 
@@ -15,7 +15,7 @@
 #include "LaunchedGame.h"
 #include "engine/audio/Audio.h"
 #include "support/LoopbackPort.h"
-#include "ui/TarviAlert.h"
+#include "overlays/TarviAlert.h"
 
 using namespace std::string_literals;
 

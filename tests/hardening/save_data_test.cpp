@@ -4,7 +4,7 @@
 // grid, what the player sees there (tiles, energy) and what survives.
 //
 // Covered elsewhere and not repeated here: the read precedence and the .bad
-// copy at the store's level (tests/core/DataManager_test.cpp), a broken
+// copy at the store's level (tests/services/DataManager_test.cpp), a broken
 // userDefaults.plist set aside (tests/engine/io/UserDefaults_test.cpp), a
 // failed atomic write keeping the old file (tests/engine/io/FileUtils_test.cpp),
 // --data-dir refusing a folder it cannot use (tests/app/options_test.cpp).
@@ -18,7 +18,7 @@
 
 #include "LaunchedGame.h"
 #include "engine/io/PropertyList.h"
-#include "ui/Utility.h"
+#include "text/Utility.h"
 
 namespace {
 

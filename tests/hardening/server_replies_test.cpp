@@ -7,7 +7,7 @@
 //
 // Covered elsewhere and not repeated here: refused connections, status codes,
 // bodies that are no JSON or too large at the request's level
-// (tests/online/HttpManager_test.cpp, tests/engine/net/http_client_test.cpp),
+// (tests/services/HttpManager_test.cpp, tests/engine/net/http_client_test.cpp),
 // documents with bad members (tests/stagedoc/StageDocument_test.cpp).
 
 #include <arpa/inet.h>
@@ -20,7 +20,7 @@
 #include <atomic>
 
 #include "LaunchedGame.h"
-#include "ui/Utility.h"
+#include "text/Utility.h"
 
 using namespace std::chrono_literals;
 

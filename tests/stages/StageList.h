@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 
 namespace stagetest {
 

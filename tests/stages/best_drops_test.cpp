@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 #include "tests/stages/StageList.h"
 
 namespace {

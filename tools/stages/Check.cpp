@@ -6,7 +6,7 @@
 
 #include "StageFiles.h"
 #include "Verbs.h"
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 
 /// The drops to try. The defaults are the full grid: 3 sizes × x 0, 8, …, 640 ×
 /// lift times 0, 0.1, …, 8 s.

@@ -2,6 +2,6 @@
 
 #include <memory>
 
-#include "bridge/NativeCodeLauncher.h"
+#include "services/NativeCodeLauncher.h"
 
 void QuietHost::installOnThisThread() { NativeCodeLauncher::setHost(std::make_shared<QuietHost>()); }

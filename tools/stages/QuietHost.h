@@ -4,7 +4,7 @@
 // thread that plays thousands of attempts would keep one analytics event per
 // attempt for as long as the process runs.
 
-#include "bridge/NativeHost.h"
+#include "services/NativeHost.h"
 
 class QuietHost : public NativeHost {
 public:

@@ -9,7 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 
 namespace {
 

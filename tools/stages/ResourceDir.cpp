@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "Verbs.h"
-#include "core/InstalledResources.h"
+#include "services/InstalledResources.h"
 
 std::string resourceDir() {
     const char* dir = std::getenv("POMU_RESOURCE_DIR");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DropGrid.h"
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 
 /// A stage the soak plays, with the name its messages use.
 struct SoakStage {

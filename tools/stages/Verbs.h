@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/StageSimulation.h"
+#include "screens/game/StageSimulation.h"
 
 /// check FILE...: prints every problem as FILE:LINE: message; 1 when any file has one.
 int runCheck(const std::vector<std::string>& args);

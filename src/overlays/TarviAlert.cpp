@@ -1,0 +1,147 @@
+#include "overlays/TarviAlert.h"
+
+#include "services/Trace.h"
+#include "engine/scene/Director.h"
+#include "screens/game/FieldLayout.h"
+#include "overlays/OverlayLayout.h"
+#include "overlays/TarviLoading.h"
+
+using engine::MenuItem;
+
+namespace {
+
+// A button of one image with its caption centred on it.
+engine::MenuItemPtr makeButton(const std::string& image, int tag, const LocalizedLabelPtr& caption,
+                               engine::MenuCallback onPress) {
+    engine::MenuItemPtr button = MenuItem::create(image, image, std::move(onPress));
+    button->setTag(tag);
+    const engine::Size size = button->contentSize();
+    caption->setPosition(size.width / 2, size.height / 2);
+    button->addChild(caption);
+    return button;
+}
+
+}  // namespace
+
+TarviAlert::TarviAlert() = default;
+
+std::shared_ptr<TarviAlert> TarviAlert::getInstance() {
+    thread_local std::shared_ptr<TarviAlert> instance = [] {
+        auto alert = std::make_shared<TarviAlert>();
+        alert->initialize();
+        return alert;
+    }();
+    return instance;
+}
+
+void TarviAlert::initialize() {
+    overlay::buildBase(*this);
+    const engine::Size win = engine::Director::instance().winSize();
+
+    auto dialog = engine::Sprite::create("common/bg_alert.png");
+    dialog->setPosition(win.width / 2, win.height / 2);
+    addChild(dialog);
+    const engine::Size box = dialog->contentSize();
+
+    auto separator = engine::Sprite::create("common/bar_hori.png");
+    separator->setPosition(box.width / 2, 80);
+    dialog->addChild(separator);
+
+    verticalBar_ = engine::Sprite::create("common/bar_ver.png");
+    verticalBar_->setAnchorPoint({0.5f, 0});
+    verticalBar_->setPosition(box.width / 2, 0);
+    dialog->addChild(verticalBar_);
+
+    titleLabel_ = LocalizedLabel::create("ERROR", 52);
+    titleLabel_->setPosition(box.width / 2, box.height - 68);
+    dialog->addChild(titleLabel_);
+
+    messageLabel_ = LocalizedLabel::createWithString("SAMPLESAMPLESAMPLESAMPLESAMPLESAMPLE", 32);
+    messageLabel_->setAnchorPoint({0, 1});
+    messageLabel_->setPosition(30, box.height / 2 + 45);
+    messageLabel_->setDimensions(2 * box.width - 60, 0);
+    messageLabel_->setAlignment(engine::TextAlign::Left);
+    dialog->addChild(messageLabel_);
+
+    auto onPress = [this](MenuItem& item) { pushBtn(item); };
+    leftLabel_ = LocalizedLabel::createWithString("YES", 36);
+    rightLabel_ = LocalizedLabel::createWithString("NO", 36);
+    closeLabel_ = LocalizedLabel::createWithString("CLOSE", 36);
+    leftButton_ = makeButton("common/alert_btn_small.png", 0, leftLabel_, onPress);
+    rightButton_ = makeButton("common/alert_btn_small.png", 1, rightLabel_, onPress);
+    closeButton_ = makeButton("common/alert_btn_big.png", 2, closeLabel_, onPress);
+    // The menu sits at the window centre; its items are placed relative to it.
+    const float x0 = -win.width / 2, y = -win.height / 2 + 40;
+    leftButton_->setPosition(x0 + box.width / 4, y);
+    rightButton_->setPosition(x0 + 3 * box.width / 4, y);
+    closeButton_->setPosition(x0 + box.width / 2, y);
+    dialog->addChild(engine::Menu::create({leftButton_, rightButton_, closeButton_}), 10);
+}
+
+bool TarviAlert::showAlert(engine::Node* host) {
+    if (parent() || !host) return false;
+    // Shown at the field's scale, so the dialog fits a phone-shaped window too.
+    setScale(field::scale() / host->scaleX());
+    host->addChild(self(), overlay::kZOrder);
+    return true;
+}
+
+void TarviAlert::setTitle(const std::string& title) { titleLabel_->setString(title); }
+
+void TarviAlert::setText(const std::string& message, const std::string& caption) {
+    messageLabel_->setString(message);
+    closeLabel_->setString(caption);
+    closeButton_->setVisible(true);
+    closeButton_->setEnabled(true);
+    for (const engine::MenuItemPtr& button : {leftButton_, rightButton_}) {
+        button->setVisible(false);
+        button->setEnabled(false);
+    }
+    verticalBar_->setVisible(false);
+    traceText();
+}
+
+void TarviAlert::setText(const std::string& message, const std::string& rightCaption,
+                         const std::string& leftCaption) {
+    messageLabel_->setString(message);
+    rightLabel_->setString(rightCaption);
+    leftLabel_->setString(leftCaption);
+    for (const engine::MenuItemPtr& button : {leftButton_, rightButton_}) {
+        button->setVisible(true);
+        button->setEnabled(true);
+    }
+    verticalBar_->setVisible(true);
+    closeButton_->setVisible(false);
+    closeButton_->setEnabled(false);
+    traceText();
+}
+
+void TarviAlert::traceText() const {
+    if (!trace::enabled()) return;
+    Json::Value event;
+    event["event"] = "alert";
+    event["title"] = titleLabel_->string();
+    event["message"] = messageLabel_->string();
+    Json::Value& buttons = event["buttons"] = Json::Value(Json::arrayValue);
+    if (closeButton_->isVisible()) {
+        buttons.append(closeLabel_->string());
+    } else {
+        buttons.append(leftLabel_->string());
+        buttons.append(rightLabel_->string());
+    }
+    trace::emit(event);
+}
+
+void TarviAlert::setCallback(std::function<void(int)> callback) { callback_ = std::move(callback); }
+
+void TarviAlert::pushBtn(MenuItem& sender) {
+    const int tag = sender.tag();
+    // Called through a copy: a handler that sets a callback must not destroy the running one.
+    if (std::function<void(int)> handler = callback_) handler(tag);
+    callback_ = nullptr;
+    removeFromParent(true);
+}
+
+bool TarviAlert::isVisibleAlert() {
+    return getInstance()->parent() != nullptr || TarviLoading::getInstance()->isVisibleLoading();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The modal alert: a title, a message and one or two buttons that report the
+// pressed button's tag (0 left, 1 right, 2 the single centre button) to a
+// callback. One instance per engine thread; it attaches to the node a screen
+// names and detaches itself when a button is pressed.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "overlays/LocalizedLabel.h"
+
+class TarviAlert : public engine::ColorLayer {
+public:
+    /// The calling thread's alert (built on first use, never released).
+    static std::shared_ptr<TarviAlert> getInstance();
+
+    /// Shows the alert on `host` (scaled for the window, z-order 9999999).
+    /// False, changing nothing, when it is already shown somewhere.
+    bool showAlert(engine::Node* host);
+    /// Sets the title text as it stands (callers pass localized text).
+    void setTitle(const std::string& title);
+    /// One-button form: the message and the centre button's caption.
+    void setText(const std::string& message, const std::string& caption);
+    /// Two-button form: the message, the right (tag 1) and left (tag 0) captions.
+    void setText(const std::string& message, const std::string& rightCaption,
+                 const std::string& leftCaption);
+    /// Replaces the handler of the next button press.
+    void setCallback(std::function<void(int)> callback);
+    /// The handler of all three buttons: calls the callback with the item's tag,
+    /// clears it and hides the alert.
+    void pushBtn(engine::MenuItem& sender);
+    /// True while the alert or the loading overlay is shown; input handlers
+    /// ignore input then.
+    static bool isVisibleAlert();
+
+    /// The parts (for screens' tests).
+    LocalizedLabel* titleLabel() const { return titleLabel_.get(); }
+    LocalizedLabel* messageLabel() const { return messageLabel_.get(); }
+    engine::MenuItem* leftButton() const { return leftButton_.get(); }
+    engine::MenuItem* rightButton() const { return rightButton_.get(); }
+    engine::MenuItem* closeButton() const { return closeButton_.get(); }
+    LocalizedLabel* leftLabel() const { return leftLabel_.get(); }
+    LocalizedLabel* rightLabel() const { return rightLabel_.get(); }
+    LocalizedLabel* closeLabel() const { return closeLabel_.get(); }
+    engine::Sprite* verticalBar() const { return verticalBar_.get(); }
+
+    TarviAlert();
+
+private:
+    void initialize();
+    void traceText() const;
+    engine::SpritePtr verticalBar_;
+    LocalizedLabelPtr titleLabel_, leftLabel_, rightLabel_, closeLabel_, messageLabel_;
+    engine::MenuItemPtr leftButton_, rightButton_, closeButton_;
+    std::function<void(int)> callback_;
+};

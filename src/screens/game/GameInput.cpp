@@ -1,0 +1,264 @@
+// Before an attempt: the ball-size choice with its prices, the share offer and
+// the sibling-game banner. During it: aiming with one finger and the drop.
+
+#include <json/value.h>
+
+#include <cstdio>
+
+#include "services/NativeCodeLauncher.h"
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
+#include "services/Settings.h"
+#include "services/Trace.h"
+#include "engine/action/Action.h"
+#include "engine/base/Clock.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
+#include "screens/game/FieldLayout.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/ResultLayer.h"
+#include "overlays/LocalizedLabel.h"
+#include "overlays/TarviAlert.h"
+#include "text/Utility.h"
+
+namespace {
+
+struct BallChoice {
+    int size;
+    int price;
+};
+// By the size button's tag; any other tag gives size 0 for nothing.
+BallChoice choiceOf(int tag) {
+    static constexpr BallChoice kChoices[] = {{1, 2}, {5, 3}, {9, 4}};
+    return tag >= 0 && tag < 3 ? kChoices[tag] : BallChoice{0, 0};
+}
+
+constexpr float kButtonY[] = {195, 14, -167};
+constexpr engine::Color4 kGrey{127, 127, 127, 255};
+constexpr int kShareBonus = 100;
+constexpr int kShareOfferPoints = 3;
+constexpr int64_t kShareOfferWait = 10801;  // seconds since the last big share bonus
+
+}  // namespace
+
+float GameLayer::fieldX(engine::Vec2 windowPoint) {
+    float s = field::scale(), w = field::window().width;
+    return windowPoint.x / s - (w / s - w) / 2;
+}
+
+float GameLayer::windowX(float x) {
+    float s = field::scale(), w = field::window().width;
+    return (x + (w / s - w) / 2) * s;
+}
+
+void GameLayer::gameStart(float) {
+    if (resultLayer_) resultLayer_->setVisible(false);
+    sharePanel_->setVisible(false);
+    tryButton_->setVisible(false);
+    stopButton_->setVisible(false);
+    stopButton_->setEnabled(false);
+
+    const engine::Size w = field::window();
+    auto title = LocalizedLabel::create("SELECT_BALL", 33);
+    title->setPosition(w.width / 2, w.height / 2 + 360);
+    selectLayer_->addChild(title);
+    auto frame = engine::Sprite::create("plus/select/flame.png");
+    frame->setPosition(w.width / 2, w.height / 2 + 20);
+    selectLayer_->addChild(frame);
+
+    buildChoice(DataManager::getInstance()->getIntData("point", 100));
+}
+
+void GameLayer::buildChoice(int points) {
+    auto menu = engine::Menu::create();
+    for (int tag = 0; tag < 3; ++tag) {
+        int price = choiceOf(tag).price;
+        bool affordable = points >= price;
+        char normal[40], off[40], priceText[16];
+        std::snprintf(normal, sizeof normal, "plus/select/btn_%d.png", tag + 1);
+        std::snprintf(off, sizeof off, "plus/select/btn_%d_off.png", tag + 1);
+        std::snprintf(priceText, sizeof priceText, "%dpt", price);
+        auto item = engine::MenuItem::create(engine::Sprite::create(normal), nullptr,
+                                             engine::Sprite::create(off, engine::Rect(0, 0, 400, 100)),
+                                             [this](engine::MenuItem& sender) { selectedBallSize(sender); });
+        item->setTag(tag);
+        item->setPosition(0, kButtonY[tag]);
+        item->setEnabled(affordable);
+        engine::Size box = item->contentSize();
+        auto caption = LocalizedLabel::create("NEED_POINT", 28);
+        caption->setPosition(box.width / 2, box.height / 2);
+        auto priceLabel = LocalizedLabel::createWithString(priceText, 32);
+        priceLabel->setPosition(box.width / 2 + 140, box.height / 2);
+        for (engine::Label* label : {static_cast<engine::Label*>(caption.get()), static_cast<engine::Label*>(priceLabel.get())})
+            label->setTextColor(affordable ? field::kTextGreen : kGrey);
+        item->addChild(caption);
+        item->addChild(priceLabel);
+        menu->addItem(item);
+        sizeButtons_[tag] = item;
+    }
+
+    backButton_ = engine::MenuItem::create("plus/select/btn_back.png", "",
+                                           [this](engine::MenuItem& sender) { pushBackBtn(sender); });
+    backButton_->setPosition(field::kCornerButton);
+    menu->addItem(backButton_);
+
+    offerShareOrBanner(points, menu);
+    selectLayer_->addChild(menu, 10);
+}
+
+void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
+    const engine::Size w = field::window();
+    shareOfferButton_.reset();
+    int64_t sinceShare = engine::currentClock().wallSecondsWhole() -
+                         DataManager::getInstance()->getInt64Data("shareTime", 0);
+    if (points <= kShareOfferPoints && sinceShare >= kShareOfferWait) {
+        selectLayer_->setPosition(0, 0);
+        auto text = LocalizedLabel::createWithString(Utility::getLocalizedString("SHARE_SELECT_1") +
+                                                         std::to_string(kShareBonus) +
+                                                         Utility::getLocalizedString("SHARE_SELECT_2"),
+                                                     32);
+        text->setPosition(w.width / 2, w.height / 2 - 350);
+        selectLayer_->addChild(text);
+        shareOfferButton_ = engine::MenuItem::create("plus/select/btn_get_on.png", "plus/select/btn_get_off.png",
+                                                     [this](engine::MenuItem& sender) { pushTwBtn(sender); });
+        shareOfferButton_->setPosition(0, -430);
+        menu->addItem(shareOfferButton_);
+        return;
+    }
+    // The choice sits 100 units lower; the back button keeps its place on screen.
+    selectLayer_->setPosition(0, -100);
+    backButton_->setPosition(field::kCornerButton + engine::Vec2(0, 100));
+    if (points > kShareOfferPoints) return;
+
+    const char* picture = engine::currentLanguage() == engine::Language::Japanese ? "plus/game_ad_jp.png"
+                                                                                   : "plus/game_ad_us.png";
+    auto banner = engine::MenuItem::create(picture, "", [this](engine::MenuItem& sender) { pushAd(sender); });
+    banner->setPosition(0, -37);
+    engine::Size box = banner->contentSize();
+    auto close = engine::MenuItem::create("plus/select/btn_close.png", "",
+                                          [this](engine::MenuItem& sender) { closeAd(sender); });
+    close->setPosition(-box.width / 2 + 14, -37 + box.height / 2 - 37);
+    removeChildByTag(kBannerTag);  // one banner, however often the choice is shown
+    addChild(engine::Menu::create({banner, close}), 999999, kBannerTag);
+}
+
+bool GameLayer::isChoiceShown() const { return sizeButtons_[0] != nullptr; }
+
+void GameLayer::removeChoice() {
+    selectLayer_->removeAllChildren();
+    for (engine::MenuItemPtr& button : sizeButtons_) button.reset();
+    backButton_.reset();
+    shareOfferButton_.reset();
+    removeChildByTag(kBannerTag);  // the banner belongs to the choice: over the field it would take the drop
+}
+
+void GameLayer::selectedBallSize(engine::MenuItem& sender) {
+    const BallChoice choice = choiceOf(sender.tag());
+    const engine::Size w = field::window();
+    DataSprite::getInstance()->changePointData(-choice.price);
+
+    Json::Value event;
+    event["event"] = "attempt";
+    event["stage"] = stageNumber_;
+    event["size"] = sender.tag();
+    event["price"] = choice.price;
+    trace::emit(event);
+
+    tryButton_->setVisible(true);
+    setTryBarEnabled(false);
+    stopButton_->setVisible(true);
+    stopButton_->setEnabled(true);
+    removeChoice();
+
+    elapsed_ = 0;
+    isCountdown_ = false;
+    schedule("updateGame", [this](float dt) { updateGame(dt); });
+    state_ = kStateRunning;
+    ballInHand_ = true;
+    isStarted_ = false;
+    hasDropped_ = false;
+    isShotTaken_ = false;
+
+    sharePanel_->setVisible(false);
+    sharePanel_->removeChildByTag(kPictureTag);
+    renderTexture_.reset();
+    engine::TextureCache::instance().remove(engine::FileUtils::instance().writablePath() + "screenshot.png");
+    renderTexture_ = engine::RenderTexture::create(int(w.width), int(w.height));
+
+    heldBall_ = BallSprite::create();
+    heldBall_->initWithType(BallType::Player, choice.size);
+    heldBall_->setPosition(-10000, field::top() + 50);
+    fieldLayer_->addChild(heldBall_, 20);
+
+    setEnemy();
+    // A field without stage balls has nothing to wait for: the drop is open at
+    // once, and the stage is cleared when the dropped ball has left.
+    if (balls_.empty()) isStarted_ = true;
+
+    setInsentiveCount(choice.price);
+}
+
+bool GameLayer::acceptsTouches() const {
+    return state_ == kStateRunning && !TarviAlert::isVisibleAlert() && (isStarted_ || isGameTutorial());
+}
+
+bool GameLayer::onTouchBegan(engine::Touch& touch) {
+    if (!acceptsTouches()) return false;
+    if (ballInHand_ && !pauseMenu_->isVisible()) {
+        aimLine_->stopAllActions();
+        aimLine_->setVisible(true);
+        aimLine_->setOpacity(255);
+        aimLine_->setPosition(fieldX(touch.location), field::window().height / 2);
+    }
+    return true;
+}
+
+void GameLayer::onTouchMoved(engine::Touch& touch) {
+    if (TarviAlert::isVisibleAlert()) return;
+    if (ballInHand_ && !pauseMenu_->isVisible()) aimLine_->setPosition(fieldX(touch.location), field::window().height / 2);
+}
+
+void GameLayer::onTouchEnded(engine::Touch& touch) {
+    if (TarviAlert::isVisibleAlert()) return;
+    if (!ballInHand_ || pauseMenu_->isVisible() || state_ != kStateRunning || !(isStarted_ || isGameTutorial()))
+        return;
+    const float x = fieldX(touch.location);
+    using namespace engine::actions;
+    aimLine_->runAction(sequence({delay(0.5f), fadeOut(1.0f)}));
+    ballInHand_ = false;
+    heldBall_->setPosition(x, field::top() + 50);
+    aimLine_->setPosition(x, field::window().height / 2);
+    heldBall_->ballResume();
+    balls_.push_back(heldBall_);
+
+    Json::Value event;
+    event["event"] = "drop";
+    event["stage"] = stageNumber_;
+    event["x"] = x;
+    trace::emit(event);
+
+    if (!hasDropped_) {
+        hasDropped_ = true;
+        scheduleOnce("getScreenshot", [this](float dt) { getScreenshot(dt); }, 0.5f);
+    }
+}
+
+void GameLayer::pushBackBtn(engine::MenuItem&) { moveToMenu(); }
+
+void GameLayer::pushTwBtn(engine::MenuItem&) {
+    DataManager::getInstance()->setIntData("tmpInsentive", kShareBonus);
+    std::string text = "I'm playing 「Pomu+」\nDo you play?\n\n" + Settings::instance().storeUrl + "\n#POMU_PLUS";
+    NativeCodeLauncher::openTweetDialogWithImage(text, engine::FileUtils::instance().writablePath() + "screenshot.png", 1);
+    awaitShareBonus();
+}
+
+void GameLayer::pushAd(engine::MenuItem&) {
+    const Settings& settings = Settings::instance();
+    bool installed = NativeCodeLauncher::getUrlSchemeEnabled(settings.siblingPackage) != 0;
+    NativeCodeLauncher::openBrowser(installed ? settings.siblingScheme : settings.siblingStoreUrl);
+    engine::Director::instance().end();
+}
+
+void GameLayer::closeAd(engine::MenuItem&) { removeChildByTag(kBannerTag); }

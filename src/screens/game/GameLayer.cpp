@@ -1,0 +1,44 @@
+#include "screens/game/GameLayer.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/scene/Director.h"
+#include "screens/game/FieldLayout.h"
+
+engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
+    auto scene = engine::Scene::createWithPhysics();
+    float s = field::scale();
+    scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * s));
+    layer->setScale(s);
+    scene->addChild(layer, 0, kTag);
+    return scene;
+}
+
+engine::ScenePtr GameLayer::createScene() { return makeScene(create()); }
+
+std::shared_ptr<GameLayer> GameLayer::create() { return std::make_shared<GameLayer>(); }
+
+std::shared_ptr<GameLayer> GameLayer::fromScene(const engine::ScenePtr& scene) {
+    return scene ? std::dynamic_pointer_cast<GameLayer>(scene->childByTag(kTag)) : nullptr;
+}
+
+void GameLayer::initCommon() {
+    engine::Size win = field::window();
+    initWithColor(engine::Color4{255, 255, 255, 255}, win.width, win.height);
+    topView();
+    coverMargins();
+}
+
+void GameLayer::coverMargins() {
+    const float margin = field::margin();
+    if (margin <= 0) return;
+    // Black strips over the window's margins above and below the field, in
+    // front of the balls: a ball shows from the field's bottom edge on and
+    // leaves the screen at its top edge, as on a window of 9:16.
+    const float width = field::window().width / field::scale();
+    const float left = (field::window().width - width) / 2;
+    for (float y : {field::bottom() - margin, field::top()}) {
+        auto strip = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, width, margin);
+        strip->setPosition(left, y);
+        fieldLayer_->addChild(strip, kMarginZ);
+    }
+}

@@ -1,0 +1,279 @@
+#pragma once
+// The game screen: one stage played attempt after attempt. The layer is the
+// window's size, scaled by s = min(W / 640, H / 1136) about the window centre
+// (FieldLayout.h), so its field is 640 × 1136 units with the bottom edge at
+// B = (H − 1136) / 2 and the top edge at T = (H + 1136) / 2 in the layer's own
+// coordinates. On a window narrower than 9:16 the strips above and below the
+// field are covered in black.
+//
+// The code is split by concern: GameLayer.cpp (scene and set-up), GameRules.cpp
+// (per-frame rules, contacts, countdown, end of an attempt), GameInput.cpp
+// (ball-size choice, aim and drop), GameHud.cpp (screen elements, pause, the
+// try bar, leaving), GameResult.cpp (result, screenshot, sharing) and
+// GameEntry.cpp (built-in and additional stages).
+
+#include <json/value.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/event/Events.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "screens/game/BallSprite.h"
+
+class ResultLayer;
+class LocalizedLabel;
+
+/// How the last attempt ended.
+enum class AttemptEnd {
+    None,       ///< not ended, or ended without a result (try bar, home)
+    Cleared,    ///< every ball left through the bottom
+    Top,        ///< an Enemy rose past the top edge
+    Countdown,  ///< the stall countdown ran out
+    Missed,     ///< tutorial stage 2: the dropped ball missed the still ball
+};
+
+class GameLayer : public engine::ColorLayer {
+public:
+    /// Scene tag of the game layer.
+    static constexpr int kTag = 922;
+    /// Game states.
+    static constexpr int kStateSetUp = 0, kStateRunning = 1, kStateEnded = 2;
+    /// Tags: the sibling-game banner (on this layer) and the field picture (on the share panel).
+    static constexpr int kBannerTag = 777, kPictureTag = 609235;
+
+    /// A physics scene (gravity (0, −1500 × s)) holding a new game layer with
+    /// tag 922 and scale s. Call one entry operation on `fromScene(scene)`.
+    static engine::ScenePtr createScene();
+    /// A new game layer, not yet set up for a stage.
+    static std::shared_ptr<GameLayer> create();
+    /// The game layer of a scene made by createScene, or nullptr.
+    static std::shared_ptr<GameLayer> fromScene(const engine::ScenePtr& scene);
+
+    // ---- entry (GameEntry.cpp) --------------------------------------------
+    /// Built-in stage n: game music, analytics, then the screen and the choice.
+    void initWithLevel(int n);
+    /// Additional stage n (stage 50 + n): game music, analytics, the loading
+    /// overlay and GET "%splusadditions/%d.json"; the screen is built on reply.
+    void initWithAdditional(int n);
+    /// Additional stage n from a document already at hand (tools and tests):
+    /// as initWithAdditional, with `document` instead of the download.
+    void initWithDocument(int n, const std::string& document);
+    /// The download's reply: stores its "json" document and builds the screen,
+    /// or takes the error path when the document is missing, empty or cannot
+    /// be played (before any energy is paid).
+    void additionalStageCallbackSuccess(Json::Value reply);
+    /// Leaves for a new menu scene showing "NO_STAGES" (non-zero "error") or
+    /// "NETWORK_ERROR".
+    void findStageCallbackError(Json::Value reply);
+    /// Shows (true) or asks to remove (false) the loading overlay on this layer.
+    /// When the overlay gives up (30 s) before the document has arrived, the
+    /// screen takes the error path ("NETWORK_ERROR").
+    void setLoading(bool show);
+
+    /// Common set-up: a white window-sized colour layer, the screen (topView)
+    /// and the first ball-size choice, and the covers of the window's margins.
+    void initCommon();
+
+    // ---- overridable steps (the tutorial replaces some) --------------------
+    /// The next stage after a result (GameResult.cpp).
+    virtual void next();
+    /// Prepares a new attempt: shows the ball-size choice (GameInput.cpp).
+    virtual void gameStart(float dt);
+    /// Creates the stage's balls from the level file or the stored document
+    /// (checked when it arrived) (GameRules.cpp).
+    virtual void setEnemy();
+    /// The per-frame judgement while running (GameRules.cpp).
+    virtual void updateGame(float dt);
+    /// Moves the stop button into place (GameHud.cpp).
+    virtual void setStopBtn();
+    /// True on the tutorial layer.
+    virtual bool isGameTutorial() const { return false; }
+
+    // ---- rules (GameRules.cpp) ---------------------------------------------
+    /// A Player ball touching an Enemy turns it into a Hit ball. Always collides.
+    bool onContactBegin(engine::PhysicsContact& contact);
+    /// The 3-2-1 countdown; the attempt is lost 3.5 s later.
+    void startCountdown();
+    /// The countdown ran out: gameOver(false).
+    void gameoverFromCountdown();
+    /// Ends the attempt: cleans up, decides whether a next stage is offered,
+    /// prepares the result (shown 0.5 s later) and records a clear.
+    void gameOver(bool cleared);
+    /// Removes the attempt's balls, its countdown and stops the rules.
+    void cleanObject();
+
+    // ---- input (GameInput.cpp) ---------------------------------------------
+    /// A size button: pays its price and starts the attempt.
+    void selectedBallSize(engine::MenuItem& sender);
+    /// The choice's back button: to the menu.
+    void pushBackBtn(engine::MenuItem& sender);
+    /// The share offer: share the picture for 100 points.
+    void pushTwBtn(engine::MenuItem& sender);
+    /// The sibling-game banner: open that game (or its store page) and end.
+    void pushAd(engine::MenuItem& sender);
+    /// The banner's close button.
+    void closeAd(engine::MenuItem& sender);
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+    /// The field x of a window point: tx / s − (W / s − W) / 2.
+    static float fieldX(engine::Vec2 windowPoint);
+    /// The window x of a field x (the inverse of fieldX).
+    static float windowX(float fieldX);
+    /// True when a touch would be taken now: running, no alert, and the first
+    /// Enemy has entered (or this is the tutorial).
+    bool acceptsTouches() const;
+
+    // ---- HUD (GameHud.cpp) -------------------------------------------------
+    /// Builds the screen elements, the walls and listeners, the gauge, and
+    /// shows the first ball-size choice.
+    void topView();
+    /// The walls, the contact listener and the touch listener.
+    void setContent();
+    /// Pause: dims the field, freezes every ball, gravity and a running countdown.
+    void pushStopBtn(engine::MenuItem& sender);
+    /// Try bar (tag 0), home (tag 1) or resume (tag 2); each leaves a pause as
+    /// resume does.
+    void pushRetire(engine::MenuItem& sender);
+    /// True while the pause menu is up.
+    bool isPaused() const;
+    /// Stops the layer's callbacks and goes to the menu.
+    void toHome();
+    /// Menu music and a new menu scene.
+    void moveToMenu();
+
+    // ---- result (GameResult.cpp) -------------------------------------------
+    /// Reveals the result prepared by gameOver.
+    void showResult(float dt);
+    /// A new attempt at the same stage.
+    void retry();
+    /// Captures the field into the render texture, once per attempt.
+    void getScreenshot(float dt);
+    /// Shows the square picture of the field on the share panel.
+    void addSS();
+    /// The share panel's button: share the picture, the bonus 4 s later.
+    void pushSSShareBtn(engine::MenuItem& sender);
+    /// Grants the bonus of the last share; a ball-size choice on screen is
+    /// built again for the new points.
+    void giveInsentiveForAndroid(float dt);
+    /// Leaving the running scene grants a share bonus still waiting.
+    void onExit() override;
+    /// The pending share bonus after a choice: the price on a cleared stage, else 25.
+    void setInsentiveCount(int price);
+
+    // ---- what tests and tools look at --------------------------------------
+    int stageNumber() const { return stageNumber_; }
+    int state() const { return state_; }
+    bool isCleared() const { return isCleared_; }
+    bool isStarted() const { return isStarted_; }
+    bool ballInHand() const { return ballInHand_; }
+    bool isCountdown() const { return isCountdown_; }
+    float elapsed() const { return elapsed_; }
+    const std::vector<BallSpritePtr>& balls() const { return balls_; }
+    const std::string& stageDocument() const { return stageDocument_; }
+    /// How the last attempt ended, and how many attempts have ended with a result.
+    AttemptEnd lastEnd() const { return lastEnd_; }
+    int attemptsFinished() const { return attemptsFinished_; }
+    float cropHeight() const { return cropHeight_; }
+    bool hasDropped() const { return hasDropped_; }
+    bool isShotTaken() const { return isShotTaken_; }
+    engine::Layer* fieldLayer() const { return fieldLayer_.get(); }
+    engine::Layer* selectLayer() const { return selectLayer_.get(); }
+    engine::Layer* countdownLayer() const { return countdownLayer_.get(); }
+    engine::Layer* sharePanel() const { return sharePanel_.get(); }
+    ResultLayer* resultLayer() const { return resultLayer_.get(); }
+    engine::MenuItem* tryButton() const { return tryButton_.get(); }
+    engine::MenuItem* stopButton() const { return stopButton_.get(); }
+    engine::Menu* pauseMenu() const { return pauseMenu_.get(); }
+    engine::Sprite* aimLine() const { return aimLine_.get(); }
+    engine::Sprite* logo() const { return logo_.get(); }
+    engine::Label* stageLabel() const { return stageLabel_.get(); }
+    engine::Label* shareLabel() const { return shareLabel_.get(); }
+    LocalizedLabel* messageLabel() const { return messageLabel_.get(); }
+    BallSprite* heldBall() const { return heldBall_.get(); }
+    const engine::RenderTexturePtr& renderTexture() const { return renderTexture_; }
+    /// The size button with `tag` (0, 1, 2) of the choice on screen, or nullptr.
+    engine::MenuItem* sizeButton(int tag) const { return tag >= 0 && tag < 3 ? sizeButtons_[tag].get() : nullptr; }
+    /// The choice's back and share buttons, or nullptr when not on screen.
+    engine::MenuItem* backButton() const { return backButton_.get(); }
+    engine::MenuItem* shareOfferButton() const { return shareOfferButton_.get(); }
+
+protected:
+    /// Wraps `layer` in a physics scene as createScene does.
+    static engine::ScenePtr makeScene(const std::shared_ptr<GameLayer>& layer);
+    /// Ends the attempt as lost for `why`.
+    void lose(AttemptEnd why);
+    /// Adds a stage ball to the field and the ball list.
+    void addStageBall(const BallSpritePtr& ball);
+    /// Shows the try bar in its disabled look (or its enabled look).
+    void setTryBarEnabled(bool enabled);
+    /// Leaves a pause, if paused: balls and countdown move on, gravity is back,
+    /// the dim layer and the pause menu go.
+    void endPause();
+    /// True while the ball-size choice is on screen.
+    bool isChoiceShown() const;
+    /// Takes the ball-size choice off the screen, with its sibling-game banner.
+    void removeChoice();
+
+    // Stage and attempt.
+    int stageNumber_ = 0;
+    std::string stageDocument_;
+    int state_ = kStateSetUp;
+    bool ballInHand_ = false;
+    bool isCleared_ = false;
+    bool isStarted_ = false;
+    bool isCountdown_ = false;
+    float elapsed_ = 0;
+    std::vector<BallSpritePtr> balls_;
+    BallSpritePtr heldBall_;
+    AttemptEnd lastEnd_ = AttemptEnd::None;
+    int attemptsFinished_ = 0;
+
+    // Screen.
+    std::shared_ptr<engine::ColorLayer> fieldLayer_;
+    std::shared_ptr<engine::Layer> countdownLayer_, selectLayer_, sharePanel_;
+    std::shared_ptr<ResultLayer> resultLayer_;
+    engine::SpritePtr aimLine_, logo_;
+    engine::LabelPtr stageLabel_, shareLabel_;
+    std::shared_ptr<LocalizedLabel> messageLabel_;
+    engine::MenuItemPtr tryButton_, stopButton_, backButton_, shareOfferButton_;
+    engine::MenuItemPtr sizeButtons_[3];
+    engine::MenuPtr pauseMenu_;
+
+    // The picture of the field for the share panel.
+    engine::RenderTexturePtr renderTexture_;
+    float cropHeight_ = 0;
+    bool hasDropped_ = false;
+    bool isShotTaken_ = false;
+
+private:
+    /// The field layer's z-order of the margin covers: above the balls, their
+    /// trails and the walls.
+    static constexpr int kMarginZ = 9000;
+    /// Covers the window's strips above and below the field (none on a window
+    /// of 9:16 or wider).
+    void coverMargins();
+    void enterAdditional(int n);
+    void startWithDocument(const std::string& document);
+    /// Reads `document`; false (problems logged) when it cannot be played.
+    bool isPlayableDocument(const std::string& document) const;
+    /// Starts the 4 s wait for the bonus of a share made now.
+    void awaitShareBonus();
+    /// Grants the bonus of a share made less than 4 s ago; false when none waits.
+    bool grantShareBonus();
+    void buildSharePanel();
+    void buildChoice(int points);
+    void offerShareOrBanner(int points, const engine::MenuPtr& menu);
+
+    bool isDownloading_ = false;  // the stage document is on its way
+    std::optional<int> pendingShareBonus_;  // of a share made less than 4 s ago, taken when it was made
+};

@@ -1,0 +1,131 @@
+// The main menu: pages placed around the focused one, the pages' load
+// counter, the error alert and the back key.
+
+#include "screens/menu/MenuLayer.h"
+
+#include <algorithm>
+
+#include "services/NativeCodeLauncher.h"
+#include "services/DataManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "screens/stages/StageLayer.h"
+#include "overlays/TarviAlert.h"
+#include "overlays/TarviLoading.h"
+#include "text/Utility.h"
+
+namespace {
+const char* const kFocusKey = "dataMenuFocus";
+}  // namespace
+
+engine::ScenePtr MenuLayer::createScene() {
+    auto scene = engine::Scene::create();
+    auto layer = create();
+    if (layer) scene->addChild(layer, 0, kTag);
+    NativeCodeLauncher::sendEvent("Pomu+【メニュー】", "", "", 9999);
+    return scene;
+}
+
+std::shared_ptr<MenuLayer> MenuLayer::fromScene(const engine::ScenePtr& scene) {
+    return scene ? std::dynamic_pointer_cast<MenuLayer>(scene->childByTag(kTag)) : nullptr;
+}
+
+std::shared_ptr<MenuLayer> MenuLayer::create() {
+    auto layer = std::make_shared<MenuLayer>();
+    return layer->init() ? layer : nullptr;
+}
+
+MenuLayer::MenuLayer() = default;
+
+MenuLayer::~MenuLayer() { DataManager::getInstance()->setIntData(kFocusKey, focusTag_); }
+
+bool MenuLayer::init() {
+    const engine::Size win = engine::Director::instance().winSize();
+    initWithColor(engine::Color4{0, 255, 0, 0}, win.width, win.height);
+    // An invisible strip over the header area.
+    auto strip = engine::ColorLayer::create(engine::Color4{200, 200, 200, 0}, win.width, 154);
+    strip->setPosition(0, win.height - 154);
+    addChild(strip, 50);
+
+    setEventListener();
+    setChildren();
+    focusTag_ = DataManager::getInstance()->getIntData(kFocusKey, kStagePageTag);
+    // A stored tag that names no page (an edited or damaged save) would leave
+    // every page off screen; the first page is shown, and stored, instead.
+    const bool named = std::any_of(pages_.begin(), pages_.end(),
+                                   [this](const auto& page) { return page->tag() == focusTag_; });
+    if (!named && !pages_.empty()) focusTag_ = pages_.front()->tag();
+    setViewPosition(0);
+    engine::logText("MenuInitFin");
+    return true;
+}
+
+void MenuLayer::setEventListener() {
+    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+    engine::TouchListener touch;
+    touch.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
+    touch.onMoved = [this](engine::Touch& t) { onTouchMoved(t); };
+    touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
+    touch.swallow = false;
+    dispatcher.addTouchListener(std::move(touch), *this);
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    dispatcher.addKeyListener(std::move(keys), *this);
+}
+
+void MenuLayer::setChildren() {
+    auto page = StageLayer::create();
+    addChild(page, 10, kStagePageTag);
+    page->initialize();
+    pages_.push_back(page);
+}
+
+void MenuLayer::setViewPosition(int offset) {
+    const int width = static_cast<int>(engine::Director::instance().winSize().width);
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const std::shared_ptr<engine::Layer>& page = pages_[i];
+        // Whole screens from the focused page, wrapped into the ring -1 .. 2.
+        // Wide: the focus tag comes from a save file the player can edit.
+        long long screens = kStagePageTag - static_cast<long long>(focusTag_) + static_cast<long long>(i) + offset;
+        if (screens == -2) screens = 2;
+        if (screens == 3) screens = -1;
+        if (screens == -3) screens = 1;
+        page->setPosition(static_cast<float>(screens * width), 0);
+        page->setLocalZOrder(screens == 0 ? 9 : 10);
+    }
+}
+
+void MenuLayer::startLoading() { ++loadingCount_; }
+
+void MenuLayer::finishLoading() { finishLoadingFromChild(); }
+
+void MenuLayer::finishLoadingFromChild() {
+    const int before = loadingCount_--;
+    if (before <= 1 && TarviLoading::getInstance()->isVisibleLoading()) {
+        engine::logText("メニュー側ロード完了");
+        TarviLoading::getInstance()->removeLoading();
+    }
+}
+
+void MenuLayer::setText(const std::string& message, const std::string& caption) {
+    auto alert = TarviAlert::getInstance();
+    alert->showAlert(this);
+    alert->setTitle(Utility::getLocalizedString("ERROR"));
+    alert->setText(message, caption);
+    alert->setCallback([](int) {});
+}
+
+bool MenuLayer::onTouchBegan(engine::Touch&) {
+    if (TarviAlert::isVisibleAlert()) return false;
+    setViewPosition(0);
+    return true;
+}
+
+void MenuLayer::onTouchMoved(engine::Touch&) {}
+
+void MenuLayer::onTouchEnded(engine::Touch&) {}
+
+void MenuLayer::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back || TarviAlert::isVisibleAlert()) return;
+    engine::Director::instance().end();
+}

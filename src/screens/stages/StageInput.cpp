@@ -1,0 +1,83 @@
+// The stage grid's input: a tap on a tile (unless the finger scrolled the
+// grid), the scroll unlock, and the move to the tapped stage's game scene.
+
+#include <cmath>
+
+#include "engine/event/Events.h"
+#include "engine/scene/Director.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/GameTutorialLayer.h"
+#include "screens/stages/StageLayer.h"
+#include "overlays/TarviAlert.h"
+
+void StageLayer::setCommonContents() {
+    engine::TouchListener listener;
+    listener.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
+    listener.onMoved = [this](engine::Touch& t) { onTouchMoved(t); };
+    listener.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
+    engine::Director::instance().eventDispatcher().addTouchListener(std::move(listener), *this);
+}
+
+bool StageLayer::onTouchBegan(engine::Touch& touch) {
+    if (TarviAlert::isVisibleAlert()) return false;
+    touchStart_ = touch.location;
+    scrolled_ = false;
+    scrollUnlocked_ = false;
+    if (scrollView_) scrollView_->setDirection(engine::ScrollDirection::None);
+    return true;
+}
+
+void StageLayer::onTouchMoved(engine::Touch& touch) {
+    if (scrollUnlocked_ || !scrollView_) return;
+    if (std::fabs(touch.location.y - touchStart_.y) > kScrollUnlockDistance) {
+        scrollView_->setDirection(engine::ScrollDirection::Vertical);
+        scrollUnlocked_ = true;
+    }
+}
+
+void StageLayer::onTouchEnded(engine::Touch& touch) {
+    if (scrolled_) {
+        scrolled_ = false;
+        return;
+    }
+    if (!container_) return;
+    const engine::Vec2 point = container_->convertToNodeSpace(touch.location);
+    for (const engine::SpritePtr& tile : stageTiles_) {
+        const engine::Vec2 p = tile->position();
+        const engine::Size size = tile->contentSize();
+        const engine::Rect rect{p.x - size.width / 2, p.y - size.height / 2, size.width, size.height};
+        if (rect.contains(point)) {
+            touchLevel(tile.get());
+            return;
+        }
+    }
+}
+
+void StageLayer::touchLevel(engine::Sprite* tile) {
+    if (TarviAlert::isVisibleAlert()) return;
+    if (!selectionFrame_->isVisible()) {
+        selectionFrame_->setPosition(tile->position());
+        levelToStart_ = tile->tag();
+        scheduleOnce("moveToGame", [this](float dt) { moveToGame(dt); }, kMoveDelay);
+    }
+    selectionFrame_->setVisible(true);
+}
+
+void StageLayer::moveToGame(float) {
+    engine::Director::instance().replaceScene(createGameScene(levelToStart_));
+}
+
+engine::ScenePtr StageLayer::createGameScene(int level) {
+    engine::ScenePtr scene;
+    if (level <= 4) {
+        scene = GameTutorialLayer::createScene();
+        GameLayer::fromScene(scene)->initWithLevel(level);
+    } else if (level <= 50) {
+        scene = GameLayer::createScene();
+        GameLayer::fromScene(scene)->initWithLevel(level);
+    } else {
+        scene = GameLayer::createScene();
+        GameLayer::fromScene(scene)->initWithAdditional(level - 50);
+    }
+    return scene;
+}

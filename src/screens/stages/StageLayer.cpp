@@ -1,0 +1,181 @@
+// The stage grid's set-up: the frame around the grid, the decision between
+// the normal and the additional grid, the review prompt and the buttons.
+
+#include "screens/stages/StageLayer.h"
+
+#include <algorithm>
+
+#include "services/NativeCodeLauncher.h"
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
+#include "services/Settings.h"
+#include "services/SoundManager.h"
+#include "engine/scene/Director.h"
+#include "screens/game/FieldLayout.h"
+#include "services/HttpManager.h"
+#include "screens/menu/MenuLayer.h"
+#include "overlays/TarviAlert.h"
+#include "text/Utility.h"
+
+namespace {
+
+const char* const kSoundOn = "plus/stage/sound_on.png";
+const char* const kSoundOff = "plus/stage/sound_off.png";
+/// The sound button's pictures are shown as one 70 × 70 frame.
+const engine::Rect kSoundFrame{0, 0, 70, 70};
+
+/// True when the additional grid is wanted: 50 or more cleared stages, or at
+/// least 4 of them numbered 46 or higher.
+bool wantsAdditional(const engine::ValueVector& cleared) {
+    if (cleared.size() >= 50) return true;
+    int late = 0;
+    for (const engine::Value& v : cleared) {
+        if (v.asInt() >= 46) ++late;
+    }
+    return late >= 4;
+}
+
+}  // namespace
+
+std::shared_ptr<StageLayer> StageLayer::create() {
+    auto layer = std::make_shared<StageLayer>();
+    layer->initWithColor(engine::Color4{255, 0, 0, 0});
+    return layer;
+}
+
+StageLayer::StageLayer() = default;
+
+StageLayer::~StageLayer() {
+    if (scrollView_) scrollView_->setDelegate(nullptr);
+}
+
+void StageLayer::initialize() {
+    const engine::Size win = engine::Director::instance().winSize();
+    initWithColor(engine::Color4{255, 0, 0, 0}, win.width, win.height);
+    // Scaled about the window centre so the field is 640 × 1136 units, all of
+    // it on the window whatever its shape.
+    setIgnoreAnchorForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setScale(field::scale());
+
+    levelToStart_ = 0;
+    siblingInstalled_ =
+        NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
+    buildFrame();
+
+    const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
+    if (wantsAdditional(cleared) && siblingInstalled_) {
+        requestAdditionCount();
+    } else {
+        setNormalContents();
+    }
+
+    if (cleared.size() >= 16 && !DataManager::getInstance()->getBoolData("pomu_plus_review", false)) {
+        DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+        showReviewPrompt();
+    }
+}
+
+void StageLayer::buildFrame() {
+    const engine::Size win = engine::Director::instance().winSize();
+    const float s = scaleX();
+    // The window's edges in this page's (scaled) coordinates.
+    const float top = (win.height + 1136) / 2, bottom = (win.height - 1136) / 2;
+    const float halfWidth = win.width / 2 / s;
+
+    auto header = engine::Sprite::create("common/bg_black_top2.png");
+    header->setAnchorPoint({0.5f, 1});
+    header->setPosition(win.width / 2, top);
+    header->setScale(1 / s);
+    addChild(header, 5);
+
+    auto footer = engine::Sprite::create("common/bg_black_top.png");
+    footer->setFlippedY(true);
+    footer->setAnchorPoint({0.5f, 0});
+    footer->setPosition(win.width / 2, bottom);
+    footer->setScale(1 / s);
+    addChild(footer, 5);
+
+    scrollHolder_ = engine::Layer::create();
+    addChild(scrollHolder_, 2);
+
+    const bool soundOn = SoundManager::getInstance()->getSoundState();
+    soundButton_ = engine::MenuItem::create(
+        engine::Sprite::create(soundOn ? kSoundOn : kSoundOff, kSoundFrame),
+        engine::Sprite::create(soundOn ? kSoundOn : kSoundOff, kSoundFrame), nullptr,
+        [this](engine::MenuItem& item) { pushSoundBtn(item); });
+    // Menu items are placed relative to the window centre.
+    soundButton_->setPosition(-halfWidth + 70, 1136.0f / 2 - 60);
+    addChild(engine::Menu::create({soundButton_}), 99999);
+
+    auto gauge = DataSprite::getInstance();
+    gauge->init();
+    addChild(gauge, 999999);
+
+    title_ = engine::Sprite::create("plus/stage/title.png");
+    // Below the energy display, above the first row.
+    title_->setPosition(win.width / 2, top - 125);
+    addChild(title_, 9999);
+}
+
+void StageLayer::requestAdditionCount() {
+    if (auto* menu = dynamic_cast<MenuLayer*>(parent())) menu->startLoading();
+    auto self = std::static_pointer_cast<StageLayer>(shared_from_this());
+    auto request = std::make_shared<HttpManager>();
+    request->setUrl(HttpManager::serverUrl("%splus/count.json"));
+    request->setMethod(engine::HttpRequest::Method::Get);
+    request->setCustomResponseCallback(
+        weakJsonCallback(self, &StageLayer::getAdditionCallbackSuccess),
+        weakJsonCallback(self, &StageLayer::getAdditionCallbackError));
+    engine::HttpClient::instance().send(request);
+    request.reset();
+}
+
+void StageLayer::getAdditionCallbackSuccess(Json::Value reply) {
+    if (auto* menu = dynamic_cast<MenuLayer*>(parent())) menu->finishLoading();
+    // A negative count would lower "maxStage" below the built-in stages; the
+    // cap keeps 50 + count inside the int range.
+    const int count = HttpManager::intMember(reply, "count", 0);
+    additionalCount_ = std::clamp(count, 0, 1'000'000);
+    setAdditionalContents();
+}
+
+void StageLayer::getAdditionCallbackError(Json::Value) {
+    if (auto* menu = dynamic_cast<MenuLayer*>(parent())) menu->finishLoading();
+    setNormalContents();
+}
+
+void StageLayer::showReviewPrompt() {
+    auto alert = TarviAlert::getInstance();
+    alert->showAlert(this);
+    alert->setTitle(Utility::getLocalizedString("REVIEW"));
+    alert->setText(Utility::getLocalizedString("REVIEW_TEXT"), Utility::getLocalizedString("NO"),
+                   Utility::getLocalizedString("YES"));
+    std::weak_ptr<StageLayer> weak = std::static_pointer_cast<StageLayer>(shared_from_this());
+    alert->setCallback([weak](int index) {
+        if (auto page = weak.lock()) page->reviewCallback(index);
+    });
+}
+
+void StageLayer::reviewCallback(int index) {
+    if (index == 0) NativeCodeLauncher::openBrowser(Settings::instance().reviewUrl);
+}
+
+void StageLayer::pushSoundBtn(engine::MenuItem&) {
+    const bool on = SoundManager::getInstance()->changeSoundState();
+    const char* picture = on ? kSoundOn : kSoundOff;
+    soundButton_->setNormalImage(picture, kSoundFrame);
+    soundButton_->setSelectedImage(picture, kSoundFrame);
+}
+
+void StageLayer::pushAd(engine::MenuItem&) {
+    NativeCodeLauncher::openBrowser(Settings::instance().siblingStoreUrl);
+    engine::Director::instance().end();
+}
+
+void StageLayer::scrollViewDidScroll(engine::ScrollView&) {
+    scrolled_ = true;
+    buildVisibleRows();
+}
+
+void StageLayer::scrollViewDidZoom(engine::ScrollView&) {}

@@ -1,0 +1,113 @@
+#include "services/DataSprite.h"
+
+#include <algorithm>
+#include <string>
+
+#include "services/DataManager.h"
+#include "engine/action/Action.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+const int kCap = 100;
+const int kInterval = 30;    // seconds per regenerated point
+const int kBigBonus = 80;    // a share bonus above this stamps "shareTime"
+const char* const kTimerKey = "timeUpdate";
+
+long long now() { return engine::currentClock().wallSecondsWhole(); }
+
+}  // namespace
+
+DataSprite::DataSprite() = default;
+
+std::shared_ptr<DataSprite> DataSprite::getInstance() {
+    thread_local std::shared_ptr<DataSprite> instance = std::make_shared<DataSprite>();
+    return instance;
+}
+
+bool DataSprite::init() {
+    if (parent()) removeFromParent(true);  // also stops the timer
+    const bool first = !built_;
+    if (first) {
+        initialize();
+        engine::Size win = engine::Director::instance().winSize();
+        setPosition(win.width / 2, (win.height + 1136) / 2 - 80);
+    } else if (isScheduled(kTimerKey)) {
+        return true;
+    }
+    schedule(kTimerKey, [this](float dt) { timeUpdate(dt); }, 1.0f);
+    return !first;
+}
+
+void DataSprite::initialize() {
+    built_ = true;
+    initWithFile("plus/select/gauge_none.png");
+    const engine::Size frame = contentSize();
+    secondsLeft_ = kInterval;
+    const int points = DataManager::getInstance()->getIntData("point", kCap);
+
+    gauge_ = engine::Sprite::create("plus/select/gauge.png");
+    gauge_->setAnchorPoint({0, 0.5f});
+    gauge_->setPosition(0, frame.height / 2);
+    gauge_->setScaleX(points / 100.0f);
+    addChild(gauge_);
+
+    pointsLabel_ = engine::Label::createWithSystemFont("0pt", 80);
+    pointsLabel_->setScale(0.5f);
+    pointsLabel_->setTextColor({0, 255, 145, 255});
+    pointsLabel_->setPosition(frame.width / 2, frame.height / 2 + 40);
+    addChild(pointsLabel_);
+
+    countdownLabel_ = engine::Label::createWithSystemFont("0", 75);
+    countdownLabel_->setScale(0.5f);
+    countdownLabel_->setTextColor({73, 73, 73, 255});
+    countdownLabel_->setPosition(frame.width + 80, frame.height / 2 + 15);
+    addChild(countdownLabel_);
+
+    changePointData(+1);
+}
+
+void DataSprite::timeUpdate(float /*dt*/) {
+    const int old = secondsLeft_;
+    secondsLeft_ = old - 1;
+    if (old <= 1) {
+        secondsLeft_ = kInterval;
+        changePointData(+1);
+    }
+    if (countdownLabel_) countdownLabel_->setString(std::to_string(secondsLeft_));
+}
+
+void DataSprite::changePointData(int delta) {
+    DataManager* data = DataManager::getInstance();
+    // Wide arithmetic: the stored values come from a file the player can edit.
+    const int points = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(data->getIntData("point", kCap)) + delta, 0, kCap));
+    data->setIntData("point", points);
+    showPoints(points);
+    data->setInt64Data("time", now());
+}
+
+void DataSprite::showStoredPoints() {
+    if (built_) showPoints(std::clamp(DataManager::getInstance()->getIntData("point", kCap), 0, kCap));
+}
+
+void DataSprite::showPoints(int points) {
+    if (!built_) return;
+    pointsLabel_->setString(std::to_string(points) + "pt");
+    countdownLabel_->setVisible(points < kCap);
+    gauge_->stopAllActions();
+    gauge_->runAction(engine::actions::scaleTo(0.5f, points / 100.0f, 1.0f));
+}
+
+int DataSprite::takeShareInsentive() {
+    DataManager* data = DataManager::getInstance();
+    const int bonus = data->getIntData("tmpInsentive", 100);
+    data->setIntData("tmpInsentive", 0);
+    return bonus;
+}
+
+void DataSprite::giveShareInsentive(int bonus) {
+    changePointData(bonus);
+    if (bonus > kBigBonus) DataManager::getInstance()->setInt64Data("shareTime", now());
+}

@@ -1,0 +1,133 @@
+#include "startup/AppDelegate.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
+#include "services/SoundManager.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+// Where a hand-over from the host's thread finds the game's main loop. One per
+// process: the host calls the native callback without knowing any thread.
+struct HandOverSlot {
+    std::mutex mutex;
+    std::weak_ptr<engine::MainThreadQueue> queue;
+    const AppDelegate* owner = nullptr;
+    std::vector<std::string> pending;  // texts that arrived before start-up
+};
+
+HandOverSlot& handOverSlot() {
+    static HandOverSlot slot;
+    return slot;
+}
+
+void recordHandOver(const std::shared_ptr<engine::MainThreadQueue>& queue, const std::string& text) {
+    queue->post([text] { DataManager::getInstance()->sendData(text); });
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() {
+    HandOverSlot& slot = handOverSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.owner == this) {
+        slot.queue.reset();
+        slot.owner = nullptr;
+    }
+}
+
+void AppDelegate::setFirstSceneFactory(std::function<engine::ScenePtr()> factory) {
+    firstSceneFactory_ = std::move(factory);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    {
+        HandOverSlot& slot = handOverSlot();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        slot.queue = director.mainThreadQueue();
+        slot.owner = this;
+        for (const std::string& text : slot.pending) recordHandOver(director.mainThreadQueue(), text);
+        slot.pending.clear();
+    }
+
+    // 1. A window titled "My Game" when the program gave the director none.
+    if (!director.platform()) {
+        std::unique_ptr<engine::Platform> platform = engine::createSdlPlatform({});
+        if (!platform) {
+            engine::logLine("no window could be opened; running without one");
+            platform = engine::createHeadlessPlatform({});
+        }
+        director.setPlatform(std::move(platform));
+    }
+    // 2. Design size 640 wide, as tall as the frame's aspect asks (multiply, then divide).
+    const engine::Size frame = director.frameSize();
+    director.setDesignResolution({640, frame.height * 640.0f / frame.width},
+                                 engine::ResolutionPolicy::ExactFit);
+    // 3. Music volume.
+    SoundManager::getInstance()->preLoad();
+    // 4. 60 frames per second (the engine has no statistics overlay and only a 2D projection).
+    director.setAnimationInterval(1.0 / 60.0);
+    // 5. The title splash is shown once per launch.
+    engine::UserDefaults::instance().setBool("isShowSplash", false);
+    engine::UserDefaults::instance().flush();
+    // 6. Energy earned since the last run, before any scene is built: a first
+    // scene that shows the gauge (a direct start on a stage) stamps "time", which
+    // would lose everything regenerated while the app was closed.
+    calcPoint();
+    // 7. The first scene.
+    engine::ScenePtr first = firstSceneFactory_ ? firstSceneFactory_() : nullptr;
+    if (!first) {
+        engine::logLine("no first scene was given; starting with an empty one");
+        first = engine::Scene::create();
+    }
+    director.runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    SoundManager::getInstance()->pause();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    calcPoint();
+    SoundManager::getInstance()->resume();
+}
+
+void AppDelegate::calcPoint() {
+    DataManager* data = DataManager::getInstance();
+    const long long now = engine::currentClock().wallSecondsWhole();
+    const long long last = data->getInt64Data("time", now);
+    const long long points = data->getIntData("point", 100);
+    // One point per whole 30 s, in single precision, the fraction dropped.
+    const long long gain = static_cast<long long>(static_cast<float>(now - last) / 30.0f);
+    // A clock set back gives a negative gain; the points still never leave 0..100.
+    const int credited = static_cast<int>(std::clamp(points + gain, 0LL, 100LL));
+    data->setIntData("point", credited);
+    data->setInt64Data("time", now);
+    // A gauge already on screen shows the caught-up points now, not at its next point.
+    DataSprite::getInstance()->showStoredPoints();
+}
+
+void AppDelegate::handOver(const std::string& text) {
+    HandOverSlot& slot = handOverSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (std::shared_ptr<engine::MainThreadQueue> queue = slot.queue.lock()) {
+        recordHandOver(queue, text);
+    } else {
+        slot.pending.push_back(text);
+    }
+}

@@ -1,0 +1,156 @@
+// Windows of every shape show the whole 640-unit field and every screen
+// element: phone-shaped windows (narrower than 9:16) scale by width and keep
+// black margins above and below the field, in which no ball shows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "services/DataManager.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Texture.h"
+#include "screens/game/FieldLayout.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/HeadlessGame.h"
+#include "screens/stages/StageLayer.h"
+#include "stagedoc/LevelFile.h"
+#include "screens/menu/MenuLayer.h"
+#include "overlays/TarviAlert.h"
+#include "text/Utility.h"
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    engine::Size frame;  // pixels
+    float scale;         // the field's scale on the design size 640 × 640·h/w
+};
+
+// The case's name stands for it in test names and failure messages.
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+/// A node's rectangle on the window, in design units.
+engine::Rect onWindow(const engine::Node& node) {
+    const engine::Size size = node.contentSize();
+    const engine::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+/// Expects `node` to lie wholly on the window.
+void expectOnWindow(const engine::Node& node, const char* what) {
+    const engine::Size win = engine::Director::instance().winSize();
+    const engine::Rect r = onWindow(node);
+    constexpr float slack = 0.01f;
+    EXPECT_GE(r.origin.x, -slack) << what;
+    EXPECT_LE(r.origin.x + r.size.width, win.width + slack) << what;
+    EXPECT_GE(r.origin.y, -slack) << what;
+    EXPECT_LE(r.origin.y + r.size.height, win.height + slack) << what;
+}
+
+class WindowShapes : public ::testing::TestWithParam<WindowCase> {};
+
+// Every engine and game singleton is per thread and laid out for the window
+// it first meets, so each window shape plays on a thread of its own.
+void onOwnThread(const std::function<void()>& body) {
+    std::thread thread(body);
+    thread.join();
+}
+
+TEST_P(WindowShapes, TheGameScreenShowsTheWholeFieldAndNoBallInTheMargins) {
+    const WindowCase& c = GetParam();
+    onOwnThread([&] {
+        HeadlessGameOptions options;
+        options.resourceDir = POMU_RESOURCE_DIR;
+        options.frame = c.frame;
+        options.render = true;
+        HeadlessGame game(options);
+        // Balls at both walls and one wholly below the field's bottom edge.
+        game.setLevelText(7, formatLevelText({{0, 1, 0, 0, 5}, {10, 1, 0, 0, 5}, {5, 4, 0, 0, 5}}));
+        std::shared_ptr<GameLayer> layer = game.openStage(7);
+        ASSERT_TRUE(game.chooseSize(0));
+        game.step();
+
+        const engine::Size win = engine::Director::instance().winSize();
+        EXPECT_FLOAT_EQ(field::scale(), c.scale);
+        EXPECT_FLOAT_EQ(layer->scaleX(), c.scale);
+        expectOnWindow(*layer->stopButton(), "stop button");
+        expectOnWindow(*layer->stageLabel(), "stage label");
+        expectOnWindow(*layer->tryButton(), "try bar");
+        // The walls' inner faces, field x 0 and 640, are the window's edges at most.
+        EXPECT_GE(layer->convertToWorldSpace({0, win.height / 2}).x, -0.01f);
+        EXPECT_LE(layer->convertToWorldSpace({640, win.height / 2}).x, win.width + 0.01f);
+
+        // The strips of the window above and below the field are black, though
+        // a ball sits wholly below the field's bottom edge.
+        const BallSpritePtr& low = layer->balls().at(2);
+        EXPECT_LT(low->position().y + 30, field::bottom());
+        auto picture = engine::RenderTexture::create(int(win.width), int(win.height));
+        picture->renderRunningScene();
+        const std::vector<uint8_t>& pixels = picture->texture()->pixels();
+        const int width = picture->width(), height = picture->height();
+        const int margin = int((win.height - 1136 * c.scale) / 2);
+        int lit = 0;
+        for (int y = 0; y < height; ++y) {
+            if (y >= margin && y < height - margin) continue;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+                lit += (p[0] | p[1] | p[2]) != 0;
+            }
+        }
+        EXPECT_EQ(lit, 0) << "pixels lit in the " << margin << "-unit margins";
+    });
+}
+
+TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
+    const WindowCase& c = GetParam();
+    onOwnThread([&] {
+        HeadlessGameOptions options;
+        options.resourceDir = POMU_RESOURCE_DIR;
+        options.frame = c.frame;
+        HeadlessGame game(options);
+        game.openStage(7);
+        for (int stage = 1; stage <= 22; ++stage) DataManager::getInstance()->setStageData(stage);
+        DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+        engine::Director::instance().replaceScene(MenuLayer::createScene());
+        game.step(2);
+        auto menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
+        ASSERT_NE(menu, nullptr);
+        auto* page = dynamic_cast<StageLayer*>(menu->childByTag(MenuLayer::kStagePageTag).get());
+        ASSERT_NE(page, nullptr);
+
+        EXPECT_FLOAT_EQ(page->scaleX(), c.scale);
+        expectOnWindow(*page->soundButton(), "sound button");
+        expectOnWindow(*page->title(), "title");
+        for (int n = 1; n <= 25; ++n) {
+            engine::Sprite* tile = page->tileFor(n);
+            ASSERT_NE(tile, nullptr) << n;
+            expectOnWindow(*tile, ("tile " + std::to_string(n)).c_str());
+        }
+
+        auto alert = TarviAlert::getInstance();
+        alert->showAlert(page);
+        alert->setTitle(Utility::getLocalizedString("REVIEW"));
+        alert->setText(Utility::getLocalizedString("REVIEW_TEXT"), Utility::getLocalizedString("NO"),
+                       Utility::getLocalizedString("YES"));
+        game.step();
+        expectOnWindow(*alert->verticalBar()->parent(), "alert dialog");
+        // Its dim layer covers the whole window, margins included.
+        const engine::Rect dim = onWindow(*alert->children().front());
+        const engine::Size win = engine::Director::instance().winSize();
+        EXPECT_LE(dim.origin.x, 0);
+        EXPECT_LE(dim.origin.y, 0);
+        EXPECT_GE(dim.origin.x + dim.size.width, win.width);
+        EXPECT_GE(dim.origin.y + dim.size.height, win.height);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, WindowShapes,
+    ::testing::Values(WindowCase{"Phone1080x2340", {1080, 2340}, 1}, WindowCase{"Phone1440x3200", {1440, 3200}, 1},
+                      WindowCase{"NineBySixteen", {640, 1136}, 1},
+                      WindowCase{"ThreeByFour", {768, 1024}, 1024 * 640.0f / 768 / 1136}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The title screen: the splash once per launch, the title view after it, one
+// scene change however many taps, and the back key.
+
+#include <gtest/gtest.h>
+
+#include "support/TestGame.h"
+#include "engine/event/Events.h"
+#include "engine/io/UserDefaults.h"
+#include "screens/menu/MenuLayer.h"
+#include "overlays/TarviAlert.h"
+#include "screens/title/TopLayer.h"
+
+namespace {
+
+std::shared_ptr<TopLayer> openTitle(TestGame& game, bool splashShown) {
+    engine::UserDefaults::instance().setBool("isShowSplash", splashShown);
+    engine::ScenePtr scene = TopLayer::createScene();
+    game.director().runWithScene(scene);
+    return std::dynamic_pointer_cast<TopLayer>(scene->childByTag(TopLayer::kTag));
+}
+
+void tapTitle(TestGame& game) {
+    engine::EventDispatcher& input = game.director().eventDispatcher();
+    input.dispatchTouch(engine::TouchPhase::Began, 0, {320, 500});
+    input.dispatchTouch(engine::TouchPhase::Ended, 0, {320, 500});
+}
+
+bool onMenu(TestGame& game) { return MenuLayer::fromScene(game.director().runningSceneRef()) != nullptr; }
+
+}  // namespace
+
+TEST(TopLayerSplash, TheSplashFadesBeforeTheTitleTakesTaps) {
+    runGame([](TestGame& game) {
+        auto title = openTitle(game, false);
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(engine::UserDefaults::instance().getBool("isShowSplash", false));
+        EXPECT_EQ(game.logCount("ANDROID"), 1);
+        const size_t duringSplash = title->children().size();
+        EXPECT_EQ(duringSplash, 1u);  // the splash alone
+
+        game.seconds(1.5);
+        tapTitle(game);
+        game.frames(1);
+        EXPECT_FALSE(onMenu(game));
+
+        game.seconds(0.3);  // 1.8 s: the splash has gone, the title view is built
+        EXPECT_EQ(title->children().size(), 4u);
+        tapTitle(game);
+        game.frames(1);
+        EXPECT_TRUE(onMenu(game));
+    });
+}
+
+TEST(TopLayerSplash, WithoutASplashTheTitleViewIsThereAtOnceAndTakesTaps) {
+    runGame([](TestGame& game) {
+        auto title = openTitle(game, true);
+        game.frames(1);
+        EXPECT_EQ(title->children().size(), 4u);  // badge, two logo layers, start prompt
+        tapTitle(game);
+        game.frames(1);
+        EXPECT_TRUE(onMenu(game));
+    });
+}
+
+TEST(TopLayerInput, TwoQuickTapsStartOneSceneChange) {
+    runGame([](TestGame& game) {
+        auto title = openTitle(game, false);
+        game.seconds(1.8);
+        tapTitle(game);
+        tapTitle(game);
+        EXPECT_TRUE(title->isLeaving());
+        game.frames(2);
+        EXPECT_TRUE(onMenu(game));
+        EXPECT_EQ(game.logCount("MenuInitFin"), 1);
+    });
+}
+
+TEST(TopLayerInput, TheBackKeyEndsTheAppUnlessAnAlertShows) {
+    runGame([](TestGame& game) {
+        auto title = openTitle(game, false);
+        game.seconds(1.8);
+        auto alert = TarviAlert::getInstance();
+        alert->showAlert(title.get());
+        alert->setText("message", "OK");
+        engine::EventDispatcher& input = game.director().eventDispatcher();
+        input.dispatchKey(engine::KeyCode::Back, true);
+        EXPECT_FALSE(game.director().hasEnded());
+        input.dispatchKey(engine::KeyCode::Enter, true);
+        EXPECT_FALSE(game.director().hasEnded());
+        alert->closeButton()->activate();
+        input.dispatchKey(engine::KeyCode::Enter, true);
+        EXPECT_FALSE(game.director().hasEnded());
+        input.dispatchKey(engine::KeyCode::Back, true);
+        EXPECT_TRUE(game.director().hasEnded());
+    });
+}

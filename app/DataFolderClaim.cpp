@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "ProgramOptions.h"
-#include "startup/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "startup/AppDelegate.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <json/json.h>
 
-#include "services/Settings.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "services/Settings.h"
 
 extern char** environ;
 

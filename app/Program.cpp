@@ -16,19 +16,18 @@
 #include "ReplayFeeder.h"
 #include "ReplyWait.h"
 #include "TraceFile.h"
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
-#include "startup/AppDelegate.h"
-#include "services/InstalledResources.h"
-#include "services/Settings.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
-#include "screens/stages/StageLayer.h"
-#include "screens/title/TopLayer.h"
+#include "navigation/Navigation.h"
+#include "services/InstalledResources.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "services/Settings.h"
+#include "startup/AppDelegate.h"
 
 #ifndef POMU_RESOURCE_DIR
 #define POMU_RESOURCE_DIR "Resources"
@@ -272,7 +271,7 @@ int runProgram(const std::vector<std::string>& args) {
         AppDelegate app;
         const int stage = options.stage;
         app.setFirstSceneFactory([stage] {
-            return stage > 0 ? StageLayer::createGameScene(stage) : TopLayer::createScene();
+            return Navigation::firstScene(stage);
         });
         status = app.run();
         claim.listener.reset();  // links that come later find no game to take them

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "startup/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
+#include "startup/AppDelegate.h"
 
 void ReplayFeeder::applyStartClock(engine::Platform& platform) {
     while (next_ < script_.events.size() && script_.events[next_].frame == 0 &&

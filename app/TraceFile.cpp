@@ -4,13 +4,13 @@
 
 #include <json/writer.h>
 
-#include "services/Trace.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "screens/game/GameLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/Trace.h"
 
 bool TraceFile::open(const std::string& path) {
     out_.open(path, std::ios::binary | std::ios::trunc);

@@ -21,18 +21,18 @@
 #include <string>
 
 #include "ChildRun.h"
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
-#include "services/DataManager.h"
-#include "services/Settings.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
-#include "screens/stages/StageLayer.h"
 #include "screens/menu/MenuLayer.h"
+#include "screens/stages/StageLayer.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "services/Settings.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "ChildRun.h"
-#include "services/DataManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
+#include "services/DataManager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // lives in a scratch folder of this process.
 
 #include "FuzzSupport.h"
-#include "services/DataManager.h"
 #include "engine/io/UserDefaults.h"
+#include "services/DataManager.h"
 #include "text/Utility.h"
 
 namespace {

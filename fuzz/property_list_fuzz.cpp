@@ -10,10 +10,10 @@
 #include <iterator>
 
 #include "FuzzSupport.h"
-#include "services/DataManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
+#include "services/DataManager.h"
 #include "text/Utility.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "overlays/OverlayLayout.h"
 
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 
 namespace overlay {
 

@@ -1,10 +1,10 @@
 #include "overlays/TarviAlert.h"
 
-#include "services/Trace.h"
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 #include "overlays/OverlayLayout.h"
 #include "overlays/TarviLoading.h"
+#include "services/Trace.h"
 
 using engine::MenuItem;
 

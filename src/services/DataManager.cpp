@@ -2,16 +2,16 @@
 
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
-#include "services/Trace.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
-#include "overlays/SaveFailureAlert.h"
+#include "services/Trace.h"
 #include "text/Utility.h"
 
 using engine::UserDefaults;
@@ -159,10 +159,37 @@ void DataManager::keepUnreadableFile() {
     }
 }
 
+namespace {
+
+struct WriteFailureHandler {
+    std::mutex mutex;
+    std::function<void()> handler;
+};
+
+WriteFailureHandler& writeFailureHandler() {
+    static WriteFailureHandler slot;
+    return slot;
+}
+
+}  // namespace
+
+void DataManager::setWriteFailureHandler(std::function<void()> handler) {
+    WriteFailureHandler& slot = writeFailureHandler();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.handler = std::move(handler);
+}
+
 void DataManager::flush(const ValueMap& dictionary) {
     if (tUnreadableFileSeen) keepUnreadableFile();
     const bool written = engine::writeValueMapFile(dictionary, saveFilePath());
-    if (!UserDefaults::instance().flush() || !written) SaveFailureAlert::report();
+    if (UserDefaults::instance().flush() && written) return;
+    std::function<void()> handler;
+    {
+        WriteFailureHandler& slot = writeFailureHandler();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        handler = slot.handler;
+    }
+    if (handler) handler();
 }
 
 template <class T>

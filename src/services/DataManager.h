@@ -4,6 +4,7 @@
 // engine's stored settings. The cleared-stage list lives in the file only.
 // Nothing is cached: every read parses the file, every write rewrites it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
 
     /// The save file's full path (writable directory + "saveData.db").
     static std::string saveFilePath();
+    /// Sets who hears of a save write that failed (a full disk, a folder made
+    /// read-only); the start-up tells the player through it. One for the
+    /// process, called on the thread whose write failed.
+    static void setWriteFailureHandler(std::function<void()> handler);
 
 private:
     /// The save file's dictionary; a missing file is created first.

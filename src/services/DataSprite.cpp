@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "services/DataManager.h"
 #include "engine/action/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
+#include "services/DataManager.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "services/Settings.h"
 #include "engine/base/Log.h"
+#include "services/Settings.h"
 
 namespace {
 

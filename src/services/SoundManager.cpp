@@ -1,8 +1,8 @@
 #include "services/SoundManager.h"
 
-#include "services/Trace.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/UserDefaults.h"
+#include "services/Trace.h"
 
 namespace {
 

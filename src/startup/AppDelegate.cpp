@@ -5,14 +5,15 @@
 #include <mutex>
 #include <vector>
 
-#include "services/DataManager.h"
-#include "services/DataSprite.h"
-#include "services/SoundManager.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "overlays/SaveFailureAlert.h"
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const engine::Size frame = director.frameSize();
     director.setDesignResolution({640, frame.height * 640.0f / frame.width},
                                  engine::ResolutionPolicy::ExactFit);
+    // A save write that fails from here on tells the player once.
+    DataManager::setWriteFailureHandler(&SaveFailureAlert::report);
     // 3. Music volume.
     SoundManager::getInstance()->preLoad();
     // 4. 60 frames per second (the engine has no statistics overlay and only a 2D projection).

@@ -13,9 +13,9 @@
 #include <json/json.h>
 
 #include "DesktopHost.h"
+#include "engine/base/Clock.h"
 #include "services/Settings.h"
 #include "support/TestGame.h"
-#include "engine/base/Clock.h"
 
 namespace {
 

@@ -10,25 +10,26 @@
 
 #include "ReplayFeeder.h"
 #include "ReplyWait.h"
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
-#include "startup/AppDelegate.h"
-#include "services/DataManager.h"
-#include "services/Settings.h"
-#include "services/Trace.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "navigation/Navigation.h"
+#include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
 #include "screens/game/StageSimulation.h"
-#include "screens/stages/StageLayer.h"
 #include "screens/menu/MenuLayer.h"
-#include "overlays/TarviAlert.h"
+#include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "services/Settings.h"
+#include "services/Trace.h"
+#include "startup/AppDelegate.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ PlayedGame playOnThread(const PlaySetup& setup, const std::function<void(Driver&
             AppDelegate app;
             const int stage = setup.firstStage;
             app.setFirstSceneFactory(
-                [stage] { return stage > 0 ? StageLayer::createGameScene(stage) : TopLayer::createScene(); });
+                [stage] { return Navigation::firstScene(stage); });
             app.applicationDidFinishLaunching();
             script(driver);
             driver.played.frames = driver.director().frameCount();

@@ -18,12 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
-#include "startup/AppDelegate.h"
-#include "services/DataManager.h"
-#include "services/Settings.h"
-#include "services/Trace.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/Events.h"
@@ -32,12 +26,19 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
-#include "screens/game/GameLayer.h"
-#include "screens/stages/StageLayer.h"
-#include "support/WholeGrid.h"
-#include "screens/menu/MenuLayer.h"
+#include "navigation/Navigation.h"
 #include "overlays/TarviAlert.h"
+#include "screens/game/GameLayer.h"
+#include "screens/menu/MenuLayer.h"
+#include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "services/Settings.h"
+#include "services/Trace.h"
+#include "startup/AppDelegate.h"
+#include "support/WholeGrid.h"
 
 namespace fs = std::filesystem;
 
@@ -151,7 +152,7 @@ public:
 
     /// Replaces the running scene with stage `stage` as a tap on its tile does.
     void openStage(int stage) {
-        engine::Director::instance().replaceScene(StageLayer::createGameScene(stage));
+        Navigation::toStage(stage);
         frames(2);
     }
     /// The game layer of the running scene, or nullptr.

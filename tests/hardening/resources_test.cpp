@@ -14,8 +14,8 @@
 
 #include "LaunchedGame.h"
 #include "engine/audio/Audio.h"
-#include "support/LoopbackPort.h"
 #include "overlays/TarviAlert.h"
+#include "support/LoopbackPort.h"
 
 using namespace std::string_literals;
 

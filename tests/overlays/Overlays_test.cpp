@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestGame.h"
-#include "services/Trace.h"
 #include "engine/platform/Platform.h"
 #include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
+#include "services/Trace.h"
+#include "support/TestGame.h"
 
 namespace {
 

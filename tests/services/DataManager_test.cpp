@@ -7,9 +7,9 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/io/PropertyList.h"
 #include "services/DataManager.h"
 #include "support/TestGame.h"
-#include "engine/io/PropertyList.h"
 
 using engine::Value;
 using engine::ValueMap;

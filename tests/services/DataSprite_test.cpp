@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/PropertyList.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
-#include "support/TestGame.h"
 #include "services/Trace.h"
-#include "engine/io/PropertyList.h"
+#include "support/TestGame.h"
 
 namespace {
 

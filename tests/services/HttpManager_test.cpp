@@ -15,10 +15,10 @@
 
 #include <climits>
 
-#include "support/OnlineTest.h"
-#include "services/Settings.h"
 #include "engine/scene/Node.h"
+#include "services/Settings.h"
 #include "support/LoopbackPort.h"
+#include "support/OnlineTest.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/SoundManager.h"
-#include "support/TestGame.h"
-#include "services/Trace.h"
 #include "engine/audio/Audio.h"
+#include "services/SoundManager.h"
+#include "services/Trace.h"
+#include "support/TestGame.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <thread>
 
-#include "startup/AppDelegate.h"
+#include "engine/audio/Audio.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
+#include "startup/AppDelegate.h"
 #include "support/TestGame.h"
-#include "engine/audio/Audio.h"
 
 namespace {
 

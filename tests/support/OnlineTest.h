@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/TestGame.h"
 #include "engine/net/HttpClient.h"
+#include "support/TestGame.h"
 
 /// A cpp-httplib server on 127.0.0.1 at a free port, on its own thread.
 class StageServer {

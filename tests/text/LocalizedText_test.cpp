@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TestGame.h"
 #include "engine/io/PropertyList.h"
 #include "engine/platform/Application.h"
 #include "overlays/LocalizedLabel.h"
+#include "support/TestGame.h"
 #include "text/Utility.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Texture.h"
+#include "layout/FieldLayout.h"
 #include "screens/game/BallTrails.h"
-#include "screens/game/FieldLayout.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The ways into a game: a built-in stage at once, an additional stage after
 // its document has been downloaded, and the way out when it cannot be had.
 
-#include "services/NativeCodeLauncher.h"
-#include "services/SoundManager.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
+#include "navigation/Navigation.h"
+#include "overlays/TarviLoading.h"
 #include "screens/game/GameLayer.h"
 #include "services/HttpManager.h"
-#include "screens/menu/MenuLayer.h"
-#include "overlays/TarviLoading.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/SoundManager.h"
 #include "text/Utility.h"
 
 void GameLayer::initWithLevel(int n) {
@@ -73,9 +73,7 @@ void GameLayer::findStageCallbackError(Json::Value reply) {
     unscheduleAll();  // nothing of this screen runs on while the menu takes over
     const char* key = HttpManager::intMember(reply, "error", 0) != 0 ? "NO_STAGES" : "NETWORK_ERROR";
     SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
-    auto scene = MenuLayer::createScene();
-    if (auto menu = MenuLayer::fromScene(scene)) menu->setText(Utility::getLocalizedString(key), "OK");
-    engine::Director::instance().replaceScene(scene);
+    Navigation::toMenu(Utility::getLocalizedString(key), "OK");
 }
 
 void GameLayer::setLoading(bool show) {

@@ -3,16 +3,16 @@
 
 #include <cstdio>
 
-#include "services/DataSprite.h"
-#include "services/SoundManager.h"
 #include "engine/event/Events.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
+#include "navigation/Navigation.h"
+#include "overlays/LocalizedLabel.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
-#include "overlays/LocalizedLabel.h"
-#include "screens/menu/MenuLayer.h"
+#include "services/DataSprite.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -195,5 +195,5 @@ void GameLayer::toHome() {
 
 void GameLayer::moveToMenu() {
     SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
-    engine::Director::instance().replaceScene(MenuLayer::createScene());
+    Navigation::toMenu();
 }

@@ -5,22 +5,22 @@
 
 #include <cstdio>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/DataManager.h"
-#include "services/DataSprite.h"
-#include "services/Settings.h"
-#include "services/Trace.h"
 #include "engine/action/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
-#include "screens/game/FieldLayout.h"
-#include "screens/game/GameLayer.h"
-#include "screens/game/ResultLayer.h"
+#include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/ResultLayer.h"
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/Settings.h"
+#include "services/Trace.h"
 #include "text/Utility.h"
 
 namespace {

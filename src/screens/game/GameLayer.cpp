@@ -2,7 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 
 engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
     auto scene = engine::Scene::createWithPhysics();

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <utility>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/DataManager.h"
-#include "services/DataSprite.h"
-#include "services/Settings.h"
-#include "services/SoundManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/Settings.h"
+#include "services/SoundManager.h"
 #include "text/Utility.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/DataManager.h"
-#include "services/Settings.h"
-#include "services/Trace.h"
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/Settings.h"
+#include "services/Trace.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 

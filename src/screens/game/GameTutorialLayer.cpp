@@ -1,7 +1,7 @@
 #include "screens/game/GameTutorialLayer.h"
 
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "text/Utility.h"
 

@@ -5,10 +5,10 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "screens/game/FieldLayout.h"
-#include "screens/game/GameLayer.h"
+#include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
+#include "screens/game/GameLayer.h"
 
 namespace {
 

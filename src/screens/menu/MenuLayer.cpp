@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "screens/stages/StageLayer.h"
+#include "navigation/Navigation.h"
 #include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
 #include "text/Utility.h"
 
 namespace {
@@ -74,10 +74,7 @@ void MenuLayer::setEventListener() {
 }
 
 void MenuLayer::setChildren() {
-    auto page = StageLayer::create();
-    addChild(page, 10, kStagePageTag);
-    page->initialize();
-    pages_.push_back(page);
+    pages_ = Navigation::addMenuPages(*this);
 }
 
 void MenuLayer::setViewPosition(int offset) {

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "services/DataManager.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "screens/game/FieldLayout.h"
-#include "screens/stages/StageLayer.h"
+#include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
+#include "screens/stages/StageLayer.h"
+#include "services/DataManager.h"
 
 namespace {
 

@@ -5,10 +5,9 @@
 
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
-#include "screens/game/GameLayer.h"
-#include "screens/game/GameTutorialLayer.h"
-#include "screens/stages/StageLayer.h"
+#include "navigation/Navigation.h"
 #include "overlays/TarviAlert.h"
+#include "screens/stages/StageLayer.h"
 
 void StageLayer::setCommonContents() {
     engine::TouchListener listener;
@@ -64,20 +63,5 @@ void StageLayer::touchLevel(engine::Sprite* tile) {
 }
 
 void StageLayer::moveToGame(float) {
-    engine::Director::instance().replaceScene(createGameScene(levelToStart_));
-}
-
-engine::ScenePtr StageLayer::createGameScene(int level) {
-    engine::ScenePtr scene;
-    if (level <= 4) {
-        scene = GameTutorialLayer::createScene();
-        GameLayer::fromScene(scene)->initWithLevel(level);
-    } else if (level <= 50) {
-        scene = GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithLevel(level);
-    } else {
-        scene = GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithAdditional(level - 50);
-    }
-    return scene;
+    Navigation::toStage(levelToStart_);
 }

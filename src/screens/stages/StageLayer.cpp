@@ -5,16 +5,15 @@
 
 #include <algorithm>
 
-#include "services/NativeCodeLauncher.h"
+#include "engine/scene/Director.h"
+#include "layout/FieldLayout.h"
+#include "overlays/TarviAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
+#include "services/HttpManager.h"
+#include "services/NativeCodeLauncher.h"
 #include "services/Settings.h"
 #include "services/SoundManager.h"
-#include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
-#include "services/HttpManager.h"
-#include "screens/menu/MenuLayer.h"
-#include "overlays/TarviAlert.h"
 #include "text/Utility.h"
 
 namespace {
@@ -118,8 +117,13 @@ void StageLayer::buildFrame() {
     addChild(title_, 9999);
 }
 
+void StageLayer::setLoadingHooks(std::function<void()> started, std::function<void()> finished) {
+    loadingStarted_ = std::move(started);
+    loadingFinished_ = std::move(finished);
+}
+
 void StageLayer::requestAdditionCount() {
-    if (auto* menu = dynamic_cast<MenuLayer*>(parent())) menu->startLoading();
+    if (loadingStarted_) loadingStarted_();
     auto self = std::static_pointer_cast<StageLayer>(shared_from_this());
     auto request = std::make_shared<HttpManager>();
     request->setUrl(HttpManager::serverUrl("%splus/count.json"));
@@ -132,7 +136,7 @@ void StageLayer::requestAdditionCount() {
 }
 
 void StageLayer::getAdditionCallbackSuccess(Json::Value reply) {
-    if (auto* menu = dynamic_cast<MenuLayer*>(parent())) menu->finishLoading();
+    if (loadingFinished_) loadingFinished_();
     // A negative count would lower "maxStage" below the built-in stages; the
     // cap keeps 50 + count inside the int range.
     const int count = HttpManager::intMember(reply, "count", 0);
@@ -141,7 +145,7 @@ void StageLayer::getAdditionCallbackSuccess(Json::Value reply) {
 }
 
 void StageLayer::getAdditionCallbackError(Json::Value) {
-    if (auto* menu = dynamic_cast<MenuLayer*>(parent())) menu->finishLoading();
+    if (loadingFinished_) loadingFinished_();
     setNormalContents();
 }
 

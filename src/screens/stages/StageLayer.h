@@ -13,6 +13,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     /// grid (at once, or when the additional-stage count arrives), and the
     /// one-time review prompt. Call after adding the page to the menu.
     void initialize();
+    /// What the page calls when its count request starts and when it ends,
+    /// for the menu that holds it (which keeps its loading overlay up until
+    /// every page has finished). Set before `initialize`.
+    void setLoadingHooks(std::function<void()> started, std::function<void()> finished);
 
     /// Number of open rows for the cleared-stage list (at least 1).
     int getMaxY();
@@ -61,10 +66,6 @@ public:
     void touchLevel(engine::Sprite* tile);
     /// Opens the selected stage in a new game scene.
     void moveToGame(float dt);
-    /// The game scene of stage `level`, entered as the grid enters it: the
-    /// tutorial layer for 1 to 4, the game layer for 5 to 50 (initWithLevel),
-    /// and the game layer with initWithAdditional(level − 50) above 50.
-    static engine::ScenePtr createGameScene(int level);
 
     /// The sound switch.
     void pushSoundBtn(engine::MenuItem& sender);
@@ -141,4 +142,5 @@ private:
     int additionalCount_ = 0;
     engine::MenuItemPtr soundButton_;
     bool siblingInstalled_ = false;
+    std::function<void()> loadingStarted_, loadingFinished_;
 };

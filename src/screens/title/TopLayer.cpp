@@ -2,14 +2,14 @@
 
 #include "screens/title/TopLayer.h"
 
-#include "services/SoundManager.h"
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "screens/menu/MenuLayer.h"
+#include "navigation/Navigation.h"
 #include "overlays/TarviAlert.h"
+#include "services/SoundManager.h"
 
 namespace {
 const char* const kSplashKey = "isShowSplash";
@@ -95,7 +95,7 @@ bool TopLayer::onTouchBegan(engine::Touch&) { return !TarviAlert::isVisibleAlert
 void TopLayer::onTouchEnded(engine::Touch&) {
     if (isLeaving_) return;
     isLeaving_ = true;
-    engine::Director::instance().replaceScene(MenuLayer::createScene());
+    Navigation::toMenu();
 }
 
 void TopLayer::onKeyReleased(engine::KeyCode key) {

@@ -1,11 +1,11 @@
 // Stage balls from their descriptions: size, start place, velocity, body and
 // trail; the type change and the saved velocity.
 
-#include "screens/game/GameFixture.h"
-#include "screens/game/BallTrails.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
+#include "screens/game/BallTrails.h"
+#include "screens/game/GameFixture.h"
 
 namespace {
 

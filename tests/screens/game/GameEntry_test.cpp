@@ -12,14 +12,14 @@
 #include <mutex>
 #include <thread>
 
-#include "screens/game/GameFixture.h"
-#include "services/DataManager.h"
-#include "services/Settings.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
-#include "screens/menu/MenuLayer.h"
 #include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
+#include "screens/game/GameFixture.h"
+#include "screens/menu/MenuLayer.h"
+#include "services/DataManager.h"
+#include "services/Settings.h"
 #include "text/Utility.h"
 
 namespace {

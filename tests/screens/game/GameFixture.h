@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/HeadlessGame.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
 #include "stagedoc/LevelFile.h"
 
 class GameTest : public ::testing::Test {

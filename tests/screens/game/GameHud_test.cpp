@@ -2,12 +2,12 @@
 // and the choice's back button; pause only during an attempt, what it freezes
 // and every way out of it.
 
-#include "screens/game/GameFixture.h"
-#include "services/DataManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
+#include "screens/game/GameFixture.h"
 #include "screens/game/ResultLayer.h"
 #include "screens/menu/MenuLayer.h"
+#include "services/DataManager.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The ball-size choice (prices, disabled sizes, share offer and banner), aim
 // and drop, pause and resume, and the try bar.
 
-#include "screens/game/GameFixture.h"
-#include "services/DataManager.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
+#include "screens/game/GameFixture.h"
 #include "screens/game/ResultLayer.h"
+#include "services/DataManager.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The result overlay and its buttons, next and retry, the picture of the
 // field with its square crop, and sharing.
 
-#include "screens/game/GameFixture.h"
-#include "services/DataManager.h"
-#include "services/DataSprite.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
+#include "screens/game/GameFixture.h"
 #include "screens/game/ResultLayer.h"
 #include "screens/menu/MenuLayer.h"
+#include "services/DataManager.h"
+#include "services/DataSprite.h"
 
 namespace {
 

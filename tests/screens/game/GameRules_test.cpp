@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "screens/game/GameFixture.h"
+#include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
 #include "services/Trace.h"
-#include "screens/game/ResultLayer.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The tutorial stages: stage 1 cleared by any drop, stage 2 lost by a miss and
 // cleared by a hit, heading and message, and stage 5 after stage 4.
 
-#include "screens/game/GameFixture.h"
-#include "services/DataManager.h"
 #include "engine/scene/Director.h"
+#include "overlays/LocalizedLabel.h"
+#include "screens/game/GameFixture.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/game/ResultLayer.h"
-#include "overlays/LocalizedLabel.h"
+#include "services/DataManager.h"
 #include "text/Utility.h"
 
 namespace {

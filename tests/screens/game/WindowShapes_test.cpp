@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <thread>
 
-#include "services/DataManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Texture.h"
-#include "screens/game/FieldLayout.h"
+#include "layout/FieldLayout.h"
+#include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/HeadlessGame.h"
-#include "screens/stages/StageLayer.h"
-#include "stagedoc/LevelFile.h"
 #include "screens/menu/MenuLayer.h"
-#include "overlays/TarviAlert.h"
+#include "screens/stages/StageLayer.h"
+#include "services/DataManager.h"
+#include "stagedoc/LevelFile.h"
 #include "text/Utility.h"
 
 namespace {

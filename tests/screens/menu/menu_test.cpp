@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
-#include "services/DataManager.h"
-#include "support/TestGame.h"
 #include "engine/event/Events.h"
-#include "screens/menu/MenuLayer.h"
 #include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
+#include "screens/menu/MenuLayer.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "support/TestGame.h"
 #include "text/Utility.h"
 
 namespace {

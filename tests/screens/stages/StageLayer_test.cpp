@@ -10,18 +10,18 @@
 #include <numeric>
 #include <set>
 
-#include "support/OnlineTest.h"
-#include "support/WholeGrid.h"
-#include "services/NativeCodeLauncher.h"
-#include "services/RecordingHost.h"
-#include "services/DataManager.h"
-#include "services/Settings.h"
-#include "services/SoundManager.h"
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/menu/MenuLayer.h"
-#include "overlays/TarviAlert.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
+#include "services/Settings.h"
+#include "services/SoundManager.h"
+#include "support/OnlineTest.h"
+#include "support/WholeGrid.h"
 
 namespace {
 

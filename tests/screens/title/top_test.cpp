@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestGame.h"
 #include "engine/event/Events.h"
 #include "engine/io/UserDefaults.h"
-#include "screens/menu/MenuLayer.h"
 #include "overlays/TarviAlert.h"
+#include "screens/menu/MenuLayer.h"
 #include "screens/title/TopLayer.h"
+#include "support/TestGame.h"
 
 namespace {
 

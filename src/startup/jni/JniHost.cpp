@@ -1,4 +1,4 @@
-#include "services/jni/JniHost.h"
+#include "startup/jni/JniHost.h"
 
 #include <jni.h>
 
@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "startup/AppDelegate.h"
 #include "engine/base/Log.h"
+#include "startup/AppDelegate.h"
 
 namespace {
 

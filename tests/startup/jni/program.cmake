@@ -1,5 +1,5 @@
 # The JNI host against a real Java VM: the stand-in host activity under
-# tests/services/java is compiled with javac, and the program exports the game's
+# tests/startup/java is compiled with javac, and the program exports the game's
 # native entry points itself, so the VM finds them as the built-in library
 # "pomuplus". The VM handles its own SIGSEGV, which AddressSanitizer must allow.
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)

@@ -8,10 +8,10 @@
 
 #include <thread>
 
-#include "services/NativeCodeLauncher.h"
-#include "services/jni/JniHost.h"
-#include "startup/AppDelegate.h"
 #include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "startup/AppDelegate.h"
+#include "startup/jni/JniHost.h"
 #include "support/TestGame.h"
 
 namespace {

@@ -1,0 +1,46 @@
+#include "navigation/Navigation.h"
+
+#include "engine/scene/Director.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/GameTutorialLayer.h"
+#include "screens/menu/MenuLayer.h"
+#include "screens/stages/StageLayer.h"
+#include "screens/title/TopLayer.h"
+
+engine::ScenePtr Navigation::firstScene(int stage) {
+    return stage > 0 ? createGameScene(stage) : TopLayer::createScene();
+}
+
+engine::ScenePtr Navigation::createGameScene(int stage) {
+    engine::ScenePtr scene;
+    if (stage <= 4) {
+        scene = GameTutorialLayer::createScene();
+        GameLayer::fromScene(scene)->initWithLevel(stage);
+    } else if (stage <= 50) {
+        scene = GameLayer::createScene();
+        GameLayer::fromScene(scene)->initWithLevel(stage);
+    } else {
+        scene = GameLayer::createScene();
+        GameLayer::fromScene(scene)->initWithAdditional(stage - 50);
+    }
+    return scene;
+}
+
+void Navigation::toStage(int stage) { engine::Director::instance().replaceScene(createGameScene(stage)); }
+
+void Navigation::toMenu() { engine::Director::instance().replaceScene(MenuLayer::createScene()); }
+
+void Navigation::toMenu(const std::string& message, const std::string& caption) {
+    auto scene = MenuLayer::createScene();
+    if (auto menu = MenuLayer::fromScene(scene)) menu->setText(message, caption);
+    engine::Director::instance().replaceScene(scene);
+}
+
+std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(MenuLayer& menu) {
+    auto stages = StageLayer::create();
+    menu.addChild(stages, 10, MenuLayer::kStagePageTag);
+    // The page lives as the menu's child, so the menu outlives every call.
+    stages->setLoadingHooks([&menu] { menu.startLoading(); }, [&menu] { menu.finishLoading(); });
+    stages->initialize();
+    return {stages};
+}

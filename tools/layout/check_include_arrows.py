@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Checks that the game's folders include each other one way only.
+
+Reads every #include "..." line of the .h and .cpp files under src/ and fails,
+naming the file, the line and the include, on an arrow that runs upward (a
+lower folder including a higher one) or between two screens. The folders, from
+the bottom up:
+
+    text/         the text helpers every layer uses (splitting, the string table)
+    stagedoc/     stage documents and level files
+    layout/       where the field lies on the window (its scale and margins)
+    services/     save data, energy, sound, settings, the server client, trace, host
+    overlays/     the alert, the loading overlay and the widgets they share
+    screens/X/    one folder per screen; a screen never includes another screen
+    navigation/   the one module that knows every screen (screens include its header)
+    startup/      start-up and the lifecycle
+
+Engine headers ("engine/...") may be included from anywhere.
+
+    check_include_arrows.py SRC_DIR
+"""
+import pathlib
+import re
+import sys
+
+RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "services": 3, "overlays": 4, "screens": 5, "navigation": 6,
+         "startup": 7}
+NAVIGATION_HEADER = "navigation/Navigation.h"
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def unit(path):
+    """The folder a path under src/ belongs to and its rank: ("screens/game", 5), ("services", 3), …"""
+    parts = pathlib.PurePosixPath(path).parts
+    if not parts or parts[0] not in RANKS:
+        return None
+    if parts[0] == "screens":
+        return ("screens/" + parts[1] if len(parts) > 2 else "screens", RANKS["screens"])
+    return (parts[0], RANKS[parts[0]])
+
+
+def problem(source, target):
+    """Why the include of target from source is not allowed, or None."""
+    if target.startswith("engine/"):
+        return None
+    src_unit, tgt_unit = unit(source), unit(target)
+    if tgt_unit is None:
+        return "includes a file outside the game's folders"
+    if src_unit is None:
+        return "lies outside the game's folders"
+    if source == NAVIGATION_HEADER and tgt_unit[1] == RANKS["screens"]:
+        return "the navigation header is included by every screen, so it may not include one"
+    if src_unit[0] == tgt_unit[0]:
+        return None
+    if target == NAVIGATION_HEADER and src_unit[1] == RANKS["screens"]:
+        return None
+    if src_unit[1] == tgt_unit[1] == RANKS["screens"]:
+        return "one screen includes another (change screens through " + NAVIGATION_HEADER + ")"
+    if tgt_unit[1] > src_unit[1]:
+        return f"{src_unit[0]}/ lies below {tgt_unit[0]}/ and may not include it"
+    return None
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+        return 2
+    root = pathlib.Path(argv[1])
+    found = 0
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        source = path.relative_to(root).as_posix()
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            why = problem(source, match.group(1))
+            if why:
+                print(f"src/{source}:{number}: #include \"{match.group(1)}\": {why}")
+                found += 1
+    print(f"{found} include arrow(s) against the layering" if found else "include arrows: all one way")
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -67,6 +67,11 @@ struct SdlPlatformOptions {
     Size frame{0, 0};  ///< pixels; 0 × 0 picks a portrait window that fits the screen
     /// The window's top-left corner on the screen; nullopt centres it.
     std::optional<Vec2> position;
+    /// The frame and position were remembered from an earlier run: a frame
+    /// larger than the display's usable area is shrunk to it, and a window
+    /// that no display would show enough of (a screen since unplugged, an
+    /// edited file) is moved onto the display, or centred when none is near.
+    bool fitScreen = false;
 };
 /// A resizable window with the accelerated renderer where there is one,
 /// software otherwise, and the SDL2_mixer audio. F11 and Alt+Enter switch

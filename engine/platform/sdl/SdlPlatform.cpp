@@ -34,6 +34,37 @@ SDL_Point portraitWindowSize() {
     return {std::max(90, int(w)), std::max(160, int(h))};
 }
 
+/// How much of a remembered window a display must show for the window to stay there.
+constexpr int kMinShown = 64;
+
+/// A remembered window made to fit the displays there are now: onto the first
+/// display that shows enough of it (else centred on the first display), no
+/// larger than that display's usable area and wholly inside it.
+void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
+    int display = 0;
+    if (position) {
+        const SDL_Rect wanted{int(position->x), int(position->y), size.x, size.y};
+        display = -1;
+        for (int i = 0; i < SDL_GetNumVideoDisplays() && display < 0; ++i) {
+            SDL_Rect usable, shown;
+            if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && SDL_IntersectRect(&wanted, &usable, &shown) &&
+                shown.w >= kMinShown && shown.h >= kMinShown)
+                display = i;
+        }
+        if (display < 0) {
+            position.reset();
+            display = 0;
+        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    size.x = std::clamp(size.x, 1, std::max(1, usable.w));
+    size.y = std::clamp(size.y, 1, std::max(1, usable.h));
+    if (position)
+        position = Vec2(float(std::clamp(int(position->x), usable.x, usable.x + usable.w - size.x)),
+                        float(std::clamp(int(position->y), usable.y, usable.y + usable.h - size.y)));
+}
+
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
@@ -180,8 +211,10 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     SDL_Point size = options.frame.width > 0 && options.frame.height > 0
                          ? SDL_Point{int(options.frame.width), int(options.frame.height)}
                          : portraitWindowSize();
-    const int x = options.position ? int(options.position->x) : int(SDL_WINDOWPOS_CENTERED);
-    const int y = options.position ? int(options.position->y) : int(SDL_WINDOWPOS_CENTERED);
+    std::optional<Vec2> position = options.position;
+    if (options.fitScreen) fitOnScreen(size, position);
+    const int x = position ? int(position->x) : int(SDL_WINDOWPOS_CENTERED);
+    const int y = position ? int(position->y) : int(SDL_WINDOWPOS_CENTERED);
     SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), x, y, size.x, size.y, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {

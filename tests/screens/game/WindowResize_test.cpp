@@ -204,26 +204,39 @@ TEST(WindowResize, AnAttemptGoesOnWhereItWasOnTheField) {
         std::shared_ptr<GameLayer> layer = startAttempt(game);
         ASSERT_EQ(layer->state(), GameLayer::kStateRunning);
         showReviewAlert(layer.get());
+        // Paused, the balls stand still while the window changes; the speeds
+        // they get back are kept in window units and must change with the scale.
+        layer->pushStopBtn(*layer->stopButton());
+        ASSERT_TRUE(layer->isPaused());
         engine::Director& director = engine::Director::instance();
-        // While stopped, frames only deliver input: the balls stay where they are.
-        director.stopAnimation();
         for (const Resize& r : kResizes) {
             resize(game, r.frame);
             EXPECT_EQ(GameLayer::fromScene(director.runningSceneRef()), layer) << r.name;
             EXPECT_FLOAT_EQ(layer->scaleX(), fieldScale(r.frame)) << r.name;
-            EXPECT_FLOAT_EQ(director.runningScene()->physicsWorld()->gravity().y, -1500 * fieldScale(r.frame))
-                << r.name;
-            expectPlaces(fieldPlaces(*layer), at30, 0.01f, r.name);
+            // Within the physics' own settling of balls resting on a wall made anew.
+            expectPlaces(fieldPlaces(*layer), at30, 0.05f, r.name);
             expectOnWindow(*layer->stopButton(), std::string(r.name) + ": stop button");
             expectOnWindow(*layer->stageLabel(), std::string(r.name) + ": stage label");
             expectOnWindow(*layer->tryButton(), std::string(r.name) + ": try bar");
+            for (const engine::NodePtr& item : layer->pauseMenu()->children())
+                expectOnWindow(*item, std::string(r.name) + ": pause menu button");
             // The walls' inner faces are the field's sides, on the window.
             EXPECT_GE(layer->convertToWorldSpace({0, 0}).x, -0.01f) << r.name;
             EXPECT_LE(layer->convertToWorldSpace({640, 0}).x, 640.01f) << r.name;
+            // The pause's dim layer spans the window's width over the field.
+            const engine::Rect dim = onWindow(*layer->fieldLayer()->childByTag(546910));
+            EXPECT_LE(dim.origin.x, 0.01f) << r.name;
+            EXPECT_GE(dim.origin.x + dim.size.width, 639.99f) << r.name;
+            EXPECT_NEAR(dim.size.height, 1136 * fieldScale(r.frame), 0.05f) << r.name;
             expectAlertFits(r.name);
         }
-        // The attempt goes on from there, at the new scale, as it would have.
-        director.startAnimation();
+        // Resumed, the attempt goes on from there at the new scale, as it would have.
+        engine::NodePtr resume;
+        for (const engine::NodePtr& item : layer->pauseMenu()->children())
+            if (item->tag() == 2) resume = item;
+        ASSERT_NE(resume, nullptr);
+        layer->pushRetire(*std::static_pointer_cast<engine::MenuItem>(resume));
+        EXPECT_FLOAT_EQ(director.runningScene()->physicsWorld()->gravity().y, -1500 * fieldScale(kResizes[1].frame));
         game.step(30);
         EXPECT_EQ(layer->state(), GameLayer::kStateRunning);
         EXPECT_EQ(layer->lastEnd(), AttemptEnd::None);

@@ -2,6 +2,8 @@
 
 #include "screens/title/TopLayer.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefaults.h"
@@ -12,6 +14,9 @@
 #include "services/SoundManager.h"
 
 namespace {
+
+/// The design height of a 3:4 window, the widest the title view's placement suits.
+constexpr float kWidestHeight = 640.0f * 4 / 3;
 const char* const kSplashKey = "isShowSplash";
 }  // namespace
 
@@ -92,11 +97,25 @@ void TopLayer::placePictures() {
     const engine::Size win = engine::Director::instance().winSize();
     if (splash_) splash_->setPosition(win.width, 0);
     if (!badge_) return;
+    // The view's placement suits windows up to 3:4; on a wider one (a
+    // landscape screen) the view is placed as on a 3:4 window of the same
+    // width and shrunk to the window's height about its centre, so every
+    // picture stays on the window.
+    const float h = std::max(win.height, kWidestHeight), shrink = win.height / h;
+    auto place = [&](engine::Sprite& picture, engine::Vec2 at) {
+        picture.setScale(shrink);
+        if (h == win.height) {
+            picture.setPosition(at);
+            return;
+        }
+        picture.setPosition(win.width / 2 + shrink * (at.x - win.width / 2), win.height / 2 + shrink * (at.y - h / 2));
+    };
+    badge_->setScale(shrink);
     badge_->setPosition(0, win.height);
-    const engine::Vec2 logoAt{win.width / 2, win.height / 2 + 170 - (1136 - win.height) / 6};
-    logoBack_->setPosition(logoAt);
-    logoFront_->setPosition(logoAt);
-    start_->setPosition(win.width / 2, win.height / 2 - 240);
+    const engine::Vec2 logoAt{win.width / 2, h / 2 + 170 - (1136 - h) / 6};
+    place(*logoBack_, logoAt);
+    place(*logoFront_, logoAt);
+    place(*start_, {win.width / 2, h / 2 - 240});
 }
 
 void TopLayer::designSizeChanged(engine::Size, engine::Size to) {

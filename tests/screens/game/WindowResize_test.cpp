@@ -33,8 +33,9 @@ struct Resize {
     engine::Size frame;  // pixels
 };
 
-// Taller than 9:16 (the field keeps scale 1), then shorter (the scale drops to 0.75).
-constexpr Resize kResizes[] = {{"tall phone 1080x2340", {1080, 2340}}, {"3:4 768x1024", {768, 1024}}};
+// Taller than 9:16 (the field keeps scale 1), then shorter (the scale drops to
+// 0.75), then a landscape screen in full screen (0.32).
+constexpr Resize kResizes[] = {{"tall phone 1080x2340", {1080, 2340}}, {"3:4 768x1024", {768, 1024}}, {"full HD 1920x1080", {1920, 1080}}};
 
 /// The design height and the field's scale on a frame of `frame` pixels.
 float designHeight(engine::Size frame) { return frame.height * 640 / frame.width; }
@@ -93,11 +94,19 @@ TEST(WindowResize, TheTitleFollowsTheWindow) {
             const engine::Rect badge = onWindow(*title->badge());
             EXPECT_FLOAT_EQ(badge.origin.x, 0) << r.name;
             EXPECT_NEAR(badge.origin.y + badge.size.height, h, 0.01f) << r.name;
-            EXPECT_NEAR(title->logo()->position().y, h / 2 + 170 - (1136 - h) / 6, 0.01f) << r.name;
-            EXPECT_NEAR(title->startPrompt()->position().y, h / 2 - 240, 0.01f) << r.name;
+            if (h >= 640.0f * 4 / 3) {  // up to 3:4 the title's own placement
+                EXPECT_NEAR(title->logo()->position().y, h / 2 + 170 - (1136 - h) / 6, 0.01f) << r.name;
+                EXPECT_NEAR(title->startPrompt()->position().y, h / 2 - 240, 0.01f) << r.name;
+                EXPECT_FLOAT_EQ(title->logo()->scaleX(), 1) << r.name;
+            }
             for (engine::Node* n : {title->badge(), title->logo(), title->startPrompt()})
                 expectOnWindow(*n, std::string(r.name) + ": title picture");
         }
+        // Back on the first window, the pictures are as they were built.
+        resize(game, {640, 1136});
+        EXPECT_FLOAT_EQ(title->logo()->scaleX(), 1);
+        EXPECT_FLOAT_EQ(title->badge()->scaleX(), 1);
+        EXPECT_FLOAT_EQ(title->startPrompt()->position().y, 1136.0f / 2 - 240);
     });
 }
 
@@ -149,11 +158,18 @@ TEST(WindowResize, TheStageGridAndItsAlertFollowTheWindow) {
             EXPECT_LE(view.origin.y + view.size.height, onWindow(*page->title()).origin.y + 0.01f) << r.name;
             expectOnWindow(*page->soundButton(), std::string(r.name) + ": sound button");
             expectOnWindow(*page->title(), std::string(r.name) + ": title");
+            // The view, which clips the grid, lies on the window and shows three
+            // rows whole at least (a short window shows fewer; the others are a scroll away).
+            expectOnWindow(*page->scrollView(), std::string(r.name) + ": the grid's view");
+            int shown = 0;
             for (int n = 1; n <= 25; ++n) {
                 engine::Sprite* tile = page->tileFor(n);
                 ASSERT_NE(tile, nullptr) << r.name << ": tile " << n;
-                expectOnWindow(*tile, std::string(r.name) + ": tile " + std::to_string(n));
+                const engine::Rect t = onWindow(*tile);
+                shown += t.origin.x >= view.origin.x && t.origin.x + t.size.width <= view.origin.x + view.size.width &&
+                         t.origin.y >= view.origin.y && t.origin.y + t.size.height <= view.origin.y + view.size.height;
             }
+            EXPECT_GE(shown, 15) << r.name;
             expectAlertFits(r.name);
         }
         // The same menu and page, not new ones.
@@ -179,9 +195,10 @@ void expectPlaces(const std::vector<engine::Vec2>& actual, const std::vector<eng
     }
 }
 
-/// Stage 7 with three rising balls, one drifting sideways, 30 frames into the attempt.
+/// Stage 7 with three rising balls clear of the walls and of each other, one
+/// drifting sideways, 30 frames into the attempt.
 std::shared_ptr<GameLayer> startAttempt(HeadlessGame& game) {
-    game.setLevelText(7, formatLevelText({{0, 1, 0, 0, 5}, {10, 1, 0, 0, 5}, {5, 4, 1, 0, 5}}));
+    game.setLevelText(7, formatLevelText({{1, 1, 0, 0, 5}, {9, 1, 0, 0, 5}, {5, 4, 1, 0, 5}}));
     std::shared_ptr<GameLayer> layer = game.openStage(7);
     EXPECT_TRUE(game.chooseSize(0));
     game.step(30);
@@ -213,8 +230,7 @@ TEST(WindowResize, AnAttemptGoesOnWhereItWasOnTheField) {
             resize(game, r.frame);
             EXPECT_EQ(GameLayer::fromScene(director.runningSceneRef()), layer) << r.name;
             EXPECT_FLOAT_EQ(layer->scaleX(), fieldScale(r.frame)) << r.name;
-            // Within the physics' own settling of balls resting on a wall made anew.
-            expectPlaces(fieldPlaces(*layer), at30, 0.05f, r.name);
+            expectPlaces(fieldPlaces(*layer), at30, 0.01f, r.name);
             expectOnWindow(*layer->stopButton(), std::string(r.name) + ": stop button");
             expectOnWindow(*layer->stageLabel(), std::string(r.name) + ": stage label");
             expectOnWindow(*layer->tryButton(), std::string(r.name) + ": try bar");
@@ -236,7 +252,7 @@ TEST(WindowResize, AnAttemptGoesOnWhereItWasOnTheField) {
             if (item->tag() == 2) resume = item;
         ASSERT_NE(resume, nullptr);
         layer->pushRetire(*std::static_pointer_cast<engine::MenuItem>(resume));
-        EXPECT_FLOAT_EQ(director.runningScene()->physicsWorld()->gravity().y, -1500 * fieldScale(kResizes[1].frame));
+        EXPECT_FLOAT_EQ(director.runningScene()->physicsWorld()->gravity().y, -1500 * fieldScale(std::end(kResizes)[-1].frame));
         game.step(30);
         EXPECT_EQ(layer->state(), GameLayer::kStateRunning);
         EXPECT_EQ(layer->lastEnd(), AttemptEnd::None);

@@ -23,6 +23,8 @@ public:
 
     engine::Size frameSize() const override { return inner_->frameSize(); }
     void setDesignSize(engine::Size design) override { inner_->setDesignSize(design); }
+    void setFrameSize(engine::Size frame) override { inner_->setFrameSize(frame); }
+    std::optional<engine::Rect> windowPlacement() const override { return inner_->windowPlacement(); }
     /// The inner platform's events, written as they pass.
     std::vector<engine::InputEvent> pollEvents() override;
     void injectEvent(const engine::InputEvent& event) override { inner_->injectEvent(event); }

@@ -48,10 +48,18 @@ public:
     LocalizedLabel* closeLabel() const { return closeLabel_.get(); }
     engine::Sprite* verticalBar() const { return verticalBar_.get(); }
 
+    /// A resized window while the alert shows: it covers the new window, its
+    /// dialog at the centre, at the field's new scale.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
+
     TarviAlert();
 
 private:
     void initialize();
+    /// Places the layer, the dim layer and the dialog for the window as it is now.
+    void layOut();
+    std::shared_ptr<engine::ColorLayer> dim_;
+    engine::SpritePtr dialog_;
     void traceText() const;
     engine::SpritePtr verticalBar_;
     LocalizedLabelPtr titleLabel_, leftLabel_, rightLabel_, closeLabel_, messageLabel_;

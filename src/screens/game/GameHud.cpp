@@ -144,17 +144,23 @@ void GameLayer::setTryBarEnabled(bool enabled) {
 
 void GameLayer::pushStopBtn(engine::MenuItem&) {
     if (state_ != kStateRunning || pauseMenu_->isVisible()) return;
-    const engine::Size w = field::window();
-    const float s = field::scale();
-    auto dim = engine::ColorLayer::create(engine::Color4{0, 0, 0, 200}, w.width / s, 1136);
-    dim->setPosition((w.width - w.width / s) / 2, field::bottom());
-    fieldLayer_->addChild(dim, 9999, kDimTag);
+    fieldLayer_->addChild(engine::ColorLayer::create(engine::Color4{0, 0, 0, 200}), 9999, kDimTag);
+    placePauseDim();
     pauseMenu_->setVisible(true);
     pauseMenu_->setEnabled(true);
     for (const BallSpritePtr& ball : balls_) ball->ballStop();
     if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
         scene->physicsWorld()->setGravity(engine::Vec2(0, 0));
     countdownLayer_->setFrozen(true);  // a running countdown waits with the balls
+}
+
+void GameLayer::placePauseDim() {
+    const engine::NodePtr dim = fieldLayer_->childByTag(kDimTag);
+    if (!dim) return;
+    const engine::Size w = field::window();
+    const float s = field::scale();
+    dim->setContentSize({w.width / s, 1136});
+    dim->setPosition((w.width - w.width / s) / 2, field::bottom());
 }
 
 bool GameLayer::isPaused() const { return pauseMenu_ && pauseMenu_->isVisible(); }

@@ -167,6 +167,11 @@ public:
     void giveInsentiveForAndroid(float dt);
     /// Leaving the running scene grants a share bonus still waiting.
     void onExit() override;
+    /// A resized window: the layer takes the field's new scale about the new
+    /// window centre and everything on it keeps its place on the field; an
+    /// attempt goes on where it was (the physics world takes the new scale
+    /// too). The margins' covers and a pause's dim layer are made to fit.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
     /// The pending share bonus after a choice: the price on a cleared stage, else 25.
     void setInsentiveCount(int price);
 
@@ -259,6 +264,10 @@ private:
     /// The field layer's z-order of the margin covers: above the balls, their
     /// trails and the walls.
     static constexpr int kMarginZ = 9000;
+    /// The tag of the margin covers on the field layer.
+    static constexpr int kMarginTag = 546911;
+    /// Places the pause's dim layer over the window, if it is up.
+    void placePauseDim();
     /// Covers the window's strips above and below the field (none on a window
     /// of 9:16 or wider).
     void coverMargins();

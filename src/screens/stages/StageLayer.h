@@ -80,6 +80,10 @@ public:
     /// Marks the touch as a scroll and builds the rows that came into reach.
     void scrollViewDidScroll(engine::ScrollView& view) override;
     void scrollViewDidZoom(engine::ScrollView& view) override;
+    /// A resized window: the page takes the field's new scale, its frame
+    /// moves to the window's edges and the grid's view fills the space left,
+    /// keeping the row at its top (the grid itself is not built again).
+    void designSizeChanged(engine::Size from, engine::Size to) override;
 
     // ---- what tests and tools look at --------------------------------------
     /// The built tiles that react to taps (the rows in and next to the view), by number.
@@ -109,6 +113,12 @@ public:
 private:
     // StageLayer.cpp
     void buildFrame();
+    /// Puts the header and footer pictures, the sound button and the title at
+    /// the window's edges for the page's scale.
+    void placeFrame();
+    /// Sizes and places the grid's view for the window; the content offset is
+    /// left to the caller.
+    void placeScrollView();
     void requestAdditionCount();
     void showReviewPrompt();
     // StageGrid.cpp
@@ -130,7 +140,7 @@ private:
     float contentHeight_ = 0;
     /// The cleared-stage list, sorted, for the clear marks of new tiles.
     std::vector<int> clearedNumbers_;
-    engine::SpritePtr title_;
+    engine::SpritePtr title_, header_, footer_;
     std::shared_ptr<engine::Layer> scrollHolder_;
     engine::ScrollViewPtr scrollView_;
     std::shared_ptr<engine::ColorLayer> container_;

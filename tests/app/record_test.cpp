@@ -32,12 +32,18 @@ ReplayEvent plain(uint64_t frame, ReplayEvent::Kind kind) {
     return e;
 }
 
+ReplayEvent backKey(uint64_t frame) {
+    ReplayEvent e = plain(frame, ReplayEvent::Kind::Key);
+    e.key = engine::KeyCode::Back;
+    return e;
+}
+
 TEST(Record, TheDeliveredInputIsWrittenInTheReplayFormat) {
     programrun::TempDir dir;
     const std::vector<ReplayEvent> input = {
         touchAt(130, engine::TouchPhase::Began, 320, 400), touchAt(131, engine::TouchPhase::Moved, 321.5f, 410),
         touchAt(132, engine::TouchPhase::Ended, 321.5f, 410), plain(150, ReplayEvent::Kind::Background),
-        plain(160, ReplayEvent::Kind::Foreground), plain(200, ReplayEvent::Kind::Back)};
+        plain(160, ReplayEvent::Kind::Foreground), backKey(200)};
     std::ofstream replay(dir / "in.jsonl");
     for (const ReplayEvent& e : input) replay << replayLine(e) << "\n";
     replay.close();

@@ -1,6 +1,7 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
-// is one, software otherwise), input from the mouse, touch and keyboard, the
-// real clock, and the SDL2_mixer audio (its device opened after the first frame).
+// is one, software otherwise), input from the mouse, touch, keyboard and game
+// controllers, the real clock, and the SDL2_mixer audio (its device opened
+// after the first frame).
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlGamepads.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/WindowCanvas.h"
 
@@ -57,8 +59,10 @@ public:
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            gamepads_.handle(event);
             if (auto e = input_.translate(event, Size(float(w), float(h)))) events.push_back(*e);
+        }
         return events;
     }
     void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
@@ -101,6 +105,7 @@ private:
     SDL_Window* window_;
     std::unique_ptr<WindowCanvas> canvas_;
     SdlInput input_;
+    SdlGamepads gamepads_;
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The title screen: the menu music, the maker's splash once per launch, then
-// the logo, a blinking start prompt and the edition badge. A tap opens the
-// main menu; the back key leaves the app.
+// the logo, a blinking start prompt and the edition badge. A tap, Enter or
+// Space opens the main menu; the back key leaves the app.
 
 #include <memory>
 
@@ -33,6 +33,8 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     /// Leaves for the menu, once.
     void onTouchEnded(engine::Touch& touch);
+    /// Enter and Space leave for the menu as a tap does, unless an alert shows.
+    void onKeyPressed(engine::KeyCode key);
     /// The back key ends the app unless an alert or the loading overlay shows.
     void onKeyReleased(engine::KeyCode key);
 
@@ -40,5 +42,8 @@ public:
     bool isLeaving() const { return isLeaving_; }
 
 private:
+    /// Leaves for the menu, once.
+    void leave();
+
     bool isLeaving_ = false;
 };

@@ -44,7 +44,7 @@ TEST(TopLayerSplash, TheSplashFadesBeforeTheTitleTakesTaps) {
         EXPECT_FALSE(onMenu(game));
 
         game.seconds(0.3);  // 1.8 s: the splash has gone, the title view is built
-        EXPECT_EQ(title->children().size(), 4u);
+        EXPECT_EQ(title->children().size(), 5u);
         tapTitle(game);
         game.frames(1);
         EXPECT_TRUE(onMenu(game));
@@ -55,7 +55,7 @@ TEST(TopLayerSplash, WithoutASplashTheTitleViewIsThereAtOnceAndTakesTaps) {
     runGame([](TestGame& game) {
         auto title = openTitle(game, true);
         game.frames(1);
-        EXPECT_EQ(title->children().size(), 4u);  // badge, two logo layers, start prompt
+        EXPECT_EQ(title->children().size(), 5u);  // badge, two logo layers, start prompt, keyboard focus
         tapTitle(game);
         game.frames(1);
         EXPECT_TRUE(onMenu(game));

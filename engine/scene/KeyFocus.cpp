@@ -67,14 +67,28 @@ size_t nextFocus(const std::vector<Rect>& rects, size_t from, KeyCode arrow) {
         default: return from;
     }
     auto centre = [](const Rect& r) { return Vec2(r.minX() + r.size.width / 2, r.minY() + r.size.height / 2); };
-    const Vec2 here = centre(rects[from]);
+    // How far `r` starts beyond `base`'s edge facing the arrow (negative: not beyond).
+    auto beyond = [&](const Rect& base, const Rect& r) {
+        if (ax > 0) return r.minX() - base.maxX();
+        if (ax < 0) return base.minX() - r.maxX();
+        if (ay > 0) return r.minY() - base.maxY();
+        return base.minY() - r.maxY();
+    };
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+    };
+    const Rect& base = rects[from];
+    const Vec2 here = centre(base);
     size_t best = from;
     float bestScore = std::numeric_limits<float>::max();
     for (size_t i = 0; i < rects.size(); ++i) {
         const Vec2 there = centre(rects[i]);
         const float dx = there.x - here.x, dy = there.y - here.y;
         const float ahead = dx * ax + dy * ay, across = std::fabs(dx * ay - dy * ax);
-        if (i == from || ahead <= 1) continue;
+        // Beyond the edge; or, for a button lying over this one (a close
+        // button on a banner), its centre that way.
+        const bool thatWay = beyond(base, rects[i]) > -0.5f || (overlap(base, rects[i]) && ahead > 1);
+        if (i == from || !thatWay) continue;
         const float score = ahead + 2 * across;
         if (score < bestScore) {
             bestScore = score;

@@ -35,9 +35,10 @@ Rect worldRect(const Node& node);
 std::vector<FocusTarget> menuTargets(Node& root);
 
 /// Where `arrow` (Left, Right, Up or Down) takes the focus from `rects[from]`:
-/// among the rectangles whose centre lies more than one unit that way, the
-/// nearest, distance across the arrow counting double; `from` itself when none
-/// lies that way or the key is no arrow.
+/// among the rectangles that start beyond its edge facing the arrow (or that
+/// overlap it with their centre more than one unit that way), the one whose
+/// centre is nearest, distance across the arrow counting double; `from` itself
+/// when none lies that way or the key is no arrow.
 size_t nextFocus(const std::vector<Rect>& rects, size_t from, KeyCode arrow);
 
 /// Draws a frame `thickness` units wide just outside the world rectangle `around`.

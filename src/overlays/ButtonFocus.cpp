@@ -61,8 +61,9 @@ void ButtonFocus::onKeyPressed(engine::KeyCode key) {
 }
 
 void ButtonFocus::onKeyReleased(engine::KeyCode key) {
-    // Pressing on the release lets the press of the same key go to the screen
-    // first: a key that closes the alert does not also act on the screen below.
+    // Buttons are pressed when Enter is let go, while the screens act when a key
+    // goes down (the drop, leaving the title) and not while the alert shows: so
+    // the Enter that closes the alert does not also act on the screen below.
     if (key != engine::KeyCode::Enter || !shown_) return;
     std::vector<engine::FocusTarget> targets = currentTargets();
     if (targets.empty()) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard focus of a screen: the arrow keys (and the d-pad) move a framed
-// focus between the screen's buttons and Enter (or A) presses the focused one.
+// focus between the screen's buttons and Enter (or A), when let go, presses
+// the focused one.
 // While the alert shows, its buttons are the ones focused; while the loading
 // overlay shows, none. The focus shows from the first arrow key on: until
 // then the screen looks as it does without a keyboard. A screen adds one over

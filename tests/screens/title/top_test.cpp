@@ -1,5 +1,5 @@
 // The title screen: the splash once per launch, the title view after it, one
-// scene change however many taps, and the back key.
+// scene change however many taps, Enter or Space as a tap, and the back key.
 
 #include <gtest/gtest.h>
 
@@ -92,5 +92,26 @@ TEST(TopLayerInput, TheBackKeyEndsTheAppUnlessAnAlertShows) {
         EXPECT_FALSE(game.director().hasEnded());
         input.dispatchKey(engine::KeyCode::Back, true);
         EXPECT_TRUE(game.director().hasEnded());
+    });
+}
+
+TEST(TopLayerInput, EnterLeavesAsATapDoesAndClosesAnAlertWithoutLeaving) {
+    runGame([](TestGame& game) {
+        auto title = openTitle(game, true);
+        game.frames(1);
+        auto alert = TarviAlert::getInstance();
+        alert->showAlert(title.get());
+        alert->setText("message", "OK");
+        engine::EventDispatcher& input = game.director().eventDispatcher();
+        input.dispatchKey(engine::KeyCode::Down, false);  // shows the focus on the alert's button
+        input.dispatchKey(engine::KeyCode::Enter, false);
+        EXPECT_FALSE(title->isLeaving());
+        input.dispatchKey(engine::KeyCode::Enter, true);  // presses it
+        EXPECT_FALSE(alert->parent());
+        EXPECT_FALSE(title->isLeaving());
+        input.dispatchKey(engine::KeyCode::Space, false);
+        EXPECT_TRUE(title->isLeaving());
+        game.frames(1);
+        EXPECT_TRUE(onMenu(game));
     });
 }

@@ -1,4 +1,4 @@
-// The screen's keyboard focus: arrows move it, Enter presses, the frame shows it.
+// The keyboard focus: arrows move it, Enter presses, the frame shows it.
 
 #include "overlays/ButtonFocus.h"
 
@@ -8,24 +8,39 @@
 
 namespace {
 constexpr float kFrameThickness = 4;
+
+bool isArrow(engine::KeyCode key) {
+    return key == engine::KeyCode::Left || key == engine::KeyCode::Right || key == engine::KeyCode::Up ||
+           key == engine::KeyCode::Down;
+}
 }  // namespace
 
 std::shared_ptr<ButtonFocus> ButtonFocus::create(Targets targets) {
     auto focus = std::make_shared<ButtonFocus>();
     focus->targets_ = std::move(targets);
-    engine::KeyListener keys;
-    ButtonFocus* self = focus.get();
-    keys.onPressed = [self](engine::KeyCode key) { self->onKeyPressed(key); };
-    keys.onReleased = [self](engine::KeyCode key) { self->onKeyReleased(key); };
-    engine::Director::instance().eventDispatcher().addKeyListener(std::move(keys), *focus);
     return focus;
 }
 
+std::shared_ptr<ButtonFocus> ButtonFocus::createForAlert(Targets targets) {
+    auto focus = create(std::move(targets));
+    focus->forAlert_ = true;
+    return focus;
+}
+
+void ButtonFocus::onEnter() {
+    engine::Node::onEnter();
+    // The alert's focus enters each time the alert is shown: one listener for all showings.
+    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+    if (listenerId_) dispatcher.removeListener(listenerId_);
+    engine::KeyListener keys;
+    keys.onPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
+    keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    listenerId_ = dispatcher.addKeyListener(std::move(keys), *this);
+}
+
 std::vector<engine::FocusTarget> ButtonFocus::currentTargets() const {
-    std::shared_ptr<TarviAlert> alert = TarviAlert::getInstance();
-    if (alert->parent()) return engine::menuTargets(*alert);
-    if (TarviAlert::isVisibleAlert()) return {};  // the loading overlay: nothing to press
-    return targets_ ? targets_() : std::vector<engine::FocusTarget>{};
+    if (!targets_ || (!forAlert_ && TarviAlert::isVisibleAlert())) return {};
+    return targets_();
 }
 
 size_t ButtonFocus::focusIndex(const std::vector<engine::FocusTarget>& targets) const {
@@ -42,11 +57,9 @@ engine::Node* ButtonFocus::focused() {
 }
 
 void ButtonFocus::onKeyPressed(engine::KeyCode key) {
-    if (key != engine::KeyCode::Left && key != engine::KeyCode::Right && key != engine::KeyCode::Up &&
-        key != engine::KeyCode::Down)
-        return;
     std::vector<engine::FocusTarget> targets = currentTargets();
-    if (targets.empty()) return;
+    if (key == engine::KeyCode::Enter) armed_ = shown_ && !targets.empty();
+    if (!isArrow(key) || targets.empty()) return;
     const size_t from = focusIndex(targets);
     size_t to = from;
     if (shown_) {
@@ -57,14 +70,14 @@ void ButtonFocus::onKeyPressed(engine::KeyCode key) {
     // The first arrow only shows where the focus is.
     shown_ = true;
     focused_ = targets[to].node->weak_from_this();
-    if (to != from && targets[to].reveal) targets[to].reveal();
+    if (targets[to].reveal) targets[to].reveal();
 }
 
 void ButtonFocus::onKeyReleased(engine::KeyCode key) {
-    // Buttons are pressed when Enter is let go, while the screens act when a key
-    // goes down (the drop, leaving the title) and not while the alert shows: so
-    // the Enter that closes the alert does not also act on the screen below.
-    if (key != engine::KeyCode::Enter || !shown_) return;
+    // The screens act when a key goes down (the drop, leaving the title), and
+    // not while the alert shows; buttons are pressed when Enter is let go.
+    if (key != engine::KeyCode::Enter || !armed_) return;
+    armed_ = false;
     std::vector<engine::FocusTarget> targets = currentTargets();
     if (targets.empty()) return;
     const engine::FocusTarget& target = targets[focusIndex(targets)];

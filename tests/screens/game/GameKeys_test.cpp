@@ -179,9 +179,10 @@ TEST_F(Keys, WhileTheAlertShowsItsButtonsTakeTheKeysAndTheGameNone) {
     tap(KeyCode::Pause);
     EXPECT_FALSE(layer->isPaused());
     tap(KeyCode::Down);
-    EXPECT_EQ(layer->buttonFocus()->focused(), alert->leftButton());
+    EXPECT_EQ(alert->buttonFocus()->focused(), alert->leftButton());
+    EXPECT_EQ(layer->buttonFocus()->focused(), nullptr);
     tap(KeyCode::Right);
-    EXPECT_EQ(layer->buttonFocus()->focused(), alert->rightButton());
+    EXPECT_EQ(alert->buttonFocus()->focused(), alert->rightButton());
     // Enter closes the alert on its release; its press, under the alert, dropped nothing.
     tap(KeyCode::Enter);
     EXPECT_EQ(pressed, 1);
@@ -202,15 +203,27 @@ TEST_F(Keys, TheFocusFrameShowsFromTheFirstArrowOn) {
 
     tap(KeyCode::Down);
     game().step();
-    const std::vector<uint8_t> after = platform->readFrame();
-    // A pixel in the frame's band, just left of the first size button.
-    const engine::Rect button = engine::worldRect(*layer->sizeButton(0));
-    const int x = int(button.minX()) - 2, y = 1136 - 1 - int(button.minY() + button.size.height / 2);
-    const size_t at = (size_t(y) * 640 + size_t(x)) * 4;
-    EXPECT_EQ(after[at], 0);
-    EXPECT_EQ(after[at + 1], 255);
-    EXPECT_EQ(after[at + 2], 145);
-    EXPECT_NE(before[at + 1], 255);
+    // A pixel in the frame's band, just left of a button, in a frame's pixels.
+    auto leftOf = [](const engine::Node& button, const std::vector<uint8_t>& pixels) {
+        const engine::Rect rect = engine::worldRect(button);
+        const int x = int(rect.minX()) - 2, y = 1136 - 1 - int(rect.minY() + rect.size.height / 2);
+        const size_t at = (size_t(y) * 640 + size_t(x)) * 4;
+        return engine::Color4{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+    };
+    EXPECT_EQ(leftOf(*layer->sizeButton(0), platform->readFrame()), field::kTextGreen);
+    EXPECT_NE(leftOf(*layer->sizeButton(0), before), field::kTextGreen);
+
+    // The alert's frame shows over its dialog, whichever node it is shown on.
+    auto alert = TarviAlert::getInstance();
+    alert->showAlert(engine::Director::instance().runningScene());
+    alert->setText("message", "OK");
+    tap(KeyCode::Down);
+    game().step();
+    EXPECT_EQ(leftOf(*alert->closeButton(), platform->readFrame()), field::kTextGreen);
+    EXPECT_NE(leftOf(*layer->sizeButton(0), platform->readFrame()), field::kTextGreen);
+    tap(KeyCode::Enter);
+    EXPECT_FALSE(alert->parent());
+    EXPECT_TRUE(layer->sizeButton(0));  // the Enter that closed the alert took no size
 }
 
 }  // namespace

@@ -48,20 +48,22 @@ InputEvent padEvent(PadButton button, bool released) {
 
 }  // namespace
 
-std::optional<InputEvent> SdlInput::stick(Sint16 value) {
-    if (stick_ != 0) {
+std::optional<InputEvent> SdlInput::stick(SDL_JoystickID pad, Sint16 value) {
+    int& held = sticks_[pad];
+    if (held != 0) {
         // Held to one side: released once it comes back near the middle, or
         // goes over to the other side (pressed there with the next motion).
-        bool back = stick_ < 0 ? value > -kStickRelease : value < kStickRelease;
+        bool back = held < 0 ? value > -kStickRelease : value < kStickRelease;
         if (!back) return std::nullopt;
-        PadButton held = stick_ < 0 ? PadButton::StickLeft : PadButton::StickRight;
-        stick_ = 0;
-        return padEvent(held, true);
+        PadButton side = held < 0 ? PadButton::StickLeft : PadButton::StickRight;
+        sticks_.erase(pad);
+        return padEvent(side, true);
     }
     if (value <= -kStickPress || value >= kStickPress) {
-        stick_ = value < 0 ? -1 : 1;
-        return padEvent(stick_ < 0 ? PadButton::StickLeft : PadButton::StickRight, false);
+        held = value < 0 ? -1 : 1;
+        return padEvent(held < 0 ? PadButton::StickLeft : PadButton::StickRight, false);
     }
+    sticks_.erase(pad);
     return std::nullopt;
 }
 
@@ -135,7 +137,10 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
         }
         case SDL_CONTROLLERAXISMOTION:
             if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return std::nullopt;
-            return stick(event.caxis.value);
+            return stick(event.caxis.which, event.caxis.value);
+        case SDL_CONTROLLERDEVICEREMOVED:
+            // A controller pulled out with its stick pushed lets it go.
+            return stick(event.cdevice.which, 0);
         case SDL_WINDOWEVENT: {
             Uint8 what = event.window.event;
             bool hides = what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_HIDDEN;

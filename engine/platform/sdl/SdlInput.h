@@ -30,14 +30,14 @@ public:
     static constexpr Sint16 kStickPress = 16000, kStickRelease = 8000;
 
 private:
-    std::optional<InputEvent> stick(Sint16 value);
+    std::optional<InputEvent> stick(SDL_JoystickID pad, Sint16 value);
     InputEvent touch(TouchPhase phase, int id, float x, float y, Size windowSize) const;
     int fingerId(SDL_FingerID finger, bool allocate);
 
     Size design_{640, 1136};
     bool mouseDown_ = false;
     bool background_ = false;
-    int stick_ = 0;  ///< -1 held left, 1 held right, 0 in the middle
+    std::map<SDL_JoystickID, int> sticks_;  ///< by controller: -1 held left, 1 held right
     std::map<SDL_FingerID, int> fingers_;
 };
 

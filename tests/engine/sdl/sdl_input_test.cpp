@@ -53,9 +53,10 @@ SDL_Event padButton(Uint32 type, Uint8 button) {
     e.cbutton.button = button;
     return e;
 }
-SDL_Event padAxis(Uint8 axis, Sint16 value) {
+SDL_Event padAxis(Uint8 axis, Sint16 value, SDL_JoystickID pad = 0) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
     e.caxis.axis = axis;
     e.caxis.value = value;
     return e;
@@ -206,6 +207,15 @@ TEST_F(SdlInputTest, TheLeftStickPressesLeftOrRightWithAGapBeforeTheRelease) {
     };
     for (const Step& step : steps)
         EXPECT_EQ(described(feed(padAxis(step.axis, step.value))), step.delivered) << step.value;
+
+    // Each controller's stick on its own; one pulled out while pushed lets go.
+    EXPECT_EQ(described(feed(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -20000, 7))), "left pressed");
+    EXPECT_EQ(described(feed(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0))), "right released");
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 7;
+    EXPECT_EQ(described(feed(removed)), "left released");
+    EXPECT_EQ(described(feed(removed)), "");
 }
 
 TEST_F(SdlInputTest, BackgroundAndForegroundOnlyOnAChange) {

@@ -25,6 +25,8 @@ struct InputEvent {
     int touchId = 0;
     Vec2 location;  ///< design coordinates (lower left origin)
     KeyCode key = KeyCode::Unknown;
+    /// For a key that came from a gamepad: which input it was (None for the keyboard).
+    PadButton pad = PadButton::None;
     bool released = true;
     Size frame;  ///< Resize: the frame's new size in pixels
 };

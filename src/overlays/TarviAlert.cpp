@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/OverlayLayout.h"
 #include "overlays/TarviLoading.h"
 #include "services/Trace.h"
@@ -75,7 +76,10 @@ void TarviAlert::initialize() {
     leftButton_->setPosition(x0 + box.width / 4, y);
     rightButton_->setPosition(x0 + 3 * box.width / 4, y);
     closeButton_->setPosition(x0 + box.width / 2, y);
-    dialog_->addChild(engine::Menu::create({leftButton_, rightButton_, closeButton_}), 10);
+    auto buttons = engine::Menu::create({leftButton_, rightButton_, closeButton_});
+    dialog_->addChild(buttons, 10);
+    focus_ = ButtonFocus::createForAlert([menu = buttons.get()] { return engine::menuTargets(*menu); });
+    addChild(focus_, ButtonFocus::kZOrder);
 }
 
 void TarviAlert::layOut() {

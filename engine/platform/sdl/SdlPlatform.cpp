@@ -1,8 +1,8 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
-// is one, software otherwise), input from the mouse, touch and keyboard, the
-// real clock, and the SDL2_mixer audio (its device opened after the first frame).
-// The window may be resized (the canvas follows and the director hears of it)
-// and switched to full screen and back with F11 or Alt+Enter.
+// is one, software otherwise), input from the mouse, touch, keyboard and game
+// controllers, the real clock, and the SDL2_mixer audio (its device opened
+// after the first frame). The window may be resized (the canvas follows and the
+// director hears of it) and switched to full screen and back with F11 or Alt+Enter.
 
 #include <SDL.h>
 
@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlGamepads.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/WindowCanvas.h"
 
@@ -103,6 +104,7 @@ public:
         injected_.clear();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            gamepads_.handle(event);
             if (isFullScreenKey(event)) {
                 if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
                 continue;
@@ -189,6 +191,7 @@ private:
     Rect placement_;
     std::unique_ptr<WindowCanvas> canvas_;
     SdlInput input_;
+    SdlGamepads gamepads_;
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;

@@ -62,6 +62,7 @@ void StageLayer::initialize() {
     siblingInstalled_ =
         NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
     buildFrame();
+    addKeyFocus();
 
     const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
     if (wantsAdditional(cleared) && siblingInstalled_) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "navigation/Navigation.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
 #include "services/SoundManager.h"
 
@@ -89,8 +90,11 @@ void TopLayer::setTopView() {
     touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     dispatcher.addTouchListener(std::move(touch), *this);
     engine::KeyListener keys;
+    keys.onPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
     keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     dispatcher.addKeyListener(std::move(keys), *this);
+    // Over the title there are no buttons, only the alert's.
+    addChild(ButtonFocus::create(nullptr), ButtonFocus::kZOrder);
 }
 
 void TopLayer::placePictures() {
@@ -125,7 +129,13 @@ void TopLayer::designSizeChanged(engine::Size, engine::Size to) {
 
 bool TopLayer::onTouchBegan(engine::Touch&) { return !TarviAlert::isVisibleAlert(); }
 
-void TopLayer::onTouchEnded(engine::Touch&) {
+void TopLayer::onTouchEnded(engine::Touch&) { leave(); }
+
+void TopLayer::onKeyPressed(engine::KeyCode key) {
+    if ((key == engine::KeyCode::Enter || key == engine::KeyCode::Space) && !TarviAlert::isVisibleAlert()) leave();
+}
+
+void TopLayer::leave() {
     if (isLeaving_) return;
     isLeaving_ = true;
     Navigation::toMenu();

@@ -1,7 +1,7 @@
 #pragma once
 // The title screen: the menu music, the maker's splash once per launch, then
-// the logo, a blinking start prompt and the edition badge. A tap opens the
-// main menu; the back key leaves the app.
+// the logo, a blinking start prompt and the edition badge. A tap, Enter or
+// Space opens the main menu; the back key leaves the app.
 
 #include <memory>
 
@@ -34,6 +34,8 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     /// Leaves for the menu, once.
     void onTouchEnded(engine::Touch& touch);
+    /// Enter and Space leave for the menu as a tap does, unless an alert shows.
+    void onKeyPressed(engine::KeyCode key);
     /// The back key ends the app unless an alert or the loading overlay shows.
     void onKeyReleased(engine::KeyCode key);
     /// A resized window: the layer covers it and its pictures move to their
@@ -53,6 +55,8 @@ public:
 private:
     /// Puts the splash and the title view's pictures where the window's size asks.
     void placePictures();
+    /// Leaves for the menu, once.
+    void leave();
 
     bool isLeaving_ = false;
     engine::SpritePtr splash_, badge_, logoBack_, logoFront_, start_;

@@ -61,6 +61,11 @@ CURLcode runTransfer(const CurlLibrary& lib, CURL* curl, const std::atomic<bool>
 
 }  // namespace
 
+void prepareTransfer(const std::string& url) {
+    std::string why;
+    if (!isFileUrl(url)) curlLibrary(why);
+}
+
 HttpResponse performGet(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& abort) {
     // Files are read here, not by curl, whose open() would wait for good on a named pipe.
     if (isFileUrl(url)) return readFileUrl(url, limits.maxBodyBytes);

@@ -1,5 +1,6 @@
 // The SDL2_mixer backend: one looping music stream and one-shot effects on
-// mixer channels.
+// mixer channels. SDL2_mixer (with its codecs and synthesiser libraries) is
+// loaded when the device is opened and let go again when it cannot be.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 #include "engine/base/SdlError.h"
 #include "engine/io/FileUtils.h"
 
@@ -20,16 +23,63 @@ namespace {
 // The mixer is one device per process: only one engine may hold it.
 std::atomic<bool> mixerInUse{false};
 
+/// The SDL2_mixer functions the backend calls, from the library loaded here.
+struct MixerLibrary {
+    SharedLibrary library{"libSDL2_mixer-2.0.so.0"};
+    decltype(&Mix_Init) init;
+    decltype(&Mix_Quit) quit;
+    decltype(&Mix_OpenAudio) openAudio;
+    decltype(&Mix_CloseAudio) closeAudio;
+    decltype(&Mix_LoadMUS) loadMusic;
+    decltype(&Mix_FreeMusic) freeMusic;
+    decltype(&Mix_PlayMusic) playMusic;
+    decltype(&Mix_HaltMusic) haltMusic;
+    decltype(&Mix_PauseMusic) pauseMusic;
+    decltype(&Mix_ResumeMusic) resumeMusic;
+    decltype(&Mix_PausedMusic) pausedMusic;
+    decltype(&Mix_PlayingMusic) playingMusic;
+    decltype(&Mix_VolumeMusic) volumeMusic;
+    decltype(&Mix_LoadWAV) loadEffect;
+    decltype(&Mix_FreeChunk) freeEffect;
+    decltype(&Mix_PlayChannel) playChannel;
+    decltype(&Mix_HaltChannel) haltChannel;
+    decltype(&Mix_Volume) channelVolume;
+    decltype(&Mix_SetPanning) setPanning;
+
+    MixerLibrary() {
+        library.bind(init, "Mix_Init");
+        library.bind(quit, "Mix_Quit");
+        library.bind(openAudio, "Mix_OpenAudio");
+        library.bind(closeAudio, "Mix_CloseAudio");
+        library.bind(loadMusic, "Mix_LoadMUS");
+        library.bind(freeMusic, "Mix_FreeMusic");
+        library.bind(playMusic, "Mix_PlayMusic");
+        library.bind(haltMusic, "Mix_HaltMusic");
+        library.bind(pauseMusic, "Mix_PauseMusic");
+        library.bind(resumeMusic, "Mix_ResumeMusic");
+        library.bind(pausedMusic, "Mix_PausedMusic");
+        library.bind(playingMusic, "Mix_PlayingMusic");
+        library.bind(volumeMusic, "Mix_VolumeMusic");
+        library.bind(loadEffect, "Mix_LoadWAV");
+        library.bind(freeEffect, "Mix_FreeChunk");
+        library.bind(playChannel, "Mix_PlayChannel");
+        library.bind(haltChannel, "Mix_HaltChannel");
+        library.bind(channelVolume, "Mix_Volume");
+        library.bind(setPanning, "Mix_SetPanning");
+    }
+};
+
 class MixerAudio final : public AudioEngine {
 public:
+    explicit MixerAudio(std::unique_ptr<MixerLibrary> mixer) : mix_(std::move(mixer)) {}
     ~MixerAudio() override {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
-        if (music_) Mix_FreeMusic(music_);
+        mix_->haltMusic();
+        mix_->haltChannel(-1);
+        if (music_) mix_->freeMusic(music_);
         for (auto& [path, chunk] : effects_)
-            if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
+            if (chunk) mix_->freeEffect(chunk);
+        mix_->closeAudio();
+        mix_->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mixerInUse = false;
     }
@@ -38,24 +88,24 @@ public:
         std::string full = FileUtils::instance().fullPath(path);
         if (full != musicPath_) {
             // The last music stays loaded, so restarting the same file costs nothing.
-            Mix_HaltMusic();
-            if (music_) Mix_FreeMusic(music_);
-            music_ = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
+            mix_->haltMusic();
+            if (music_) mix_->freeMusic(music_);
+            music_ = full.empty() ? nullptr : mix_->loadMusic(full.c_str());
             musicPath_ = music_ ? full : "";
             if (!music_) {
                 logLine("Audio: cannot open music \"%s\": %s", path.c_str(), full.empty() ? "not found" : sdlErrorText().c_str());
                 return;
             }
         }
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logLine("Audio: cannot play \"%s\": %s", path.c_str(), sdlErrorText().c_str());
+        if (mix_->playMusic(music_, loop ? -1 : 1) != 0) logLine("Audio: cannot play \"%s\": %s", path.c_str(), sdlErrorText().c_str());
     }
-    void stopMusic() override { Mix_HaltMusic(); }
-    void pauseMusic() override { Mix_PauseMusic(); }
-    void resumeMusic() override { Mix_ResumeMusic(); }
-    bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+    void stopMusic() override { mix_->haltMusic(); }
+    void pauseMusic() override { mix_->pauseMusic(); }
+    void resumeMusic() override { mix_->resumeMusic(); }
+    bool isMusicPlaying() const override { return mix_->playingMusic() && !mix_->pausedMusic(); }
     void setMusicVolume(float volume) override {
         volume_ = std::clamp(volume, 0.0f, 1.0f);
-        Mix_VolumeMusic(int(volume_ * MIX_MAX_VOLUME));
+        mix_->volumeMusic(int(volume_ * MIX_MAX_VOLUME));
     }
     float musicVolume() const override { return volume_; }
 
@@ -66,13 +116,13 @@ public:
             pitchNoted_ = true;
             logLine("Audio: effects play at their recorded pitch (pitch %.2f ignored)", pitch);
         }
-        int channel = Mix_PlayChannel(-1, chunk, 0);
+        int channel = mix_->playChannel(-1, chunk, 0);
         if (channel < 0) return 0;
         // Gain per channel, so one effect can sound at several gains at once.
-        Mix_Volume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        mix_->channelVolume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         pan = std::clamp(pan, -1.0f, 1.0f);
         Uint8 left = Uint8(255 * std::min(1.0f, 1 - pan)), right = Uint8(255 * std::min(1.0f, 1 + pan));
-        Mix_SetPanning(channel, left, right);
+        mix_->setPanning(channel, left, right);
         return channel + 1;
     }
 
@@ -82,12 +132,13 @@ private:
         auto it = effects_.find(path);
         if (it != effects_.end()) return it->second;
         std::string full = FileUtils::instance().fullPath(path);
-        Mix_Chunk* chunk = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+        Mix_Chunk* chunk = full.empty() ? nullptr : mix_->loadEffect(full.c_str());
         if (!chunk) logLine("Audio: cannot open effect \"%s\": %s", path.c_str(), full.empty() ? "not found" : sdlErrorText().c_str());
         effects_[path] = chunk;
         return chunk;
     }
 
+    std::unique_ptr<MixerLibrary> mix_;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::map<std::string, Mix_Chunk*> effects_;
@@ -107,15 +158,22 @@ std::unique_ptr<AudioEngine> createMixerAudio() {
         mixerInUse = false;
         return createSilentAudio();
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logLine("Audio: cannot open the audio device (%s), staying silent", sdlErrorText().c_str());
-        Mix_Quit();
+    auto mixer = std::make_unique<MixerLibrary>();
+    if (!mixer->library.ok()) {
+        logLine("Audio: cannot load SDL2_mixer (%s), staying silent", mixer->library.error().c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mixerInUse = false;
         return createSilentAudio();
     }
-    return std::make_unique<MixerAudio>();
+    mixer->init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logLine("Audio: cannot open the audio device (%s), staying silent", sdlErrorText().c_str());
+        mixer->quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixerInUse = false;
+        return createSilentAudio();  // the library goes with `mixer`
+    }
+    return std::make_unique<MixerAudio>(std::move(mixer));
 }
 
 }  // namespace engine

@@ -16,4 +16,9 @@ namespace engine {
 /// the engine thread.
 HttpResponse performGet(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& abort);
 
+/// Loads libcurl when `url` needs it and it is not loaded yet, on the calling
+/// thread, so the transfer itself starts at once; a library that cannot be
+/// loaded shows in the transfer's reply.
+void prepareTransfer(const std::string& url);
+
 }  // namespace engine

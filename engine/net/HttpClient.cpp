@@ -117,6 +117,9 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         impl_->deliver(*this, std::move(job), std::move(response));
         return;
     }
+    // The first request over the network loads libcurl on this thread: the wait
+    // for a reply, which screens count in frames, never includes the loading.
+    prepareTransfer(job.url);
     impl_->ensureWorker(*this);
     {
         std::lock_guard lock(impl_->mutex);

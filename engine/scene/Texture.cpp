@@ -24,6 +24,7 @@ std::shared_ptr<Texture> Texture::fromFile(const std::string& path) {
     }
     std::shared_ptr<Texture> texture(new Texture());
     texture->path_ = full;
+    texture->fromFile_ = true;
     if (auto size = readPngSize(full)) {
         if (size->first > kMaxTextureSide || size->second > kMaxTextureSide) {
             logLine("Texture: image \"%s\" is too large (%dx%d)", full.c_str(), size->first, size->second);
@@ -84,10 +85,17 @@ const std::vector<uint8_t>& Texture::pixels() const {
     return pixels_;
 }
 
+void Texture::dropDecodedPixels() const {
+    if (!fromFile_ || !decoded_) return;
+    std::vector<uint8_t>().swap(pixels_);
+    decoded_ = false;
+}
+
 void Texture::updatePixels(std::vector<uint8_t> rgba) {
     rgba.resize(size_t(width_) * height_ * 4, 0);
     pixels_ = std::move(rgba);
     decoded_ = true;
+    fromFile_ = false;
     // Renderers upload the new pixels on their next draw.
     backing_.reset();
 }

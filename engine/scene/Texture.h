@@ -29,6 +29,10 @@ public:
     const std::string& path() const { return path_; }
     /// RGBA8 pixels, rows top to bottom (decoded on demand).
     const std::vector<uint8_t>& pixels() const;
+    /// Lets go of the decoded pixels of a picture read from a file, as a
+    /// renderer does once it holds its own copy; the next pixels() decodes the
+    /// file again. Pixels that came from memory (or replaced the file's) stay.
+    void dropDecodedPixels() const;
     /// Replaces the pixels (same size, RGBA8, rows top to bottom); everything
     /// drawn with this texture afterwards shows the new image.
     void updatePixels(std::vector<uint8_t> rgba);
@@ -44,6 +48,7 @@ private:
     std::string path_;
     mutable std::vector<uint8_t> pixels_;
     mutable bool decoded_ = false;
+    bool fromFile_ = false;  // the pixels are the file's, so they can be decoded again
     std::unique_ptr<Backing> backing_;
 };
 

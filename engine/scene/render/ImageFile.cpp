@@ -29,19 +29,9 @@ std::optional<std::pair<int, int>> readPngSize(const std::string& path) {
     return std::make_pair(int(w), int(h));
 }
 
-std::optional<DecodedImage> decodeImage(const std::string& path, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = sdlErrorText();
-        return std::nullopt;
-    }
-    // RGBA32 is R, G, B, A in memory order on every byte order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = sdlErrorText();
-        return std::nullopt;
-    }
+namespace {
+/// The rows of an RGBA32 surface, top to bottom, without padding.
+DecodedImage copyRows(SDL_Surface* rgba) {
     DecodedImage image;
     image.width = rgba->w;
     image.height = rgba->h;
@@ -51,6 +41,30 @@ std::optional<DecodedImage> decodeImage(const std::string& path, std::string& er
         std::memcpy(image.rgba.data() + size_t(y) * rgba->w * 4,
                     static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
+    return image;
+}
+}  // namespace
+
+std::optional<DecodedImage> decodeImage(const std::string& path, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = sdlErrorText();
+        return std::nullopt;
+    }
+    // RGBA32 is R, G, B, A in memory order on every byte order. An image
+    // decoded straight to it (every RGBA PNG) is copied without a converted twin.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(loaded)) {
+        DecodedImage image = copyRows(loaded);
+        SDL_FreeSurface(loaded);
+        return image;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = sdlErrorText();
+        return std::nullopt;
+    }
+    DecodedImage image = copyRows(rgba);
     SDL_FreeSurface(rgba);
     return image;
 }

@@ -47,6 +47,8 @@ SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
         return nullptr;
     }
     SDL_UpdateTexture(made, nullptr, texture.pixels().data(), texture.width() * 4);
+    // The renderer keeps its own copy; a picture's file can give the pixels again if asked.
+    texture.dropDecodedPixels();
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // Filtered scaling: thin strokes of text and pictures survive being drawn smaller.
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);

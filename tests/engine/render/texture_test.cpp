@@ -92,5 +92,28 @@ TEST_F(TextureTest, SpriteFrameRectangleCountsFromTheTopRow) {
     EXPECT_EQ(sprite->contentSize(), engine::Size(3, 4));
 }
 
+TEST_F(TextureTest, DrawingLetsGoOfFilePixelsOnlyWhereTheFileCanGiveThemAgain) {
+    // A renderer keeps its own copy of what it was given; a picture read from a
+    // file is decoded again when asked, pixels set in memory must stay as set.
+    const std::vector<uint8_t> filePixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    const std::vector<uint8_t> memoryPixels = {10, 200, 30, 255, 10, 200, 30, 255, 10, 200, 30, 255, 10, 200, 30, 255};
+    auto fromFile = engine::Texture::fromFile("quad.png");
+    auto replaced = engine::Texture::fromFile("quad.png");
+    replaced->updatePixels(memoryPixels);
+    auto fromMemory = engine::Texture::fromPixels(2, 2, memoryPixels);
+    for (const auto& texture : {fromFile, replaced, fromMemory}) {
+        auto sprite = engine::Sprite::create(texture);
+        sprite->setPosition(20, 10);
+        for (int canvas = 0; canvas < 2; ++canvas) {  // each canvas uploads anew
+            SCOPED_TRACE(canvas);
+            Image image{40, 20, engine::renderToPixels(*sprite, {40, 20}, 40, 20, {0, 0, 0, 0})};
+            const std::vector<uint8_t>& expected = texture == fromFile ? filePixels : memoryPixels;
+            EXPECT_EQ(texture->pixels(), expected);
+            // The quad's lower-left texel (the image's bottom row, first pixel) lands at (19, 10).
+            EXPECT_TRUE(near(image.at(19, 10), {expected[8], expected[9], expected[10], expected[11]}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pomutest

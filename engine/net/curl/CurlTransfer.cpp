@@ -2,7 +2,7 @@
 // headers, no redirects followed, the client's time limits. file:// URLs are
 // read from the disk directly.
 
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/curl/CurlTransfer.h"
 
 #include <curl/curl.h>
 

@@ -3,6 +3,7 @@
 #
 #   scripts/web.sh           installs what is missing, builds the libraries once, builds the game
 #   scripts/web.sh --test    the same, then runs the web build's tests under node
+#                            (and builds the desktop pomu-plus they compare with)
 #
 # The libraries (SDL2 and its image, font and sound libraries, Box2D, jsoncpp,
 # tinyxml2, freetype, GoogleTest) are built from Debian's source packages into
@@ -14,7 +15,6 @@
 # POMU_WEB_JOBS sets the parallel jobs (default 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 run_tests=0
 for arg in "$@"; do
@@ -31,7 +31,8 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/pomu-plus
 export NODE_PATH=/usr/share/nodejs
 
 # --- Tools -------------------------------------------------------------------
-tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs)
+# The fonts are the ones the programs use under node (the build's font list).
+tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -89,7 +90,8 @@ dscs=$(apt-get source --print-uris -qq "${src_packages[@]}" | awk '{ print $2 }'
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 
 # --- Library flags (part of the cache key) -----------------------------------
-common_flags="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF"
+# -fexceptions: jsoncpp throws where the game catches (too deeply nested documents).
+common_flags="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_CXX_FLAGS=-fexceptions"
 declare -A lib_flags=(
   [libsdl2]="-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF"
   [libsdl2-image]="-DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF"
@@ -151,5 +153,10 @@ echo "web: building the game (preset web, build/web)"
 cmake --preset web -DPOMU_WEB_LIBS="$prefix" >/dev/null
 cmake --build --preset web -j "$jobs"
 if [ $run_tests -eq 1 ]; then
+  # The traces are compared with the desktop program's (build/default).
+  scripts/install-deps.sh
+  echo "web: building the desktop pomu-plus (preset default) to compare traces with"
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$jobs" --target pomu-plus
   ctest --preset web
 fi

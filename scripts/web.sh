@@ -78,7 +78,7 @@ write_source_lines() {
   done >"$apt_dir/sources.list.d/debian-src.sources"
 }
 write_source_lines
-if [ -z "$(ls "$apt_dir/lists" | grep -v -e partial -e lock || true)" ]; then
+if ! compgen -G "$apt_dir/lists/*_Sources*" >/dev/null; then
   echo "web: reading Debian's source package lists"
   apt-get update -qq
 fi

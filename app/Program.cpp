@@ -16,6 +16,7 @@
 #include "ReplayFeeder.h"
 #include "ReplyWait.h"
 #include "TraceFile.h"
+#include "WindowPlacement.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Application.h"
@@ -186,6 +187,14 @@ std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) 
     }
     engine::SdlPlatformOptions window;
     window.frame = {float(options.width), float(options.height)};
+    // Without --size the window opens as the last run left it.
+    if (options.width == 0) {
+        if (std::optional<StoredWindow> stored = storedWindow()) {
+            window.frame = stored->size;
+            window.position = stored->position;
+            window.fitScreen = true;
+        }
+    }
     std::unique_ptr<engine::Platform> platform = engine::createSdlPlatform(window);
     if (platform) NativeCodeLauncher::setHost(std::make_shared<DesktopHost>());
     return platform;
@@ -274,6 +283,7 @@ int runProgram(const std::vector<std::string>& args) {
             return Navigation::firstScene(stage);
         });
         status = app.run();
+        if (std::optional<engine::Rect> placement = director.platform()->windowPlacement()) storeWindow(*placement);
         claim.listener.reset();  // links that come later find no game to take them
         atExit(run);
         director.setFrameHook(nullptr);

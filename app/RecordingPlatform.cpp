@@ -16,7 +16,18 @@ std::vector<engine::InputEvent> RecordingPlatform::pollEvents() {
     std::vector<engine::InputEvent> events = inner_->pollEvents();
     const uint64_t frame = engine::Director::instance().frameCount();
     keepClockInStep(frame);
-    for (const engine::InputEvent& event : events) record(frame, event);
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].kind == engine::InputEvent::Kind::Key) {
+            // A press whose release follows next in the same frame is one tap line.
+            const engine::InputEvent& e = events[i];
+            bool tap = !e.released && i + 1 < events.size() && events[i + 1].kind == e.kind &&
+                       events[i + 1].key == e.key && events[i + 1].pad == e.pad && events[i + 1].released;
+            recordKey(frame, e, tap);
+            if (tap) ++i;
+            continue;
+        }
+        record(frame, events[i]);
+    }
     out_.flush();
     return events;
 }
@@ -51,13 +62,22 @@ void RecordingPlatform::record(uint64_t frame, const engine::InputEvent& input) 
             event.phase = input.phase == engine::TouchPhase::Cancelled ? engine::TouchPhase::Ended : input.phase;
             if (event.phase == engine::TouchPhase::Ended) finger_ = -1;
             break;
-        case engine::InputEvent::Kind::Key:
-            if (input.key != engine::KeyCode::Back || !input.released) return;
-            event.kind = ReplayEvent::Kind::Back;
-            break;
+        case engine::InputEvent::Kind::Key: recordKey(frame, input, false); return;
         case engine::InputEvent::Kind::Background: event.kind = ReplayEvent::Kind::Background; break;
         case engine::InputEvent::Kind::Foreground: event.kind = ReplayEvent::Kind::Foreground; break;
         case engine::InputEvent::Kind::Quit: return;
+        case engine::InputEvent::Kind::Resize: return;  // a replay plays on the frame its run is given
     }
+    out_ << replayLine(event) << '\n';
+}
+
+void RecordingPlatform::recordKey(uint64_t frame, const engine::InputEvent& input, bool tap) {
+    if (input.key == engine::KeyCode::Unknown) return;
+    ReplayEvent event;
+    event.frame = frame;
+    event.kind = ReplayEvent::Kind::Key;
+    event.key = input.key;
+    event.button = input.pad;
+    event.press = tap ? ReplayEvent::Press::Tap : input.released ? ReplayEvent::Press::Released : ReplayEvent::Press::Pressed;
     out_ << replayLine(event) << '\n';
 }

@@ -3,7 +3,8 @@
 // delivers, in the replay format, so the run can be replayed headless.
 //
 // Touches of the first finger down are written (the game is played with one
-// finger), the back key when released, background and foreground. The wall
+// finger), every press and release of a key or gamepad button (a press and
+// its release in one frame as one line), background and foreground. The wall
 // clock is kept in step too: when the real clock has run ahead of the frames'
 // own time (a slow frame, a suspended process) by a second or more, a "clock"
 // line carries the difference. The first such line, at frame 0, carries the
@@ -23,6 +24,8 @@ public:
 
     engine::Size frameSize() const override { return inner_->frameSize(); }
     void setDesignSize(engine::Size design) override { inner_->setDesignSize(design); }
+    void setFrameSize(engine::Size frame) override { inner_->setFrameSize(frame); }
+    std::optional<engine::Rect> windowPlacement() const override { return inner_->windowPlacement(); }
     /// The inner platform's events, written as they pass.
     std::vector<engine::InputEvent> pollEvents() override;
     void injectEvent(const engine::InputEvent& event) override { inner_->injectEvent(event); }
@@ -36,6 +39,8 @@ public:
 private:
     void keepClockInStep(uint64_t frame);
     void record(uint64_t frame, const engine::InputEvent& event);
+    /// Writes a key line: a tap (`tap`), or the press or release `input` is.
+    void recordKey(uint64_t frame, const engine::InputEvent& input, bool tap);
 
     std::unique_ptr<engine::Platform> inner_;
     std::ofstream& out_;

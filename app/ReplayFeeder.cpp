@@ -30,13 +30,18 @@ void applyReplayEvent(const ReplayEvent& event, engine::Platform& platform) {
             input.location = event.location;
             platform.injectEvent(input);
             break;
-        case ReplayEvent::Kind::Back:
+        case ReplayEvent::Kind::Key:
             input.kind = engine::InputEvent::Kind::Key;
-            input.key = engine::KeyCode::Back;
-            input.released = false;
-            platform.injectEvent(input);
-            input.released = true;
-            platform.injectEvent(input);
+            input.key = event.key;
+            input.pad = event.button;
+            if (event.press != ReplayEvent::Press::Released) {
+                input.released = false;
+                platform.injectEvent(input);
+            }
+            if (event.press != ReplayEvent::Press::Pressed) {
+                input.released = true;
+                platform.injectEvent(input);
+            }
             break;
         case ReplayEvent::Kind::Background:
             input.kind = engine::InputEvent::Kind::Background;

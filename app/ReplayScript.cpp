@@ -29,6 +29,35 @@ std::string parseLine(const std::string& line, Json::Value& out) {
     return "";
 }
 
+/// Reads a key or button line; "" or what is wrong.
+std::string readKey(const Json::Value& object, ReplayEvent& event) {
+    event.kind = ReplayEvent::Kind::Key;
+    const bool isKey = object.isMember("key");
+    const Json::Value& name = isKey ? object["key"] : object["button"];
+    // asString would throw on an array or an object: only strings are names.
+    const std::string text = name.isString() ? name.asString() : "";
+    if (isKey) {
+        event.key = engine::keyNamed(text);
+        if (event.key == engine::KeyCode::Unknown)
+            return "\"key\" must be \"back\", \"enter\", \"space\", \"left\", \"right\", \"up\", \"down\" or "
+                   "\"pause\"";
+    } else {
+        event.button = engine::padButtonNamed(text);
+        if (event.button == engine::PadButton::None)
+            return "\"button\" must be \"a\", \"b\", \"start\", \"dpup\", \"dpdown\", \"dpleft\", \"dpright\", "
+                   "\"stickleft\" or \"stickright\"";
+        event.key = engine::keyOfPadButton(event.button);
+    }
+    if (!object.isMember("state")) return "";
+    if (object["state"] == "pressed")
+        event.press = ReplayEvent::Press::Pressed;
+    else if (object["state"] == "released")
+        event.press = ReplayEvent::Press::Released;
+    else
+        return "\"state\" must be \"pressed\" or \"released\"";
+    return "";
+}
+
 /// Reads the event of one object; "" or what is wrong.
 std::string readEvent(const Json::Value& object, ReplayEvent& event) {
     const Json::Value& frame = object["frame"];
@@ -37,8 +66,8 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
     event.frame = frame.asUInt64();
 
     int kinds = 0;
-    for (const char* key : {"touch", "key", "app", "clock", "link"}) kinds += object.isMember(key) ? 1 : 0;
-    if (kinds != 1) return "needs exactly one of \"touch\", \"key\", \"app\", \"clock\", \"link\"";
+    for (const char* key : {"touch", "key", "button", "app", "clock", "link"}) kinds += object.isMember(key) ? 1 : 0;
+    if (kinds != 1) return "needs exactly one of \"touch\", \"key\", \"button\", \"app\", \"clock\", \"link\"";
 
     if (object.isMember("touch")) {
         const std::string phase = object["touch"].isString() ? object["touch"].asString() : "";
@@ -55,9 +84,8 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
             return "a touch needs numbers \"x\" and \"y\"";
         event.kind = ReplayEvent::Kind::Touch;
         event.location = {x.asFloat(), y.asFloat()};
-    } else if (object.isMember("key")) {
-        if (object["key"] != "back") return "\"key\" must be \"back\"";
-        event.kind = ReplayEvent::Kind::Back;
+    } else if (object.isMember("key") || object.isMember("button")) {
+        return readKey(object, event);
     } else if (object.isMember("app")) {
         if (object["app"] == "background") event.kind = ReplayEvent::Kind::Background;
         else if (object["app"] == "foreground") event.kind = ReplayEvent::Kind::Foreground;
@@ -124,7 +152,14 @@ std::string replayLine(const ReplayEvent& event) {
             object["x"] = event.location.x;
             object["y"] = event.location.y;
             break;
-        case ReplayEvent::Kind::Back: object["key"] = "back"; break;
+        case ReplayEvent::Kind::Key:
+            if (event.button != engine::PadButton::None)
+                object["button"] = engine::padButtonName(event.button);
+            else
+                object["key"] = engine::keyName(event.key);
+            if (event.press != ReplayEvent::Press::Tap)
+                object["state"] = event.press == ReplayEvent::Press::Pressed ? "pressed" : "released";
+            break;
         case ReplayEvent::Kind::Background: object["app"] = "background"; break;
         case ReplayEvent::Kind::Foreground: object["app"] = "foreground"; break;
         case ReplayEvent::Kind::Clock: object["clock"] = event.seconds; break;

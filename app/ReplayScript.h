@@ -2,10 +2,16 @@
 // The replay format: input fed at given frames, one JSON object per line, with
 // coordinates in the design space (origin lower left, y up):
 //   {"frame":F,"touch":"began"|"moved"|"ended","x":X,"y":Y}
-//   {"frame":F,"key":"back"}
+//   {"frame":F,"key":NAME}          a key pressed and released in that frame
+//   {"frame":F,"key":NAME,"state":"pressed"|"released"}
+//                                   a key pressed, or released, only
+//   {"frame":F,"button":NAME}       a gamepad button, likewise (with "state" too)
 //   {"frame":F,"app":"background"|"foreground"}
 //   {"frame":F,"clock":SECONDS}     advance the wall clock
 //   {"frame":F,"link":"3+4+12"}     a hand-over arriving from another thread
+// Key names: "back", "enter", "space", "left", "right", "up", "down", "pause".
+// Button names: "a", "b", "start", "dpup", "dpdown", "dpleft", "dpright", and
+// "stickleft", "stickright" for the left stick pushed to one side.
 // --replay reads it and --record writes it.
 
 #include <cstddef>
@@ -25,11 +31,16 @@ constexpr size_t kMaxReplayBytes = 16u << 20;
 constexpr double kLatestClock = 253402300799;
 
 struct ReplayEvent {
-    enum class Kind { Touch, Back, Background, Foreground, Clock, Link };
+    enum class Kind { Touch, Key, Background, Foreground, Clock, Link };
+    /// What a key line does: press and release at once, or one of the two.
+    enum class Press { Tap, Pressed, Released };
     uint64_t frame = 0;
     Kind kind = Kind::Touch;
     engine::TouchPhase phase = engine::TouchPhase::Began;  ///< Touch
     engine::Vec2 location;                                 ///< Touch
+    engine::KeyCode key = engine::KeyCode::Unknown;        ///< Key: the key (a button's key for a button line)
+    engine::PadButton button = engine::PadButton::None;    ///< Key: the gamepad button of a button line
+    Press press = Press::Tap;                              ///< Key
     double seconds = 0;                                    ///< Clock
     std::string link;                                      ///< Link
 

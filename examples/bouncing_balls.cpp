@@ -71,7 +71,7 @@ private:
 }  // namespace
 
 int main() {
-    auto platform = createSdlPlatform({"Bouncing balls", {360, 640}});
+    auto platform = createSdlPlatform({"Bouncing balls", {360, 640}, std::nullopt});
     if (!platform) {
         std::fprintf(stderr, "bouncing_balls needs a display.\n");
         return 1;

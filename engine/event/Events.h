@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -37,7 +38,25 @@ struct TouchListener {
     bool swallow = false;
 };
 
-enum class KeyCode { Unknown, Back, Enter, Space };
+/// The keys the game knows. The arrows move the aim and the keyboard focus,
+/// Enter and Space press and drop, Pause pauses, Back leaves.
+enum class KeyCode { Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause };
+
+/// The gamepad inputs the game knows; each stands for one key code
+/// (keyOfPadButton). The stick counts as two buttons, pushed left and right.
+enum class PadButton { None, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight, StickLeft, StickRight };
+
+/// The key a gamepad input stands for: A Enter, B Back, Start Pause, the
+/// d-pad and the stick the arrows.
+KeyCode keyOfPadButton(PadButton button);
+/// The lower-case name of a key ("left", "enter", "back"), "" for Unknown.
+const char* keyName(KeyCode key);
+/// The key called `name`, or Unknown.
+KeyCode keyNamed(const std::string& name);
+/// The lower-case name of a gamepad input ("a", "start", "dpup", "stickleft"), "" for None.
+const char* padButtonName(PadButton button);
+/// The gamepad input called `name`, or None.
+PadButton padButtonNamed(const std::string& name);
 
 struct KeyListener {
     std::function<void(KeyCode)> onPressed;

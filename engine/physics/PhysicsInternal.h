@@ -56,6 +56,8 @@ struct PhysicsWorld::Impl {
 
     /// Puts the body into Box2D at its node's position, with its stored settings.
     void createB2Body(PhysicsBody& body);
+    /// Gives the Box2D body its shape and material.
+    void addFixture(PhysicsBody& body);
     /// Takes a body out (at once, or after the step while one runs).
     void detach(PhysicsBody& body);
     /// Applies body type and rotation to Box2D (after the step while one runs).

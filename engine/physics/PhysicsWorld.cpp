@@ -97,6 +97,12 @@ void PhysicsWorld::Impl::createB2Body(PhysicsBody& body) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&body);
     bi.b2 = b2world.CreateBody(&def);
 
+    addFixture(body);
+    bi.syncedNodePosition = position;
+}
+
+void PhysicsWorld::Impl::addFixture(PhysicsBody& body) {
+    PhysicsBody::Impl& bi = body.impl();
     b2CircleShape circle;
     b2PolygonShape box;
     b2FixtureDef fixture;
@@ -114,7 +120,6 @@ void PhysicsWorld::Impl::createB2Body(PhysicsBody& body) {
     // drifting sideways slowly must keep bouncing off the walls.
     fixture.restitutionThreshold = 0;
     bi.b2->CreateFixture(&fixture);
-    bi.syncedNodePosition = position;
 }
 
 void PhysicsWorld::Impl::detach(PhysicsBody& body) {
@@ -223,6 +228,22 @@ void PhysicsWorld::step(float dt) {
     impl_->stepping = false;
     impl_->finishDeferred();
     impl_->pullNodes();
+}
+
+void PhysicsWorld::rescale(float factor) {
+    if (!(factor > 0) || factor == 1 || impl_->stepping) return;
+    setGravity(impl_->gravity * factor);
+    for (PhysicsBody* body : impl_->bodies) {
+        PhysicsBody::Impl& bi = body->impl();
+        bi.radius *= factor;
+        bi.box = Size(bi.box.width * factor, bi.box.height * factor);
+        bi.storedVelocity = bi.storedVelocity * factor;
+        if (!bi.b2) continue;
+        // The shape is made again at its new size (Box2D keeps no scale).
+        while (b2Fixture* fixture = bi.b2->GetFixtureList()) bi.b2->DestroyFixture(fixture);
+        impl_->addFixture(*body);
+        bi.b2->SetLinearVelocity(factor * bi.b2->GetLinearVelocity());
+    }
 }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,15 @@ class Canvas;
 
 /// Something that happened outside the game, in design coordinates.
 struct InputEvent {
-    enum class Kind { Touch, Key, Background, Foreground, Quit } kind = Kind::Touch;
+    enum class Kind { Touch, Key, Background, Foreground, Quit, Resize } kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     int touchId = 0;
     Vec2 location;  ///< design coordinates (lower left origin)
     KeyCode key = KeyCode::Unknown;
+    /// For a key that came from a gamepad: which input it was (None for the keyboard).
+    PadButton pad = PadButton::None;
     bool released = true;
+    Size frame;  ///< Resize: the frame's new size in pixels
 };
 
 class Platform {
@@ -32,6 +36,13 @@ public:
     virtual ~Platform() = default;
     /// The frame (window) size in pixels.
     virtual Size frameSize() const = 0;
+    /// Asks for a frame of `frame` pixels. A window is resized (the window
+    /// system may give it another size); a headless frame takes it at once.
+    /// Either way the next pollEvents reports the size taken as a Resize event.
+    virtual void setFrameSize(Size frame) = 0;
+    /// Where the window last sat on the screen while it was not full screen
+    /// (position and size in screen points), or nullopt without a window.
+    virtual std::optional<Rect> windowPlacement() const = 0;
     /// Tells the platform how design space maps to the frame (set by the director).
     virtual void setDesignSize(Size design) = 0;
     /// Collects what happened since the last call (window events, injected events).
@@ -56,9 +67,18 @@ public:
 struct SdlPlatformOptions {
     std::string title = "My Game";
     Size frame{0, 0};  ///< pixels; 0 × 0 picks a portrait window that fits the screen
+    /// The window's top-left corner on the screen; nullopt centres it.
+    std::optional<Vec2> position;
+    /// The frame and position were remembered from an earlier run: a frame
+    /// larger than the display's usable area is shrunk to it, and a window
+    /// that no display would show enough of (a screen since unplugged, an
+    /// edited file) is moved onto the display, or centred when none is near.
+    bool fitScreen = false;
 };
-/// A window with the accelerated renderer where there is one, software otherwise,
-/// and the SDL2_mixer audio. Returns nullptr (and logs why) when no window opens.
+/// A resizable window with the accelerated renderer where there is one,
+/// software otherwise, and the SDL2_mixer audio. F11 and Alt+Enter switch
+/// between the window and full screen (the desktop's own resolution); the
+/// game sees neither key. Returns nullptr (and logs why) when no window opens.
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options);
 
 struct HeadlessPlatformOptions {

@@ -34,6 +34,15 @@ void collectTickable(const NodePtr& node, std::vector<NodePtr>& out) {
     for (const NodePtr& child : node->children()) collectTickable(child, out);
 }
 
+/// Tells `node` and its subtree, parents first, that the design size changed.
+/// The children are taken after the parent has laid itself out again, so
+/// nodes it made for the new size hear nothing more.
+void tellDesignSizeChanged(const NodePtr& node, Size from, Size to) {
+    node->designSizeChanged(from, to);
+    const std::vector<NodePtr> children = node->children();
+    for (const NodePtr& child : children) tellDesignSizeChanged(child, from, to);
+}
+
 }  // namespace
 
 framestamp::State& framestamp::state() {
@@ -102,6 +111,15 @@ Vec2 Director::frameToDesign(Vec2 pixel) const {
     Size frame = frameSize();
     if (!(frame.width > 0 && frame.height > 0)) return pixel;
     return {pixel.x * design_.width / frame.width, (frame.height - pixel.y) * design_.height / frame.height};
+}
+
+void Director::followFrame(Size frame) {
+    if (!(frame.width > 0 && frame.height > 0)) return;
+    const Size from = design_;
+    setDesignResolution({design_.width, frame.height * design_.width / frame.width}, ResolutionPolicy::ExactFit);
+    if (design_ == from) return;
+    for (const ScenePtr& scene : {running_, next_})
+        if (scene) tellDesignSizeChanged(scene, from, design_);
 }
 
 void Director::runWithScene(ScenePtr scene) {
@@ -178,6 +196,9 @@ void Director::stepFrame() {
                     break;
                 case InputEvent::Kind::Quit:
                     end();
+                    break;
+                case InputEvent::Kind::Resize:
+                    followFrame(event.frame);
                     break;
             }
         }

@@ -14,6 +14,13 @@
 // the headless platform's virtual clock moves only in waitForNextFrame (run())
 // or when a test moves it.
 //
+// A frame size change (a window resized, or a headless frame given a new
+// size) arrives with the frame's other input. The design width stays and its
+// height follows the new frame: height = frame height × width / frame width,
+// so the stretch is still the same on both axes; then every node of the
+// running scene hears of it (Node::designSizeChanged) and lays itself out
+// again, in the same frame, before anything is updated or drawn.
+//
 // Time is counted in frames: every frame advances timers, actions and physics
 // by one animation interval, whatever the wall clock did. A timer or action
 // started during a frame first advances in the next one.
@@ -121,6 +128,8 @@ public:
 private:
     Director();
     void swapScene();
+    /// The design size for a frame of `frame` pixels, and the nodes told of it.
+    void followFrame(Size frame);
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();

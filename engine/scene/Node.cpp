@@ -150,6 +150,8 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->childrenDirty_ = true;
 }
 
+void Node::designSizeChanged(Size, Size) {}
+
 // ---- transform ----------------------------------------------------------------
 
 void Node::setPosition(Vec2 p) { position_ = p; }

@@ -135,6 +135,12 @@ public:
     /// Stops every action and timer of this node and its subtree, removes their
     /// event listeners and their physics bodies from the world.
     virtual void cleanup();
+    /// Called, parents before their children, on every node of the running
+    /// scene (and of one about to replace it) when the design size changes
+    /// from `from` to `to` because the frame was resized. A node that laid
+    /// itself out for the window lays itself out again here; the default
+    /// does nothing.
+    virtual void designSizeChanged(Size from, Size to);
 
     // ---- actions -----------------------------------------------------------
     /// Starts an action on this node; returns it. Actions only advance while the

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/OverlayLayout.h"
 #include "overlays/TarviLoading.h"
 #include "services/Trace.h"
@@ -35,33 +36,33 @@ std::shared_ptr<TarviAlert> TarviAlert::getInstance() {
 }
 
 void TarviAlert::initialize() {
-    overlay::buildBase(*this);
+    dim_ = overlay::buildBase(*this);
     const engine::Size win = engine::Director::instance().winSize();
 
-    auto dialog = engine::Sprite::create("common/bg_alert.png");
-    dialog->setPosition(win.width / 2, win.height / 2);
-    addChild(dialog);
-    const engine::Size box = dialog->contentSize();
+    dialog_ = engine::Sprite::create("common/bg_alert.png");
+    dialog_->setPosition(win.width / 2, win.height / 2);
+    addChild(dialog_);
+    const engine::Size box = dialog_->contentSize();
 
     auto separator = engine::Sprite::create("common/bar_hori.png");
     separator->setPosition(box.width / 2, 80);
-    dialog->addChild(separator);
+    dialog_->addChild(separator);
 
     verticalBar_ = engine::Sprite::create("common/bar_ver.png");
     verticalBar_->setAnchorPoint({0.5f, 0});
     verticalBar_->setPosition(box.width / 2, 0);
-    dialog->addChild(verticalBar_);
+    dialog_->addChild(verticalBar_);
 
     titleLabel_ = LocalizedLabel::create("ERROR", 52);
     titleLabel_->setPosition(box.width / 2, box.height - 68);
-    dialog->addChild(titleLabel_);
+    dialog_->addChild(titleLabel_);
 
     messageLabel_ = LocalizedLabel::createWithString("SAMPLESAMPLESAMPLESAMPLESAMPLESAMPLE", 32);
     messageLabel_->setAnchorPoint({0, 1});
     messageLabel_->setPosition(30, box.height / 2 + 45);
     messageLabel_->setDimensions(2 * box.width - 60, 0);
     messageLabel_->setAlignment(engine::TextAlign::Left);
-    dialog->addChild(messageLabel_);
+    dialog_->addChild(messageLabel_);
 
     auto onPress = [this](MenuItem& item) { pushBtn(item); };
     leftLabel_ = LocalizedLabel::createWithString("YES", 36);
@@ -75,12 +76,26 @@ void TarviAlert::initialize() {
     leftButton_->setPosition(x0 + box.width / 4, y);
     rightButton_->setPosition(x0 + 3 * box.width / 4, y);
     closeButton_->setPosition(x0 + box.width / 2, y);
-    dialog->addChild(engine::Menu::create({leftButton_, rightButton_, closeButton_}), 10);
+    auto buttons = engine::Menu::create({leftButton_, rightButton_, closeButton_});
+    dialog_->addChild(buttons, 10);
+    focus_ = ButtonFocus::createForAlert([menu = buttons.get()] { return engine::menuTargets(*menu); });
+    addChild(focus_, ButtonFocus::kZOrder);
 }
+
+void TarviAlert::layOut() {
+    overlay::placeBase(*this, *dim_);
+    const engine::Size win = engine::Director::instance().winSize();
+    dialog_->setPosition(win.width / 2, win.height / 2);
+    // Shown at the field's scale, so the dialog fits a phone-shaped window too.
+    if (parent()) setScale(field::scale() / parent()->scaleX());
+}
+
+void TarviAlert::designSizeChanged(engine::Size, engine::Size) { layOut(); }
 
 bool TarviAlert::showAlert(engine::Node* host) {
     if (parent() || !host) return false;
-    // Shown at the field's scale, so the dialog fits a phone-shaped window too.
+    // Laid out for the window as it is now: it may have changed size since.
+    layOut();
     setScale(field::scale() / host->scaleX());
     host->addChild(self(), overlay::kZOrder);
     return true;

@@ -13,6 +13,8 @@
 #include "engine/scene/Sprite.h"
 #include "overlays/LocalizedLabel.h"
 
+class ButtonFocus;
+
 class TarviAlert : public engine::ColorLayer {
 public:
     /// The calling thread's alert (built on first use, never released).
@@ -47,14 +49,25 @@ public:
     LocalizedLabel* rightLabel() const { return rightLabel_.get(); }
     LocalizedLabel* closeLabel() const { return closeLabel_.get(); }
     engine::Sprite* verticalBar() const { return verticalBar_.get(); }
+    /// The keyboard focus over the buttons.
+    ButtonFocus* buttonFocus() const { return focus_.get(); }
+
+    /// A resized window while the alert shows: it covers the new window, its
+    /// dialog at the centre, at the field's new scale.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
 
     TarviAlert();
 
 private:
     void initialize();
+    /// Places the layer, the dim layer and the dialog for the window as it is now.
+    void layOut();
+    std::shared_ptr<engine::ColorLayer> dim_;
+    engine::SpritePtr dialog_;
     void traceText() const;
     engine::SpritePtr verticalBar_;
     LocalizedLabelPtr titleLabel_, leftLabel_, rightLabel_, closeLabel_, messageLabel_;
     engine::MenuItemPtr leftButton_, rightButton_, closeButton_;
     std::function<void(int)> callback_;
+    std::shared_ptr<ButtonFocus> focus_;
 };

@@ -29,12 +29,19 @@ std::shared_ptr<TarviLoading> TarviLoading::getInstance() {
 }
 
 void TarviLoading::initialize() {
-    overlay::buildBase(*this);
-    const engine::Size win = engine::Director::instance().winSize();
+    dim_ = overlay::buildBase(*this);
     spinner_ = engine::Sprite::create("common/1.png");
-    spinner_->setPosition(win.width / 2, win.height / 2);
     addChild(spinner_, 100);
+    layOut();
 }
+
+void TarviLoading::layOut() {
+    overlay::placeBase(*this, *dim_);
+    const engine::Size win = engine::Director::instance().winSize();
+    spinner_->setPosition(win.width / 2, win.height / 2);
+}
+
+void TarviLoading::designSizeChanged(engine::Size, engine::Size) { layOut(); }
 
 bool TarviLoading::showLoadingWithCallback(engine::Node* host, std::function<void(int)> handler) {
     if (parent() || !host) return false;
@@ -49,6 +56,7 @@ bool TarviLoading::showLoadingWithCallback(engine::Node* host, std::function<voi
     spinner_->stopAllActions();
     spinner_->runAction(engine::actions::repeatForever(engine::actions::animate(frames, 0.1f, true)));
 
+    layOut();  // the window may have changed size since the last showing
     host->addChild(self(), overlay::kZOrder);
     return true;
 }

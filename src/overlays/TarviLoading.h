@@ -31,10 +31,17 @@ public:
     /// The animated spinner.
     engine::Sprite* spinner() const { return spinner_.get(); }
 
+    /// A resized window while the overlay shows: it covers the new window,
+    /// the spinner at the centre.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
+
     TarviLoading();
 
 private:
     void initialize();
+    /// Places the layer, the dim layer and the spinner for the window as it is now.
+    void layOut();
+    std::shared_ptr<engine::ColorLayer> dim_;
     void dismiss(const char* logLine);
     engine::SpritePtr spinner_;
     std::function<void(int)> callback_;

@@ -29,10 +29,12 @@ std::shared_ptr<DataSprite> DataSprite::getInstance() {
 bool DataSprite::init() {
     if (parent()) removeFromParent(true);  // also stops the timer
     const bool first = !built_;
+    // Placed for the window of the screen it joins (the window may have been
+    // resized since the last one).
+    const engine::Size win = engine::Director::instance().winSize();
+    setPosition(win.width / 2, (win.height + 1136) / 2 - 80);
     if (first) {
         initialize();
-        engine::Size win = engine::Director::instance().winSize();
-        setPosition(win.width / 2, (win.height + 1136) / 2 - 80);
     } else if (isScheduled(kTimerKey)) {
         return true;
     }

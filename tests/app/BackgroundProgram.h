@@ -4,7 +4,6 @@
 // the end of the scope.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -17,19 +16,7 @@ namespace programrun {
 struct BackgroundProgram {
     /// Starts `program` with `args`; its output goes to `dir`/background.out and .err.
     BackgroundProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
-        const std::string outPath = dir / "background.out", errPath = dir / "background.err";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all = {program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&files);
+        pid = spawnProgram(program, args, dir / "background.out", dir / "background.err", environmentWith({}));
     }
     ~BackgroundProgram() {
         if (pid <= 0) return;

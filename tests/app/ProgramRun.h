@@ -74,10 +74,10 @@ inline std::string readText(const std::string& path) {
     return text.str();
 }
 
-/// Runs `program` with `args`, waits for it (up to the limit), and returns its status and output.
-inline RunResult run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
-                     const RunOptions& options = {}) {
-    const std::string outPath = dir / "run.out", errPath = dir / "run.err";
+/// Starts `program` with `args` and the environment `envText`, standard input
+/// from /dev/null and its output to the two files; its process id, or -1.
+inline pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& outPath, const std::string& errPath, std::vector<std::string> envText) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
@@ -88,13 +88,22 @@ inline RunResult run(const std::string& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envText = environmentWith(options.env);
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+/// Runs `program` with `args`, waits for it (up to the limit), and returns its status and output.
+inline RunResult run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir,
+                     const RunOptions& options = {}) {
+    const std::string outPath = dir / "run.out", errPath = dir / "run.err";
     RunResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
+    const pid_t pid = spawnProgram(program, args, outPath, errPath, environmentWith(options.env));
+    if (pid > 0) {
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + options.limit;
         if (options.limit.count() > 0) {
@@ -112,7 +121,6 @@ inline RunResult run(const std::string& program, const std::vector<std::string>&
         }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
-    posix_spawn_file_actions_destroy(&files);
     result.out = readText(outPath);
     result.err = readText(errPath);
     return result;

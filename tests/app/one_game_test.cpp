@@ -118,7 +118,9 @@ TEST(LinkChannel, RefusesAPeerOfAnotherUser) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(4);
-        if (write(fd, link, sizeof link - 1) != ssize_t(sizeof link - 1)) _exit(5);
+        // The game may refuse and close before it reads: the send may then
+        // fail (never with SIGPIPE), and its answer is still there to read.
+        (void)!send(fd, link, sizeof link - 1, MSG_NOSIGNAL);
         shutdown(fd, SHUT_WR);
         char answer[64] = {};
         ssize_t got = 0, n = 0;

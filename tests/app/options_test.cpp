@@ -84,14 +84,36 @@ TEST(ReplayFormat, EveryKindReadsBackAsWritten) {
         "{\"frame\":10,\"app\":\"background\"}\n"
         "{\"frame\":10,\"clock\":-61.25}\n"
         "{\"frame\":12,\"app\":\"foreground\"}\n"
-        "{\"frame\":12,\"link\":\"3+4+12\"}\n";
+        "{\"frame\":12,\"link\":\"3+4+12\"}\n"
+        "{\"frame\":13,\"key\":\"left\",\"state\":\"pressed\"}\n"
+        "{\"frame\":14,\"key\":\"left\",\"state\":\"released\"}\n"
+        "{\"frame\":15,\"button\":\"a\"}\n"
+        "{\"frame\":16,\"button\":\"stickright\",\"state\":\"pressed\"}\n";
     ReplayScript script = parseReplay(text, "r.jsonl");
     ASSERT_TRUE(script.ok()) << script.error;
-    ASSERT_EQ(script.events.size(), 8u);
+    ASSERT_EQ(script.events.size(), 12u);
     EXPECT_EQ(script.events[0].location, engine::Vec2(320, 100.5f));
     EXPECT_EQ(script.events[2].phase, engine::TouchPhase::Ended);
     EXPECT_EQ(script.events[5].seconds, -61.25);
     EXPECT_EQ(script.events[7].link, "3+4+12");
+    struct KeyLine {
+        engine::KeyCode key;
+        engine::PadButton button;
+        ReplayEvent::Press press;
+    };
+    const KeyLine keys[] = {{engine::KeyCode::Back, engine::PadButton::None, ReplayEvent::Press::Tap},
+                            {engine::KeyCode::Left, engine::PadButton::None, ReplayEvent::Press::Pressed},
+                            {engine::KeyCode::Left, engine::PadButton::None, ReplayEvent::Press::Released},
+                            {engine::KeyCode::Enter, engine::PadButton::A, ReplayEvent::Press::Tap},
+                            {engine::KeyCode::Right, engine::PadButton::StickRight, ReplayEvent::Press::Pressed}};
+    const size_t keyLines[] = {3, 8, 9, 10, 11};
+    for (size_t i = 0; i < 5; ++i) {
+        const ReplayEvent& e = script.events[keyLines[i]];
+        EXPECT_EQ(e.kind, ReplayEvent::Kind::Key) << i;
+        EXPECT_EQ(e.key, keys[i].key) << i;
+        EXPECT_EQ(e.button, keys[i].button) << i;
+        EXPECT_EQ(e.press, keys[i].press) << i;
+    }
     std::string written;
     for (const ReplayEvent& e : script.events) written += replayLine(e) + "\n";
     EXPECT_EQ(parseReplay(written, "again").events, script.events);
@@ -109,6 +131,11 @@ TEST(ReplayFormat, FaultsNameTheFileAndLine) {
                           Case{"{\"frame\":5,\"touch\":\"tap\",\"x\":1,\"y\":2}", "touch"},
                           Case{"{\"frame\":5,\"touch\":\"began\",\"x\":\"1\",\"y\":2}", "\"x\""},
                           Case{"{\"frame\":5,\"key\":\"menu\"}", "back"},
+                          Case{"{\"frame\":5,\"key\":[\"left\"]}", "\"key\" must be"},
+                          Case{"{\"frame\":5,\"button\":\"x\"}", "\"button\" must be"},
+                          Case{"{\"frame\":5,\"button\":{}}", "\"button\" must be"},
+                          Case{"{\"frame\":5,\"key\":\"left\",\"state\":\"held\"}", "\"state\""},
+                          Case{"{\"frame\":5,\"key\":\"left\",\"button\":\"a\"}", "exactly one"},
                           Case{"{\"frame\":5,\"app\":\"sleep\"}", "background"},
                           Case{"{\"frame\":5,\"clock\":\"soon\"}", "clock"},
                           Case{"{\"frame\":5,\"link\":7}", "link"},

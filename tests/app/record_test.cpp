@@ -32,12 +32,18 @@ ReplayEvent plain(uint64_t frame, ReplayEvent::Kind kind) {
     return e;
 }
 
+ReplayEvent backKey(uint64_t frame) {
+    ReplayEvent e = plain(frame, ReplayEvent::Kind::Key);
+    e.key = engine::KeyCode::Back;
+    return e;
+}
+
 TEST(Record, TheDeliveredInputIsWrittenInTheReplayFormat) {
     programrun::TempDir dir;
     const std::vector<ReplayEvent> input = {
         touchAt(130, engine::TouchPhase::Began, 320, 400), touchAt(131, engine::TouchPhase::Moved, 321.5f, 410),
         touchAt(132, engine::TouchPhase::Ended, 321.5f, 410), plain(150, ReplayEvent::Kind::Background),
-        plain(160, ReplayEvent::Kind::Foreground), plain(200, ReplayEvent::Kind::Back)};
+        plain(160, ReplayEvent::Kind::Foreground), backKey(200)};
     std::ofstream replay(dir / "in.jsonl");
     for (const ReplayEvent& e : input) replay << replayLine(e) << "\n";
     replay.close();
@@ -66,6 +72,44 @@ TEST(Record, TheDeliveredInputIsWrittenInTheReplayFormat) {
     EXPECT_EQ(recorded.events[0].kind, ReplayEvent::Kind::Clock);
     EXPECT_EQ(recorded.events[0].frame, 0u);
     EXPECT_DOUBLE_EQ(recorded.events[0].seconds, 100);
+}
+
+TEST(Record, KeyboardOrGamepadAlonePlaysAStageToAClearAndIsRecordedAsPlayed) {
+    // Stage 41: the arrows (or the d-pad) bring the focus to the largest ball,
+    // Enter (or A) takes it, the right arrow (or the stick) held for nine
+    // frames moves the aim from the middle to x 376, Enter (or A) drops.
+    const std::vector<std::string> keyboard = {
+        R"({"frame":5,"key":"down"})", R"({"frame":6,"key":"down"})", R"({"frame":7,"key":"down"})",
+        R"({"frame":11,"key":"enter"})", R"({"frame":122,"key":"right","state":"pressed"})",
+        R"({"frame":131,"key":"right","state":"released"})", R"({"frame":131,"key":"enter"})"};
+    const std::vector<std::string> gamepad = {
+        R"({"button":"dpdown","frame":5})", R"({"button":"dpdown","frame":6})",
+        R"({"button":"dpdown","frame":7})", R"({"button":"a","frame":11})",
+        R"({"button":"stickright","frame":122,"state":"pressed"})",
+        R"({"button":"stickright","frame":131,"state":"released"})", R"({"button":"a","frame":131})"};
+    // (Lines as the recorder writes them: members in name order.)
+    for (const auto& input : {keyboard, gamepad}) {
+        SCOPED_TRACE(input.front());
+        programrun::TempDir dir;
+        std::ofstream replay(dir / "in.jsonl");
+        for (const std::string& line : input) replay << line << "\n";
+        replay.close();
+        programrun::RunResult run = programrun::run(
+            programrun::pomuPlus(),
+            {"--headless", "--frames", "300", "--stage", "41", "--data-dir", dir / "data", "--replay", dir / "in.jsonl",
+             "--record", dir / "out.jsonl", "--trace", dir / "trace.jsonl"},
+            dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines(programrun::readText(dir / "out.jsonl")), input);
+        std::vector<std::string> seen;
+        for (const Json::Value& event : programrun::readTrace(dir / "trace.jsonl")) {
+            const std::string name = event["event"].asString();
+            if (name == "attempt") seen.push_back("attempt size " + event["size"].asString());
+            if (name == "drop") seen.push_back("drop at " + std::to_string(event["x"].asInt()));
+            if (name == "gameover") seen.push_back(event["cleared"].asBool() ? "cleared" : "lost");
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"attempt size 2", "drop at 376", "cleared"}));
+    }
 }
 
 /// Width and height from a PNG's header (0 × 0 when it is not one).

@@ -23,6 +23,18 @@ public:
 
     Size frameSize() const override { return options_.frame; }
 
+    void setFrameSize(Size frame) override {
+        if (!(frame.width >= 1 && frame.height >= 1)) return;
+        options_.frame = frame;
+        canvas_.reset();  // made again, for the new frame, when next asked for
+        InputEvent resized;
+        resized.kind = InputEvent::Kind::Resize;
+        resized.frame = frame;
+        queued_.push_back(resized);
+    }
+
+    std::optional<Rect> windowPlacement() const override { return std::nullopt; }
+
     void setDesignSize(Size design) override {
         design_ = design;
         canvas_.reset();  // made again, for the new design size, when next asked for

@@ -10,7 +10,25 @@ KeyCode keyOf(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return KeyCode::Enter;
         case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_p: return KeyCode::Pause;
         default: return KeyCode::Unknown;
+    }
+}
+
+PadButton padButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return PadButton::None;
     }
 }
 
@@ -19,7 +37,35 @@ InputEvent simple(InputEvent::Kind kind) {
     e.kind = kind;
     return e;
 }
+
+InputEvent padEvent(PadButton button, bool released) {
+    InputEvent e = simple(InputEvent::Kind::Key);
+    e.key = keyOfPadButton(button);
+    e.pad = button;
+    e.released = released;
+    return e;
+}
+
 }  // namespace
+
+std::optional<InputEvent> SdlInput::stick(SDL_JoystickID pad, Sint16 value) {
+    int& held = sticks_[pad];
+    if (held != 0) {
+        // Held to one side: released once it comes back near the middle, or
+        // goes over to the other side (pressed there with the next motion).
+        bool back = held < 0 ? value > -kStickRelease : value < kStickRelease;
+        if (!back) return std::nullopt;
+        PadButton side = held < 0 ? PadButton::StickLeft : PadButton::StickRight;
+        sticks_.erase(pad);
+        return padEvent(side, true);
+    }
+    if (value <= -kStickPress || value >= kStickPress) {
+        held = value < 0 ? -1 : 1;
+        return padEvent(held < 0 ? PadButton::StickLeft : PadButton::StickRight, false);
+    }
+    sticks_.erase(pad);
+    return std::nullopt;
+}
 
 InputEvent SdlInput::touch(TouchPhase phase, int id, float x, float y, Size windowSize) const {
     InputEvent e;
@@ -83,6 +129,18 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
             e.released = event.type == SDL_KEYUP;
             return e;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton button = padButtonOf(event.cbutton.button);
+            if (button == PadButton::None) return std::nullopt;
+            return padEvent(button, event.type == SDL_CONTROLLERBUTTONUP);
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return std::nullopt;
+            return stick(event.caxis.which, event.caxis.value);
+        case SDL_CONTROLLERDEVICEREMOVED:
+            // A controller pulled out with its stick pushed lets it go.
+            return stick(event.cdevice.which, 0);
         case SDL_WINDOWEVENT: {
             Uint8 what = event.window.event;
             bool hides = what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_HIDDEN;

@@ -1,6 +1,8 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
-// is one, software otherwise), input from the mouse, touch and keyboard, the
-// real clock, and the SDL2_mixer audio (its device opened after the first frame).
+// is one, software otherwise), input from the mouse, touch, keyboard and game
+// controllers, the real clock, and the SDL2_mixer audio (its device opened
+// after the first frame). The window may be resized (the canvas follows and the
+// director hears of it) and switched to full screen and back with F11 or Alt+Enter.
 
 #include <SDL.h>
 
@@ -11,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlGamepads.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/WindowCanvas.h"
 
@@ -32,12 +35,44 @@ SDL_Point portraitWindowSize() {
     return {std::max(90, int(w)), std::max(160, int(h))};
 }
 
+/// How much of a remembered window a display must show for the window to stay there.
+constexpr int kMinShown = 64;
+
+/// A remembered window made to fit the displays there are now: onto the first
+/// display that shows enough of it (else centred on the first display), no
+/// larger than that display's usable area and wholly inside it.
+void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
+    int display = 0;
+    if (position) {
+        const SDL_Rect wanted{int(position->x), int(position->y), size.x, size.y};
+        display = -1;
+        for (int i = 0; i < SDL_GetNumVideoDisplays() && display < 0; ++i) {
+            SDL_Rect usable, shown;
+            if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && SDL_IntersectRect(&wanted, &usable, &shown) &&
+                shown.w >= kMinShown && shown.h >= kMinShown)
+                display = i;
+        }
+        if (display < 0) {
+            position.reset();
+            display = 0;
+        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    size.x = std::clamp(size.x, 1, std::max(1, usable.w));
+    size.y = std::clamp(size.y, 1, std::max(1, usable.h));
+    if (position)
+        position = Vec2(float(std::clamp(int(position->x), usable.x, usable.x + usable.w - size.x)),
+                        float(std::clamp(int(position->y), usable.y, usable.y + usable.h - size.y)));
+}
+
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
         : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())) {
         canvas_->setWorldSize(canvas_->pixelSize());
         input_.setDesignSize(canvas_->pixelSize());
+        notePlacement();
     }
     ~SdlPlatform() override {
         canvas_.reset();  // the renderer goes before its window
@@ -51,14 +86,43 @@ public:
         input_.setDesignSize(design);
     }
 
+    void setFrameSize(Size frame) override {
+        // The frame is in pixels, the window's size in points (they differ on
+        // a high-density screen).
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Size pixels = canvas_->pixelSize();
+        const float pointsPerPixel = pixels.width > 0 ? float(w) / pixels.width : 1;
+        SDL_SetWindowSize(window_, std::max(1, int(frame.width * pointsPerPixel + 0.5f)),
+                          std::max(1, int(frame.height * pointsPerPixel + 0.5f)));
+    }
+
+    std::optional<Rect> windowPlacement() const override { return placement_; }
+
     std::vector<InputEvent> pollEvents() override {
         std::vector<InputEvent> events = std::move(injected_);
         injected_.clear();
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            gamepads_.handle(event);
+            if (isFullScreenKey(event)) {
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
+                continue;
+            }
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                canvas_->fitWindow();
+                notePlacement();
+                InputEvent resized;
+                resized.kind = InputEvent::Kind::Resize;
+                resized.frame = canvas_->pixelSize();
+                events.push_back(resized);
+                continue;
+            }
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
             if (auto e = input_.translate(event, Size(float(w), float(h)))) events.push_back(*e);
+        }
         return events;
     }
     void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
@@ -98,9 +162,36 @@ public:
     }
 
 private:
+    /// F11, or Enter with Alt held, pressed or released: the window's own keys.
+    static bool isFullScreenKey(const SDL_Event& event) {
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        return key == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0);
+    }
+
+    bool isFullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    /// Full screen at the desktop's resolution, or back to the window.
+    void toggleFullScreen() {
+        if (SDL_SetWindowFullscreen(window_, isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            logLine("Window: cannot switch full screen: %s", sdlErrorText().c_str());
+    }
+
+    /// Remembers where the window sits while it is not full screen.
+    void notePlacement() {
+        if (isFullScreen()) return;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        placement_ = Rect{float(x), float(y), float(w), float(h)};
+    }
+
     SDL_Window* window_;
+    Rect placement_;
     std::unique_ptr<WindowCanvas> canvas_;
     SdlInput input_;
+    SdlGamepads gamepads_;
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;
@@ -123,8 +214,12 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     SDL_Point size = options.frame.width > 0 && options.frame.height > 0
                          ? SDL_Point{int(options.frame.width), int(options.frame.height)}
                          : portraitWindowSize();
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                          size.y, SDL_WINDOW_SHOWN);
+    std::optional<Vec2> position = options.position;
+    if (options.fitScreen) fitOnScreen(size, position);
+    const int x = position ? int(position->x) : int(SDL_WINDOWPOS_CENTERED);
+    const int y = position ? int(position->y) : int(SDL_WINDOWPOS_CENTERED);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), x, y, size.x, size.y, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         logLine("Window: cannot open a %dx%d window: %s", size.x, size.y, sdlErrorText().c_str());
         SDL_QuitSubSystem(kSubsystems);

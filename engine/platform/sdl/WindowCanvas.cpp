@@ -16,6 +16,12 @@ Size outputSize(SDL_Renderer* renderer) {
 WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
     Size pixels = outputSize(renderer);
     painter_ = std::make_unique<RendererPainter>(renderer, worldSize, pixels);
+    makeTarget();
+}
+
+void WindowCanvas::makeTarget() {
+    SDL_Renderer* renderer = painter_->renderer();
+    const Size pixels = painter_->pixelSize();
     if (SDL_RenderTargetSupported(renderer))
         target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels.width),
                                     int(pixels.height));
@@ -25,6 +31,19 @@ WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
     } else {
         logLine("Window: no offscreen target (%s); frames are drawn straight to the window", sdlErrorText().c_str());
     }
+}
+
+void WindowCanvas::fitWindow() {
+    painter_->flush();
+    SDL_Renderer* renderer = painter_->renderer();
+    const bool hadTarget = target_ != nullptr;
+    if (target_) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+    }
+    painter_->setPixelSize(outputSize(renderer));
+    if (hadTarget) makeTarget();
 }
 
 void WindowCanvas::present() {

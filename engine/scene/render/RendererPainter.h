@@ -39,6 +39,8 @@ public:
     Size pixelSize() const { return pixelSize_; }
     /// Changes the world rectangle shown (the design size).
     void setWorldSize(Size worldSize) { worldSize_ = worldSize; }
+    /// Changes the pixel size drawn on (the window was resized).
+    void setPixelSize(Size pixelSize) { pixelSize_ = pixelSize; }
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:

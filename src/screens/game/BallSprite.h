@@ -35,6 +35,9 @@ public:
     void ballStop();
     /// Gives the ball back the remembered velocity ((0, 0) if never stopped).
     void ballResume();
+    /// The field's scale changed by `factor`: the velocity kept by ballStop
+    /// (in window units) changes with it.
+    void rescaleSavedVelocity(float factor) { savedVelocity_ = savedVelocity_ * factor; }
     /// Leaves one trail picture at the ball's place on its field's trails
     /// (BallTrails; scheduled every frame while trails are wanted).
     void addSprite(float dt);

@@ -1,6 +1,7 @@
 // The ways into a game: a built-in stage at once, an additional stage after
 // its document has been downloaded, and the way out when it cannot be had.
 
+#include "engine/event/Events.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
@@ -30,6 +31,17 @@ void GameLayer::initWithAdditional(int n) {
     enterAdditional(n);
     isDownloading_ = true;
     setLoading(true);
+    // Until its document arrives the screen is unbuilt and has no back key of
+    // its own: this one leaves for the menu at once, so the player is never
+    // held on a screen they cannot leave. Once built, the result's key takes over.
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode key) {
+        if (key != engine::KeyCode::Back || !isDownloading_) return;
+        isDownloading_ = false;
+        setLoading(false);
+        toHome();
+    };
+    engine::Director::instance().eventDispatcher().addKeyListener(std::move(keys), *this);
     auto request = std::make_shared<HttpManager>();
     request->setUrl(HttpManager::serverUrl("%splusadditions/%d.json", n));
     request->setMethod(engine::HttpRequest::Method::Get);

@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "navigation/Navigation.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/LocalizedLabel.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
@@ -82,7 +83,7 @@ void GameLayer::topView() {
     home->setTag(1);
     home->setPosition(-100, 0);
     auto resume = engine::MenuItem::create("game/btn_play.png", "", retire);
-    resume->setTag(2);
+    resume->setTag(kResumeTag);
     resume->setPosition(100, 0);
     pauseMenu_ = engine::Menu::create({home, resume});
     pauseMenu_->setVisible(false);
@@ -131,6 +132,13 @@ void GameLayer::setContent() {
     touch.onMoved = [this](engine::Touch& t) { onTouchMoved(t); };
     touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     engine::Director::instance().eventDispatcher().addTouchListener(std::move(touch), *this);
+    engine::KeyListener keys;
+    keys.onPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
+    keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    engine::Director::instance().eventDispatcher().addKeyListener(std::move(keys), *this);
+
+    buttonFocus_ = ButtonFocus::create([this] { return focusTargets(); });
+    addChild(buttonFocus_, ButtonFocus::kZOrder);
 }
 
 void GameLayer::setStopBtn() { stopButton_->setPosition(field::kCornerButton); }
@@ -144,17 +152,23 @@ void GameLayer::setTryBarEnabled(bool enabled) {
 
 void GameLayer::pushStopBtn(engine::MenuItem&) {
     if (state_ != kStateRunning || pauseMenu_->isVisible()) return;
-    const engine::Size w = field::window();
-    const float s = field::scale();
-    auto dim = engine::ColorLayer::create(engine::Color4{0, 0, 0, 200}, w.width / s, 1136);
-    dim->setPosition((w.width - w.width / s) / 2, field::bottom());
-    fieldLayer_->addChild(dim, 9999, kDimTag);
+    fieldLayer_->addChild(engine::ColorLayer::create(engine::Color4{0, 0, 0, 200}), 9999, kDimTag);
+    placePauseDim();
     pauseMenu_->setVisible(true);
     pauseMenu_->setEnabled(true);
     for (const BallSpritePtr& ball : balls_) ball->ballStop();
     if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
         scene->physicsWorld()->setGravity(engine::Vec2(0, 0));
     countdownLayer_->setFrozen(true);  // a running countdown waits with the balls
+}
+
+void GameLayer::placePauseDim() {
+    const engine::NodePtr dim = fieldLayer_->childByTag(kDimTag);
+    if (!dim) return;
+    const engine::Size w = field::window();
+    const float s = field::scale();
+    dim->setContentSize({w.width / s, 1136});
+    dim->setPosition((w.width - w.width / s) / 2, field::bottom());
 }
 
 bool GameLayer::isPaused() const { return pauseMenu_ && pauseMenu_->isVisible(); }
@@ -182,7 +196,7 @@ void GameLayer::pushRetire(engine::MenuItem& sender) {
             isCleared_ = false;
             toHome();
             break;
-        case 2: endPause(); break;  // resume
+        case kResumeTag: endPause(); break;
         default: break;
     }
     setTryBarEnabled(false);

@@ -1,8 +1,10 @@
 // Before an attempt: the ball-size choice with its prices, the share offer and
-// the sibling-game banner. During it: aiming with one finger and the drop.
+// the sibling-game banner. During it: aiming with one finger, or with the
+// arrow keys, and the drop; the pause key.
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/action/Action.h"
@@ -224,7 +226,10 @@ void GameLayer::onTouchEnded(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
     if (!ballInHand_ || pauseMenu_->isVisible() || state_ != kStateRunning || !(isStarted_ || isGameTutorial()))
         return;
-    const float x = fieldX(touch.location);
+    dropAt(fieldX(touch.location));
+}
+
+void GameLayer::dropAt(float x) {
     using namespace engine::actions;
     aimLine_->runAction(sequence({delay(0.5f), fadeOut(1.0f)}));
     ballInHand_ = false;
@@ -243,6 +248,79 @@ void GameLayer::onTouchEnded(engine::Touch& touch) {
         hasDropped_ = true;
         scheduleOnce("getScreenshot", [this](float dt) { getScreenshot(dt); }, 0.5f);
     }
+}
+
+bool GameLayer::canAimWithKeys() const { return acceptsTouches() && ballInHand_ && !isPaused(); }
+
+float GameLayer::keyAimX() {
+    // The first key of an attempt shows the aim line in the middle of the
+    // field; after a touch the keys go on from where the finger left it.
+    if (!aimLine_->isVisible() || aimLine_->opacity() < 255 || aimLine_->runningActionCount() > 0) {
+        aimLine_->stopAllActions();
+        aimLine_->setVisible(true);
+        aimLine_->setOpacity(255);
+        aimLine_->setPosition(field::kWidth / 2, field::window().height / 2);
+    }
+    return aimLine_->position().x;
+}
+
+void GameLayer::onKeyPressed(engine::KeyCode key) {
+    if (TarviAlert::isVisibleAlert()) return;
+    switch (key) {
+        case engine::KeyCode::Left:
+        case engine::KeyCode::Right:
+            (key == engine::KeyCode::Left ? leftHeld_ : rightHeld_) = true;
+            if (canAimWithKeys()) keyAimX();
+            schedule("keyAim", [this](float dt) { moveKeyAim(dt); });
+            break;
+        case engine::KeyCode::Enter:
+        case engine::KeyCode::Space:
+            if (canAimWithKeys()) dropAt(keyAimX());
+            break;
+        case engine::KeyCode::Pause:
+            if (isPaused()) {
+                if (auto* resume = dynamic_cast<engine::MenuItem*>(pauseMenu_->childByTag(kResumeTag).get()))
+                    resume->activate();
+            } else if (!isGameTutorial() && stopButton_->isVisible() && stopButton_->isEnabled()) {
+                stopButton_->activate();
+            }
+            break;
+        default: break;
+    }
+}
+
+void GameLayer::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::Left && key != engine::KeyCode::Right) return;
+    (key == engine::KeyCode::Left ? leftHeld_ : rightHeld_) = false;
+    if (!leftHeld_ && !rightHeld_) unschedule("keyAim");
+}
+
+void GameLayer::moveKeyAim(float dt) {
+    const int direction = int(rightHeld_) - int(leftHeld_);
+    if (direction == 0 || !canAimWithKeys()) return;
+    const float x = std::clamp(keyAimX() + direction * kKeyAimSpeed * dt, 0.0f, field::kWidth);
+    aimLine_->setPosition(x, field::window().height / 2);
+}
+
+std::vector<engine::FocusTarget> GameLayer::focusTargets() {
+    std::vector<engine::FocusTarget> targets;
+    auto add = [&targets](engine::Node* root) {
+        if (!root) return;
+        std::vector<engine::FocusTarget> more = engine::menuTargets(*root);
+        targets.insert(targets.end(), more.begin(), more.end());
+    };
+    if (isPaused()) {
+        add(pauseMenu_.get());
+        add(tryButton_->parent());
+    } else if (resultLayer_->isVisible()) {
+        add(resultLayer_.get());
+        add(sharePanel_.get());
+    } else if (isChoiceShown()) {
+        add(selectLayer_.get());
+        add(childByTag(kBannerTag).get());
+    }
+    // During an attempt the arrows aim: no button takes the focus.
+    return targets;
 }
 
 void GameLayer::pushBackBtn(engine::MenuItem&) { moveToMenu(); }

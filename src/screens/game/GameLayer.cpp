@@ -3,6 +3,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "layout/FollowCentre.h"
+#include "overlays/LocalizedLabel.h"
 
 engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
     auto scene = engine::Scene::createWithPhysics();
@@ -39,6 +41,25 @@ void GameLayer::coverMargins() {
     for (float y : {field::bottom() - margin, field::top()}) {
         auto strip = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, width, margin);
         strip->setPosition(left, y);
-        fieldLayer_->addChild(strip, kMarginZ);
+        fieldLayer_->addChild(strip, kMarginZ, kMarginTag);
     }
+}
+
+void GameLayer::designSizeChanged(engine::Size from, engine::Size to) {
+    const float before = scaleX(), after = field::scale();
+    field::followCentre(*this, from, to);
+    setScale(after);
+    if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
+        scene->physicsWorld()->rescale(after / before);
+    if (!fieldLayer_) return;  // the screen waits for its stage document
+    // The field layer covers the window; what lies on it moves with the centre.
+    fieldLayer_->setPosition(0, 0);
+    field::followCentre(*fieldLayer_, from, to);
+    for (const BallSpritePtr& ball : balls_) ball->rescaleSavedVelocity(after / before);
+    while (fieldLayer_->childByTag(kMarginTag)) fieldLayer_->removeChildByTag(kMarginTag);
+    coverMargins();
+    placePauseDim();
+    // Placed from the window's corner and its height rather than its centre.
+    logo_->setPosition(to.width - 20, 20);
+    messageLabel_->setPosition(to.width / 2 + 5, to.height * 3 / 5);
 }

@@ -22,6 +22,7 @@
 #include "engine/event/Events.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/KeyFocus.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
@@ -29,6 +30,7 @@
 #include "engine/scene/Sprite.h"
 #include "screens/game/BallSprite.h"
 
+class ButtonFocus;
 class ResultLayer;
 class LocalizedLabel;
 
@@ -49,6 +51,10 @@ public:
     static constexpr int kStateSetUp = 0, kStateRunning = 1, kStateEnded = 2;
     /// Tags: the sibling-game banner (on this layer) and the field picture (on the share panel).
     static constexpr int kBannerTag = 777, kPictureTag = 609235;
+    /// Tag of the pause menu's resume button.
+    static constexpr int kResumeTag = 2;
+    /// How fast a held arrow key moves the aim, in field units per second.
+    static constexpr float kKeyAimSpeed = 420;
 
     /// A physics scene (gravity (0, −1500 × s)) holding a new game layer with
     /// tag 922 and scale s. Call one entry operation on `fromScene(scene)`.
@@ -125,6 +131,15 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     void onTouchMoved(engine::Touch& touch);
     void onTouchEnded(engine::Touch& touch);
+    /// The keys: while the ball is in hand the arrows move the aim line (held,
+    /// at kKeyAimSpeed; the first shows it in the middle) and Enter or Space
+    /// drops there; Pause pauses, and resumes while paused.
+    void onKeyPressed(engine::KeyCode key);
+    void onKeyReleased(engine::KeyCode key);
+    /// The buttons the keyboard focus moves between now: the pause menu and
+    /// the try bar while paused, the result's buttons, the ball-size choice;
+    /// none during an attempt.
+    std::vector<engine::FocusTarget> focusTargets();
     /// The field x of a window point: tx / s − (W / s − W) / 2.
     static float fieldX(engine::Vec2 windowPoint);
     /// The window x of a field x (the inverse of fieldX).
@@ -167,6 +182,11 @@ public:
     void giveInsentiveForAndroid(float dt);
     /// Leaving the running scene grants a share bonus still waiting.
     void onExit() override;
+    /// A resized window: the layer takes the field's new scale about the new
+    /// window centre and everything on it keeps its place on the field; an
+    /// attempt goes on where it was (the physics world takes the new scale
+    /// too). The margins' covers and a pause's dim layer are made to fit.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
     /// The pending share bonus after a choice: the price on a cleared stage, else 25.
     void setInsentiveCount(int price);
 
@@ -206,6 +226,8 @@ public:
     /// The choice's back and share buttons, or nullptr when not on screen.
     engine::MenuItem* backButton() const { return backButton_.get(); }
     engine::MenuItem* shareOfferButton() const { return shareOfferButton_.get(); }
+    /// The screen's keyboard focus.
+    ButtonFocus* buttonFocus() const { return buttonFocus_.get(); }
 
 protected:
     /// Wraps `layer` in a physics scene as createScene does.
@@ -259,6 +281,10 @@ private:
     /// The field layer's z-order of the margin covers: above the balls, their
     /// trails and the walls.
     static constexpr int kMarginZ = 9000;
+    /// The tag of the margin covers on the field layer.
+    static constexpr int kMarginTag = 546911;
+    /// Places the pause's dim layer over the window, if it is up.
+    void placePauseDim();
     /// Covers the window's strips above and below the field (none on a window
     /// of 9:16 or wider).
     void coverMargins();
@@ -273,7 +299,18 @@ private:
     void buildSharePanel();
     void buildChoice(int points);
     void offerShareOrBanner(int points, const engine::MenuPtr& menu);
+    /// Drops the ball in hand at field x `x`.
+    void dropAt(float x);
+    /// True while the keys may aim and drop: as for a touch, with the ball in
+    /// hand and no pause.
+    bool canAimWithKeys() const;
+    /// The aim line's x, after showing it in the middle if it is not shown.
+    float keyAimX();
+    /// Moves the aim line while an arrow is held.
+    void moveKeyAim(float dt);
 
+    std::shared_ptr<ButtonFocus> buttonFocus_;
+    bool leftHeld_ = false, rightHeld_ = false;  // arrow keys held down
     bool isDownloading_ = false;  // the stage document is on its way
     std::optional<int> pendingShareBonus_;  // of a share made less than 4 s ago, taken when it was made
 };

@@ -43,9 +43,9 @@ bool MenuLayer::init() {
     const engine::Size win = engine::Director::instance().winSize();
     initWithColor(engine::Color4{0, 255, 0, 0}, win.width, win.height);
     // An invisible strip over the header area.
-    auto strip = engine::ColorLayer::create(engine::Color4{200, 200, 200, 0}, win.width, 154);
-    strip->setPosition(0, win.height - 154);
-    addChild(strip, 50);
+    headerStrip_ = engine::ColorLayer::create(engine::Color4{200, 200, 200, 0}, win.width, 154);
+    headerStrip_->setPosition(0, win.height - 154);
+    addChild(headerStrip_, 50);
 
     setEventListener();
     setChildren();
@@ -90,6 +90,13 @@ void MenuLayer::setViewPosition(int offset) {
         page->setPosition(static_cast<float>(screens * width), 0);
         page->setLocalZOrder(screens == 0 ? 9 : 10);
     }
+}
+
+void MenuLayer::designSizeChanged(engine::Size, engine::Size to) {
+    setContentSize(to);
+    headerStrip_->setContentSize({to.width, 154});
+    headerStrip_->setPosition(0, to.height - 154);
+    setViewPosition(0);
 }
 
 void MenuLayer::startLoading() { ++loadingCount_; }

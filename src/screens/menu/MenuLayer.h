@@ -57,6 +57,9 @@ public:
     void onTouchEnded(engine::Touch& touch);
     /// The back key ends the app unless an alert or the loading overlay shows.
     void onKeyReleased(engine::KeyCode key);
+    /// A resized window: the layer and its header strip follow it (the pages
+    /// lay themselves out).
+    void designSizeChanged(engine::Size from, engine::Size to) override;
 
     /// What tests look at.
     const std::vector<std::shared_ptr<engine::Layer>>& pages() const { return pages_; }
@@ -64,6 +67,8 @@ public:
     int loadingCount() const { return loadingCount_; }
 
 private:
+    /// The invisible strip over the header area.
+    std::shared_ptr<engine::ColorLayer> headerStrip_;
     std::vector<std::shared_ptr<engine::Layer>> pages_;
     int focusTag_ = kStagePageTag;
     int loadingCount_ = 0;

@@ -148,25 +148,14 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
     for (const engine::Value& v : DataManager::getInstance()->getStageData()) clearedNumbers_.push_back(v.asInt());
     std::sort(clearedNumbers_.begin(), clearedNumbers_.end());
 
-    const engine::Size win = engine::Director::instance().winSize();
-    const float s = scaleX();
-    const float bottom = (win.height - 1136) / 2;
-    engine::Size viewSize{win.width / s, (field::shownHeight() - 154) / s};
-    // The view ends below the title, so no tile scrolls under it; the content
-    // is shortened by as much, so the grid rests and scrolls as before.
-    const float titleBottom = title_->position().y - title_->contentSize().height / 2;
-    const float cut = std::max(0.0f, bottom + 50 + viewSize.height - titleBottom);
-    viewSize.height -= cut;
-    const float scrolledHeight = contentHeight - 100 - cut;
-
-    scrollView_ = engine::ScrollView::create(viewSize, container_);
-    // The view spans the window's width; its lower edge is 50 above the page's bottom.
-    scrollView_->setPosition(win.width / 2 - viewSize.width / 2, bottom + 50);
-    scrollView_->setContentSize({win.width, scrolledHeight});
+    scrollView_ = engine::ScrollView::create({}, container_);
+    placeScrollView();
     scrollView_->setDirection(engine::ScrollDirection::Vertical);
     scrollView_->setBounceable(false);
-    const float centred = (viewSize.width - win.width) / 2;
-    const float topFirst = viewSize.height - scrolledHeight;
+    const float win = engine::Director::instance().winSize().width;
+    const engine::Size viewSize = scrollView_->viewSize();
+    const float centred = (viewSize.width - win) / 2;
+    const float topFirst = viewSize.height - container_->contentSize().height;
     scrollView_->setContentOffset({centred, showBottom ? 0 : topFirst});
     scrollView_->setDelegate(this);
     scrollHolder_->addChild(scrollView_);
@@ -177,6 +166,22 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
 
     buildVisibleRows();
     setCommonContents();
+}
+
+void StageLayer::placeScrollView() {
+    const engine::Size win = engine::Director::instance().winSize();
+    const float s = scaleX();
+    const float bottom = (win.height - 1136) / 2;
+    engine::Size viewSize{win.width / s, (field::shownHeight() - 154) / s};
+    // The view ends below the title, so no tile scrolls under it; the content
+    // is shortened by as much, so the grid rests and scrolls as before.
+    const float titleBottom = title_->position().y - title_->contentSize().height / 2;
+    const float cut = std::max(0.0f, bottom + 50 + viewSize.height - titleBottom);
+    viewSize.height -= cut;
+    scrollView_->setViewSize(viewSize);
+    // The view spans the window's width; its lower edge is 50 above the page's bottom.
+    scrollView_->setPosition(win.width / 2 - viewSize.width / 2, bottom + 50);
+    scrollView_->setContentSize({win.width, contentHeight_ - 100 - cut});
 }
 
 void StageLayer::buildVisibleRows() {

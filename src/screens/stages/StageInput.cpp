@@ -1,11 +1,14 @@
 // The stage grid's input: a tap on a tile (unless the finger scrolled the
-// grid), the scroll unlock, and the move to the tapped stage's game scene.
+// grid), the scroll unlock, the keyboard focus over the tiles and buttons,
+// and the move to the tapped stage's game scene.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
 #include "screens/stages/StageLayer.h"
 
@@ -15,6 +18,45 @@ void StageLayer::setCommonContents() {
     listener.onMoved = [this](engine::Touch& t) { onTouchMoved(t); };
     listener.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     engine::Director::instance().eventDispatcher().addTouchListener(std::move(listener), *this);
+}
+
+void StageLayer::addKeyFocus() {
+    buttonFocus_ = ButtonFocus::create([this] { return focusTargets(); });
+    addChild(buttonFocus_, ButtonFocus::kZOrder);
+}
+
+std::vector<engine::FocusTarget> StageLayer::focusTargets() {
+    std::vector<engine::FocusTarget> targets;
+    std::vector<engine::SpritePtr> tiles = stageTiles_;
+    std::sort(tiles.begin(), tiles.end(), [](const engine::SpritePtr& a, const engine::SpritePtr& b) {
+        return a->tag() < b->tag();
+    });
+    for (const engine::SpritePtr& tile : tiles) {
+        std::weak_ptr<engine::Sprite> weak = tile;
+        targets.push_back({tile.get(),
+                           [this, weak] {
+                               if (auto held = weak.lock()) touchLevel(held.get());
+                           },
+                           [this, weak] {
+                               if (auto held = weak.lock()) revealTile(*held);
+                           }});
+    }
+    std::vector<engine::FocusTarget> buttons = engine::menuTargets(*this);
+    targets.insert(targets.end(), buttons.begin(), buttons.end());
+    return targets;
+}
+
+void StageLayer::revealTile(const engine::Sprite& tile) {
+    if (!scrollView_) return;
+    // The view shows the container's heights from −offset.y to −offset.y + view height.
+    const float half = tile.contentSize().height / 2, y = tile.position().y;
+    const float viewHeight = scrollView_->viewSize().height;
+    engine::Vec2 offset = scrollView_->contentOffset();
+    if (y - half < -offset.y)
+        offset.y = half - y;
+    else if (y + half > viewHeight - offset.y)
+        offset.y = viewHeight - (y + half);
+    scrollView_->setContentOffset(offset);  // held within the grid's ends (no bouncing)
 }
 
 bool StageLayer::onTouchBegan(engine::Touch& touch) {

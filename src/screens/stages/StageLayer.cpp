@@ -7,6 +7,7 @@
 
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "layout/FollowCentre.h"
 #include "overlays/TarviAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
@@ -61,6 +62,7 @@ void StageLayer::initialize() {
     siblingInstalled_ =
         NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
     buildFrame();
+    addKeyFocus();
 
     const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
     if (wantsAdditional(cleared) && siblingInstalled_) {
@@ -76,24 +78,14 @@ void StageLayer::initialize() {
 }
 
 void StageLayer::buildFrame() {
-    const engine::Size win = engine::Director::instance().winSize();
-    const float s = scaleX();
-    // The window's edges in this page's (scaled) coordinates.
-    const float top = (win.height + 1136) / 2, bottom = (win.height - 1136) / 2;
-    const float halfWidth = win.width / 2 / s;
+    header_ = engine::Sprite::create("common/bg_black_top2.png");
+    header_->setAnchorPoint({0.5f, 1});
+    addChild(header_, 5);
 
-    auto header = engine::Sprite::create("common/bg_black_top2.png");
-    header->setAnchorPoint({0.5f, 1});
-    header->setPosition(win.width / 2, top);
-    header->setScale(1 / s);
-    addChild(header, 5);
-
-    auto footer = engine::Sprite::create("common/bg_black_top.png");
-    footer->setFlippedY(true);
-    footer->setAnchorPoint({0.5f, 0});
-    footer->setPosition(win.width / 2, bottom);
-    footer->setScale(1 / s);
-    addChild(footer, 5);
+    footer_ = engine::Sprite::create("common/bg_black_top.png");
+    footer_->setFlippedY(true);
+    footer_->setAnchorPoint({0.5f, 0});
+    addChild(footer_, 5);
 
     scrollHolder_ = engine::Layer::create();
     addChild(scrollHolder_, 2);
@@ -103,8 +95,6 @@ void StageLayer::buildFrame() {
         engine::Sprite::create(soundOn ? kSoundOn : kSoundOff, kSoundFrame),
         engine::Sprite::create(soundOn ? kSoundOn : kSoundOff, kSoundFrame), nullptr,
         [this](engine::MenuItem& item) { pushSoundBtn(item); });
-    // Menu items are placed relative to the window centre.
-    soundButton_->setPosition(-halfWidth + 70, 1136.0f / 2 - 60);
     addChild(engine::Menu::create({soundButton_}), 99999);
 
     auto gauge = DataSprite::getInstance();
@@ -112,9 +102,39 @@ void StageLayer::buildFrame() {
     addChild(gauge, 999999);
 
     title_ = engine::Sprite::create("plus/stage/title.png");
+    addChild(title_, 9999);
+    placeFrame();
+}
+
+void StageLayer::placeFrame() {
+    const engine::Size win = engine::Director::instance().winSize();
+    const float s = scaleX();
+    // The window's edges in this page's (scaled) coordinates.
+    const float top = (win.height + 1136) / 2, bottom = (win.height - 1136) / 2;
+    const float halfWidth = win.width / 2 / s;
+    header_->setPosition(win.width / 2, top);
+    header_->setScale(1 / s);
+    footer_->setPosition(win.width / 2, bottom);
+    footer_->setScale(1 / s);
+    // Menu items are placed relative to the window centre.
+    soundButton_->setPosition(-halfWidth + 70, 1136.0f / 2 - 60);
     // Below the energy display, above the first row.
     title_->setPosition(win.width / 2, top - 125);
-    addChild(title_, 9999);
+}
+
+void StageLayer::designSizeChanged(engine::Size from, engine::Size to) {
+    // Everything placed about the window centre moves with it; the frame and
+    // the view are then placed for the new scale.
+    field::followCentre(*this, from, to);
+    setScale(field::scale());
+    placeFrame();
+    scrollHolder_->setPosition(0, 0);
+    if (!scrollView_) return;  // the grid waits for the server's reply
+    // How far the grid is scrolled down from its top row, kept.
+    const float fromTop = scrollView_->contentOffset().y - scrollView_->minContainerOffset().y;
+    placeScrollView();
+    scrollView_->setContentOffset({scrollView_->contentOffset().x, scrollView_->minContainerOffset().y + fromTop});
+    buildVisibleRows();
 }
 
 void StageLayer::setLoadingHooks(std::function<void()> started, std::function<void()> finished) {

@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "engine/event/Events.h"
+#include "engine/scene/KeyFocus.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
+
+class ButtonFocus;
 
 class StageLayer : public engine::ColorLayer, public engine::ScrollViewDelegate {
 public:
@@ -74,12 +77,21 @@ public:
     /// The review prompt's answer: 0 opens the review page.
     void reviewCallback(int index);
 
+    /// What the keyboard focus moves between: the tiles that react to taps,
+    /// by number (pressing one is a tap on it; the grid scrolls to show the
+    /// focused tile), then the page's buttons.
+    std::vector<engine::FocusTarget> focusTargets();
+
     bool onTouchBegan(engine::Touch& touch);
     void onTouchMoved(engine::Touch& touch);
     void onTouchEnded(engine::Touch& touch);
     /// Marks the touch as a scroll and builds the rows that came into reach.
     void scrollViewDidScroll(engine::ScrollView& view) override;
     void scrollViewDidZoom(engine::ScrollView& view) override;
+    /// A resized window: the page takes the field's new scale, its frame
+    /// moves to the window's edges and the grid's view fills the space left,
+    /// keeping the row at its top (the grid itself is not built again).
+    void designSizeChanged(engine::Size from, engine::Size to) override;
 
     // ---- what tests and tools look at --------------------------------------
     /// The built tiles that react to taps (the rows in and next to the view), by number.
@@ -94,6 +106,8 @@ public:
     engine::ScrollView* scrollView() const { return scrollView_.get(); }
     engine::Sprite* selectionFrame() const { return selectionFrame_.get(); }
     engine::MenuItem* soundButton() const { return soundButton_.get(); }
+    /// The page's keyboard focus.
+    ButtonFocus* buttonFocus() const { return buttonFocus_.get(); }
     /// The promotion panel (nullptr when not shown).
     engine::Sprite* promotion() const { return promotion_.get(); }
     /// The "OPEN_SUNDAY" cover (nullptr on the normal grid).
@@ -109,6 +123,16 @@ public:
 private:
     // StageLayer.cpp
     void buildFrame();
+    /// Puts the header and footer pictures, the sound button and the title at
+    /// the window's edges for the page's scale.
+    void placeFrame();
+    /// Sizes and places the grid's view for the window; the content offset is
+    /// left to the caller.
+    void placeScrollView();
+    // StageInput.cpp
+    void addKeyFocus();
+    /// Scrolls the grid so that all of `tile` shows.
+    void revealTile(const engine::Sprite& tile);
     void requestAdditionCount();
     void showReviewPrompt();
     // StageGrid.cpp
@@ -130,7 +154,7 @@ private:
     float contentHeight_ = 0;
     /// The cleared-stage list, sorted, for the clear marks of new tiles.
     std::vector<int> clearedNumbers_;
-    engine::SpritePtr title_;
+    engine::SpritePtr title_, header_, footer_;
     std::shared_ptr<engine::Layer> scrollHolder_;
     engine::ScrollViewPtr scrollView_;
     std::shared_ptr<engine::ColorLayer> container_;
@@ -141,6 +165,7 @@ private:
     int levelToStart_ = 0;
     int additionalCount_ = 0;
     engine::MenuItemPtr soundButton_;
+    std::shared_ptr<ButtonFocus> buttonFocus_;
     bool siblingInstalled_ = false;
     std::function<void()> loadingStarted_, loadingFinished_;
 };

@@ -2,16 +2,22 @@
 
 #include "screens/title/TopLayer.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "navigation/Navigation.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
 #include "services/SoundManager.h"
 
 namespace {
+
+/// The design height of a 3:4 window, the widest the title view's placement suits.
+constexpr float kWidestHeight = 640.0f * 4 / 3;
 const char* const kSplashKey = "isShowSplash";
 }  // namespace
 
@@ -39,12 +45,12 @@ bool TopLayer::init() {
     if (!defaults.getBool(kSplashKey, true)) {
         defaults.setBool(kSplashKey, true);
         defaults.flush();
-        auto splash = engine::Sprite::create("top/splash.png");
-        splash->setAnchorPoint({1, 0});
-        splash->setPosition(win.width, 0);
-        addChild(splash, 1000001);
+        splash_ = engine::Sprite::create("top/splash.png");
+        splash_->setAnchorPoint({1, 0});
+        addChild(splash_, 1000001);
+        placePictures();
         // The title view is built in the frame the splash goes away.
-        splash->runAction(engine::actions::sequence({engine::actions::delay(1.0f), engine::actions::fadeOut(0.7f),
+        splash_->runAction(engine::actions::sequence({engine::actions::delay(1.0f), engine::actions::fadeOut(0.7f),
                                             engine::actions::call([this] { splashCallback(); }),
                                             engine::actions::removeSelf()}));
     } else {
@@ -54,30 +60,28 @@ bool TopLayer::init() {
     return true;
 }
 
-void TopLayer::splashCallback() { setTopView(); }
+void TopLayer::splashCallback() {
+    splash_.reset();  // it removes itself right after this call
+    setTopView();
+}
 
 void TopLayer::setTopView() {
-    const engine::Size win = engine::Director::instance().winSize();
-    auto badge = engine::Sprite::create("plus/plus.png");
-    badge->setAnchorPoint({0, 1});
-    badge->setPosition(0, win.height);
-    addChild(badge, 1);
+    badge_ = engine::Sprite::create("plus/plus.png");
+    badge_->setAnchorPoint({0, 1});
+    addChild(badge_, 1);
 
-    const engine::Vec2 logoAt{win.width / 2, win.height / 2 + 170 - (1136 - win.height) / 6};
-    auto logoBack = engine::Sprite::create("top/logo2.png");
-    logoBack->setPosition(logoAt);
-    addChild(logoBack, 1);
-    logoBack->runAction(engine::actions::repeatForever(engine::actions::sequence(
+    logoBack_ = engine::Sprite::create("top/logo2.png");
+    addChild(logoBack_, 1);
+    logoBack_->runAction(engine::actions::repeatForever(engine::actions::sequence(
         {engine::actions::fadeOut(0.6f), engine::actions::delay(0.1f), engine::actions::fadeIn(0.6f), engine::actions::delay(0.3f)})));
 
-    auto logoFront = engine::Sprite::create("top/logo1.png");
-    logoFront->setPosition(logoAt);
-    addChild(logoFront, 2);
+    logoFront_ = engine::Sprite::create("top/logo1.png");
+    addChild(logoFront_, 2);
 
-    auto start = engine::Sprite::create("top/start.png");
-    start->setPosition(win.width / 2, win.height / 2 - 240);
-    addChild(start, 0);
-    start->runAction(engine::actions::repeatForever(engine::actions::sequence(
+    start_ = engine::Sprite::create("top/start.png");
+    addChild(start_, 0);
+    placePictures();
+    start_->runAction(engine::actions::repeatForever(engine::actions::sequence(
         {engine::actions::fadeOut(0.25f), engine::actions::delay(0.1f), engine::actions::fadeIn(0.15f), engine::actions::delay(0.55f)})));
 
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
@@ -86,13 +90,52 @@ void TopLayer::setTopView() {
     touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     dispatcher.addTouchListener(std::move(touch), *this);
     engine::KeyListener keys;
+    keys.onPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
     keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     dispatcher.addKeyListener(std::move(keys), *this);
+    // Over the title there are no buttons, only the alert's.
+    addChild(ButtonFocus::create(nullptr), ButtonFocus::kZOrder);
+}
+
+void TopLayer::placePictures() {
+    const engine::Size win = engine::Director::instance().winSize();
+    if (splash_) splash_->setPosition(win.width, 0);
+    if (!badge_) return;
+    // The view's placement suits windows up to 3:4; on a wider one (a
+    // landscape screen) the view is placed as on a 3:4 window of the same
+    // width and shrunk to the window's height about its centre, so every
+    // picture stays on the window.
+    const float h = std::max(win.height, kWidestHeight), shrink = win.height / h;
+    auto place = [&](engine::Sprite& picture, engine::Vec2 at) {
+        picture.setScale(shrink);
+        if (h == win.height) {
+            picture.setPosition(at);
+            return;
+        }
+        picture.setPosition(win.width / 2 + shrink * (at.x - win.width / 2), win.height / 2 + shrink * (at.y - h / 2));
+    };
+    badge_->setScale(shrink);
+    badge_->setPosition(0, win.height);
+    const engine::Vec2 logoAt{win.width / 2, h / 2 + 170 - (1136 - h) / 6};
+    place(*logoBack_, logoAt);
+    place(*logoFront_, logoAt);
+    place(*start_, {win.width / 2, h / 2 - 240});
+}
+
+void TopLayer::designSizeChanged(engine::Size, engine::Size to) {
+    setContentSize(to);
+    placePictures();
 }
 
 bool TopLayer::onTouchBegan(engine::Touch&) { return !TarviAlert::isVisibleAlert(); }
 
-void TopLayer::onTouchEnded(engine::Touch&) {
+void TopLayer::onTouchEnded(engine::Touch&) { leave(); }
+
+void TopLayer::onKeyPressed(engine::KeyCode key) {
+    if ((key == engine::KeyCode::Enter || key == engine::KeyCode::Space) && !TarviAlert::isVisibleAlert()) leave();
+}
+
+void TopLayer::leave() {
     if (isLeaving_) return;
     isLeaving_ = true;
     Navigation::toMenu();

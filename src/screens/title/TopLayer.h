@@ -1,13 +1,14 @@
 #pragma once
 // The title screen: the menu music, the maker's splash once per launch, then
-// the logo, a blinking start prompt and the edition badge. A tap opens the
-// main menu; the back key leaves the app.
+// the logo, a blinking start prompt and the edition badge. A tap, Enter or
+// Space opens the main menu; the back key leaves the app.
 
 #include <memory>
 
 #include "engine/event/Events.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 class TopLayer : public engine::ColorLayer {
 public:
@@ -33,12 +34,30 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     /// Leaves for the menu, once.
     void onTouchEnded(engine::Touch& touch);
+    /// Enter and Space leave for the menu as a tap does, unless an alert shows.
+    void onKeyPressed(engine::KeyCode key);
     /// The back key ends the app unless an alert or the loading overlay shows.
     void onKeyReleased(engine::KeyCode key);
+    /// A resized window: the layer covers it and its pictures move to their
+    /// places on it.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
+
+    /// The splash while it shows, and the title view's pictures once built
+    /// (nullptr before).
+    engine::Sprite* splash() const { return splash_.get(); }
+    engine::Sprite* badge() const { return badge_.get(); }
+    engine::Sprite* logo() const { return logoFront_.get(); }
+    engine::Sprite* startPrompt() const { return start_.get(); }
 
     /// Set by the first tap on the title view.
     bool isLeaving() const { return isLeaving_; }
 
 private:
+    /// Puts the splash and the title view's pictures where the window's size asks.
+    void placePictures();
+    /// Leaves for the menu, once.
+    void leave();
+
     bool isLeaving_ = false;
+    engine::SpritePtr splash_, badge_, logoBack_, logoFront_, start_;
 };

@@ -1,7 +1,9 @@
 // The director's frame: posted functions, input from the platform, scene
 // replacement, stopped animation and the run loop on the headless platform.
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/event/Events.h"
 #include "engine/platform/Platform.h"
@@ -130,6 +132,44 @@ TEST_F(DirectorFrames, FramePixelsMapToDesignSpaceUnderExactFit) {
     EXPECT_EQ(director().frameToDesign({0, 0}), engine::Vec2(0, 1136));
     EXPECT_EQ(director().frameToDesign({160, 480}), engine::Vec2(320, 0));
     EXPECT_EQ(director().visibleSize(), engine::Size(640, 1136));
+}
+
+/// A node that writes down every design size change it hears of.
+class SizeWatcher : public Node {
+public:
+    explicit SizeWatcher(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void designSizeChanged(engine::Size from, engine::Size to) override {
+        log_.push_back(name_ + " " + std::to_string(int(from.height)) + ">" + std::to_string(int(to.height)));
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST_F(DirectorFrames, AResizedFrameKeepsTheDesignWidthAndTellsEveryNodeOnceParentsFirst) {
+    director().setPlatform(engine::createHeadlessPlatform({{640, 1136}, false}));
+    std::vector<std::string> log;
+    engine::ScenePtr scene = runEmptyScene();
+    auto parent = std::make_shared<SizeWatcher>(log, "parent");
+    parent->addChild(std::make_shared<SizeWatcher>(log, "child"));
+    scene->addChild(parent);
+    engine::ScenePtr next = engine::Scene::create();
+    next->addChild(std::make_shared<SizeWatcher>(log, "next"));
+    director().replaceScene(next);  // not yet running: it hears of the change too
+
+    director().platform()->setFrameSize({768, 1024});  // 3:4
+    frames(1);
+    EXPECT_EQ(director().winSize(), engine::Size(640, 1024 * 640.0f / 768));
+    EXPECT_EQ(director().frameToDesign({768, 0}), engine::Vec2(640, director().winSize().height));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent 1136>853", "child 1136>853", "next 1136>853"}));
+
+    // A frame of the same shape changes no design size and tells nobody.
+    log.clear();
+    director().platform()->setFrameSize({384, 512});
+    frames(1);
+    EXPECT_EQ(director().frameSize(), engine::Size(384, 512));
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(DirectorFrames, HeadlessFramesAreDrawnOnTheOffscreenCanvas) {

@@ -47,6 +47,20 @@ SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
     e.key.repeat = repeat;
     return e;
 }
+SDL_Event padButton(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+SDL_Event padAxis(Uint8 axis, Sint16 value, SDL_JoystickID pad = 0) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
 SDL_Event window(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -114,6 +128,12 @@ TEST_F(SdlInputTest, KeysPressAndReleaseWithoutRepeats) {
                           Case{key(SDL_KEYUP, SDLK_AC_BACK), true, engine::KeyCode::Back, true},
                           Case{key(SDL_KEYUP, SDLK_RETURN), true, engine::KeyCode::Enter, true},
                           Case{key(SDL_KEYUP, SDLK_SPACE), true, engine::KeyCode::Space, true},
+                          Case{key(SDL_KEYDOWN, SDLK_LEFT), true, engine::KeyCode::Left, false},
+                          Case{key(SDL_KEYDOWN, SDLK_RIGHT), true, engine::KeyCode::Right, false},
+                          Case{key(SDL_KEYDOWN, SDLK_UP), true, engine::KeyCode::Up, false},
+                          Case{key(SDL_KEYUP, SDLK_DOWN), true, engine::KeyCode::Down, true},
+                          Case{key(SDL_KEYDOWN, SDLK_p), true, engine::KeyCode::Pause, false},
+                          Case{key(SDL_KEYDOWN, SDLK_LEFT, 1), false, {}, false},
                           Case{key(SDL_KEYUP, SDLK_q), false, {}, false}}) {
         auto e = feed(c.event);
         SCOPED_TRACE(c.event.key.keysym.sym);
@@ -123,6 +143,79 @@ TEST_F(SdlInputTest, KeysPressAndReleaseWithoutRepeats) {
         EXPECT_EQ(e->key, c.key);
         EXPECT_EQ(e->released, c.released);
     }
+}
+
+TEST_F(SdlInputTest, GamepadButtonsBecomeTheKeysTheyStandFor) {
+    struct Case {
+        Uint32 type;
+        Uint8 button;
+        engine::PadButton pad;  // None: not delivered
+        engine::KeyCode key;
+    };
+    using engine::KeyCode;
+    using engine::PadButton;
+    for (const Case& c : {Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A, PadButton::A, KeyCode::Enter},
+                          Case{SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A, PadButton::A, KeyCode::Enter},
+                          Case{SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B, PadButton::B, KeyCode::Back},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START, PadButton::Start, KeyCode::Pause},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp, KeyCode::Up},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown,
+                               KeyCode::Down},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft,
+                               KeyCode::Left},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight,
+                               KeyCode::Right},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_X, PadButton::None, {}},
+                          Case{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_GUIDE, PadButton::None, {}}}) {
+        SCOPED_TRACE(int(c.button));
+        auto e = feed(padButton(c.type, c.button));
+        ASSERT_EQ(bool(e), c.pad != PadButton::None);
+        if (!e) continue;
+        EXPECT_EQ(e->kind, InputEvent::Kind::Key);
+        EXPECT_EQ(e->key, c.key);
+        EXPECT_EQ(e->pad, c.pad);
+        EXPECT_EQ(e->released, c.type == SDL_CONTROLLERBUTTONUP);
+    }
+}
+
+TEST_F(SdlInputTest, TheLeftStickPressesLeftOrRightWithAGapBeforeTheRelease) {
+    // The stick's x over time, and what each motion delivers: "" nothing, else
+    // the arrow and whether it was pressed or released.
+    struct Step {
+        Uint8 axis;
+        Sint16 value;
+        const char* delivered;
+    };
+    auto described = [](const std::optional<InputEvent>& e) -> std::string {
+        if (!e) return "";
+        const bool left = e->pad == engine::PadButton::StickLeft, right = e->pad == engine::PadButton::StickRight;
+        std::string what = left ? "left" : right ? "right" : "?";
+        if (e->key != (left ? engine::KeyCode::Left : engine::KeyCode::Right)) what += " (wrong key)";
+        return what + (e->released ? " released" : " pressed");
+    };
+    const Step steps[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 15999, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, 16000, "right pressed"},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, 9000, ""},  // inside the gap: still held
+        {SDL_CONTROLLER_AXIS_LEFTX, 7999, "right released"},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, "left pressed"},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, ""},  // the other axes do not count
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, "left released"},  // straight across: released first
+        {SDL_CONTROLLER_AXIS_LEFTX, 32000, "right pressed"},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(described(feed(padAxis(step.axis, step.value))), step.delivered) << step.value;
+
+    // Each controller's stick on its own; one pulled out while pushed lets go.
+    EXPECT_EQ(described(feed(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -20000, 7))), "left pressed");
+    EXPECT_EQ(described(feed(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0))), "right released");
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 7;
+    EXPECT_EQ(described(feed(removed)), "left released");
+    EXPECT_EQ(described(feed(removed)), "");
 }
 
 TEST_F(SdlInputTest, BackgroundAndForegroundOnlyOnAChange) {

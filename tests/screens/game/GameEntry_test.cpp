@@ -192,6 +192,25 @@ TEST_F(Entry, HungDownloadLeavesWhenTheOverlayGivesUp) {
     EXPECT_EQ(engine::Director::instance().runningScene(), menu);
 }
 
+// While the document is on its way the screen is unbuilt; the back key still
+// leaves it at once, for the menu without an alert, and the late reply is dropped.
+TEST_F(Entry, BackKeyLeavesAScreenStillWaitingForItsDocument) {
+    server_.reply(99, 200, R"({"json":"{\"balls\":[]}"})");
+    std::weak_ptr<GameLayer> waiting = game().openAdditional(99);
+    game().step(60);
+    ASSERT_TRUE(TarviLoading::getInstance()->isVisibleLoading());
+    game().pressBack();
+    game().step(1);
+    EXPECT_TRUE(waiting.expired());
+    EXPECT_FALSE(TarviLoading::getInstance()->isVisibleLoading());
+    ASSERT_NE(MenuLayer::fromScene(engine::Director::instance().runningSceneRef()), nullptr);
+    EXPECT_FALSE(TarviAlert::isVisibleAlert());
+    engine::Scene* menu = engine::Director::instance().runningScene();
+    server_.release();
+    stepUntilAnswered();
+    EXPECT_EQ(engine::Director::instance().runningScene(), menu);
+}
+
 TEST_F(Entry, LateReplyDoesNotReachAGoneScreen) {
     server_.reply(99, 200, R"({"json":"{\"balls\":[]}"})");
     std::weak_ptr<GameLayer> gone = game().openAdditional(99);

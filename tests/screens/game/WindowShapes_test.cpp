@@ -18,6 +18,7 @@
 #include "screens/stages/StageLayer.h"
 #include "services/DataManager.h"
 #include "stagedoc/LevelFile.h"
+#include "support/OnWindow.h"
 #include "text/Utility.h"
 
 namespace {
@@ -30,24 +31,6 @@ struct WindowCase {
 
 // The case's name stands for it in test names and failure messages.
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
-
-/// A node's rectangle on the window, in design units.
-engine::Rect onWindow(const engine::Node& node) {
-    const engine::Size size = node.contentSize();
-    const engine::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
-/// Expects `node` to lie wholly on the window.
-void expectOnWindow(const engine::Node& node, const char* what) {
-    const engine::Size win = engine::Director::instance().winSize();
-    const engine::Rect r = onWindow(node);
-    constexpr float slack = 0.01f;
-    EXPECT_GE(r.origin.x, -slack) << what;
-    EXPECT_LE(r.origin.x + r.size.width, win.width + slack) << what;
-    EXPECT_GE(r.origin.y, -slack) << what;
-    EXPECT_LE(r.origin.y + r.size.height, win.height + slack) << what;
-}
 
 class WindowShapes : public ::testing::TestWithParam<WindowCase> {};
 
@@ -137,12 +120,7 @@ TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
         game.step();
         expectOnWindow(*alert->verticalBar()->parent(), "alert dialog");
         // Its dim layer covers the whole window, margins included.
-        const engine::Rect dim = onWindow(*alert->children().front());
-        const engine::Size win = engine::Director::instance().winSize();
-        EXPECT_LE(dim.origin.x, 0);
-        EXPECT_LE(dim.origin.y, 0);
-        EXPECT_GE(dim.origin.x + dim.size.width, win.width);
-        EXPECT_GE(dim.origin.y + dim.size.height, win.height);
+        expectCoversWindow(*alert->children().front(), "alert's dim layer");
     });
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
+#include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/menu/MenuLayer.h"
@@ -409,6 +410,88 @@ TEST(StageGridButtons, SoundSwitchAndPromotion) {
         const RecordingHost::Call store{"openBrowser", {Settings::instance().siblingStoreUrl}};
         EXPECT_EQ(open.host->calls().back(), store);
         EXPECT_TRUE(game.director().hasEnded());
+    });
+}
+
+void tapKey(engine::KeyCode key) {
+    engine::EventDispatcher& input = engine::Director::instance().eventDispatcher();
+    input.dispatchKey(key, false);
+    input.dispatchKey(key, true);
+}
+
+/// The focused button by what it is: "tile N", "sound" or "other" ("" for none).
+std::string focusedOnPage(StageLayer& page) {
+    engine::Node* focused = page.buttonFocus()->focused();
+    if (!focused) return "";
+    if (focused == page.soundButton()) return "sound";
+    for (const auto& tile : page.stageTiles())
+        if (focused == tile.get()) return "tile " + std::to_string(tile->tag());
+    return "other";
+}
+
+TEST(StageGridKeys, ArrowsMoveTheFocusOverTilesAndTheSoundButton) {
+    using engine::KeyCode;
+    struct Move {
+        KeyCode key;
+        const char* focused;
+    } moves[] = {
+        {KeyCode::Down, "tile 1"},  // the first arrow shows the focus where it starts
+        {KeyCode::Right, "tile 2"}, {KeyCode::Down, "tile 7"},  {KeyCode::Down, "tile 12"},
+        {KeyCode::Down, "tile 12"},  // the last open row
+        {KeyCode::Right, "tile 13"}, {KeyCode::Right, "tile 14"}, {KeyCode::Right, "tile 15"},
+        {KeyCode::Right, "tile 15"}, {KeyCode::Up, "tile 10"},   {KeyCode::Left, "tile 9"},
+        {KeyCode::Up, "tile 4"},     {KeyCode::Left, "tile 3"},  {KeyCode::Left, "tile 2"},
+        {KeyCode::Left, "tile 1"},   {KeyCode::Up, "sound"},
+        {KeyCode::Right, "tile 2"},  // the nearest lying right of the sound button
+        {KeyCode::Up, "sound"},      {KeyCode::Down, "tile 1"},  {KeyCode::Up, "sound"},
+    };
+    runGame([&](TestGame& game) {
+        OpenMenu open(game, range(1, 10), true, nullptr);  // tiles 1 to 15
+        StageLayer& page = *open.page;
+        EXPECT_EQ(focusedOnPage(page), "");
+        for (const Move& move : moves) {
+            tapKey(move.key);
+            EXPECT_EQ(focusedOnPage(page), move.focused) << "after key " << int(move.key);
+        }
+        ASSERT_TRUE(SoundManager::getInstance()->getSoundState());
+        tapKey(KeyCode::Enter);
+        EXPECT_FALSE(SoundManager::getInstance()->getSoundState());
+        tapKey(KeyCode::Down);
+        tapKey(KeyCode::Right);
+        tapKey(KeyCode::Enter);  // a tap on tile 2
+        EXPECT_EQ(page.levelToStart(), 2);
+        EXPECT_TRUE(page.selectionFrame()->isVisible());
+    });
+}
+
+TEST(StageGridKeys, TheGridScrollsToShowTheFocusedTile) {
+    runGame([&](TestGame& game) {
+        askedForReview();
+        OpenMenu open(game, range(1, 45), true, nullptr);  // tiles 1 to 50
+        StageLayer& page = *open.page;
+        engine::ScrollView& view = *page.scrollView();
+        auto shown = [&](int number) {
+            engine::Sprite* tile = page.tileFor(number);
+            if (!tile) return false;
+            const float low = -view.contentOffset().y, high = low + view.viewSize().height;
+            const float half = tile->contentSize().height / 2, y = tile->position().y;
+            return y - half >= low - 0.01f && y + half <= high + 0.01f;
+        };
+        ASSERT_TRUE(shown(1));
+        ASSERT_FALSE(shown(46));
+        tapKey(engine::KeyCode::Down);
+        for (int number = 6; number <= 46; number += 5) {
+            tapKey(engine::KeyCode::Down);
+            EXPECT_EQ(focusedOnPage(page), "tile " + std::to_string(number));
+            EXPECT_TRUE(shown(number)) << number;
+        }
+        for (int number = 41; number >= 1; number -= 5) {
+            tapKey(engine::KeyCode::Up);
+            EXPECT_EQ(focusedOnPage(page), "tile " + std::to_string(number));
+            EXPECT_TRUE(shown(number)) << number;
+        }
+        tapKey(engine::KeyCode::Up);
+        EXPECT_EQ(focusedOnPage(page), "sound");
     });
 }
 

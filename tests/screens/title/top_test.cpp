@@ -1,5 +1,5 @@
 // The title screen: the splash once per launch, the title view after it, one
-// scene change however many taps, and the back key.
+// scene change however many taps, Enter or Space as a tap, and the back key.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(TopLayerSplash, TheSplashFadesBeforeTheTitleTakesTaps) {
         EXPECT_FALSE(onMenu(game));
 
         game.seconds(0.3);  // 1.8 s: the splash has gone, the title view is built
-        EXPECT_EQ(title->children().size(), 4u);
+        EXPECT_EQ(title->children().size(), 5u);
         tapTitle(game);
         game.frames(1);
         EXPECT_TRUE(onMenu(game));
@@ -55,7 +55,7 @@ TEST(TopLayerSplash, WithoutASplashTheTitleViewIsThereAtOnceAndTakesTaps) {
     runGame([](TestGame& game) {
         auto title = openTitle(game, true);
         game.frames(1);
-        EXPECT_EQ(title->children().size(), 4u);  // badge, two logo layers, start prompt
+        EXPECT_EQ(title->children().size(), 5u);  // badge, two logo layers, start prompt, keyboard focus
         tapTitle(game);
         game.frames(1);
         EXPECT_TRUE(onMenu(game));
@@ -92,5 +92,26 @@ TEST(TopLayerInput, TheBackKeyEndsTheAppUnlessAnAlertShows) {
         EXPECT_FALSE(game.director().hasEnded());
         input.dispatchKey(engine::KeyCode::Back, true);
         EXPECT_TRUE(game.director().hasEnded());
+    });
+}
+
+TEST(TopLayerInput, EnterLeavesAsATapDoesAndClosesAnAlertWithoutLeaving) {
+    runGame([](TestGame& game) {
+        auto title = openTitle(game, true);
+        game.frames(1);
+        auto alert = TarviAlert::getInstance();
+        alert->showAlert(title.get());
+        alert->setText("message", "OK");
+        engine::EventDispatcher& input = game.director().eventDispatcher();
+        input.dispatchKey(engine::KeyCode::Down, false);  // shows the focus on the alert's button
+        input.dispatchKey(engine::KeyCode::Enter, false);
+        EXPECT_FALSE(title->isLeaving());
+        input.dispatchKey(engine::KeyCode::Enter, true);  // presses it
+        EXPECT_FALSE(alert->parent());
+        EXPECT_FALSE(title->isLeaving());
+        input.dispatchKey(engine::KeyCode::Space, false);
+        EXPECT_TRUE(title->isLeaving());
+        game.frames(1);
+        EXPECT_TRUE(onMenu(game));
     });
 }

@@ -1,0 +1,73 @@
+// The names of keys and gamepad inputs, and the key each gamepad input stands for.
+
+#include <array>
+#include <utility>
+
+#include "engine/event/Events.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::array<std::pair<KeyCode, const char*>, 8> kKeyNames{{
+    {KeyCode::Back, "back"},
+    {KeyCode::Enter, "enter"},
+    {KeyCode::Space, "space"},
+    {KeyCode::Left, "left"},
+    {KeyCode::Right, "right"},
+    {KeyCode::Up, "up"},
+    {KeyCode::Down, "down"},
+    {KeyCode::Pause, "pause"},
+}};
+
+struct PadEntry {
+    PadButton button;
+    const char* name;
+    KeyCode key;
+};
+
+constexpr std::array<PadEntry, 9> kPadButtons{{
+    {PadButton::A, "a", KeyCode::Enter},
+    {PadButton::B, "b", KeyCode::Back},
+    {PadButton::Start, "start", KeyCode::Pause},
+    {PadButton::DpadUp, "dpup", KeyCode::Up},
+    {PadButton::DpadDown, "dpdown", KeyCode::Down},
+    {PadButton::DpadLeft, "dpleft", KeyCode::Left},
+    {PadButton::DpadRight, "dpright", KeyCode::Right},
+    {PadButton::StickLeft, "stickleft", KeyCode::Left},
+    {PadButton::StickRight, "stickright", KeyCode::Right},
+}};
+
+}  // namespace
+
+KeyCode keyOfPadButton(PadButton button) {
+    for (const PadEntry& entry : kPadButtons)
+        if (entry.button == button) return entry.key;
+    return KeyCode::Unknown;
+}
+
+const char* keyName(KeyCode key) {
+    for (const auto& [code, name] : kKeyNames)
+        if (code == key) return name;
+    return "";
+}
+
+KeyCode keyNamed(const std::string& name) {
+    for (const auto& [code, known] : kKeyNames)
+        if (name == known) return code;
+    return KeyCode::Unknown;
+}
+
+const char* padButtonName(PadButton button) {
+    for (const PadEntry& entry : kPadButtons)
+        if (entry.button == button) return entry.name;
+    return "";
+}
+
+PadButton padButtonNamed(const std::string& name) {
+    for (const PadEntry& entry : kPadButtons)
+        if (name == entry.name) return entry.button;
+    return PadButton::None;
+}
+
+}  // namespace engine

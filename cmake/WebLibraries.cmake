@@ -5,6 +5,18 @@ set(POMU_WEB_LIBS "" CACHE PATH "Prefix of the WebAssembly libraries (made by sc
 if(NOT IS_DIRECTORY "${POMU_WEB_LIBS}")
   message(FATAL_ERROR "POMU_WEB_LIBS is not a folder: '${POMU_WEB_LIBS}' (scripts/web.sh builds the libraries)")
 endif()
+# What an earlier configure found in another library folder is forgotten, so
+# it is looked up again in this one.
+if(POMU_WEB_LIBS_FOUND_IN AND NOT POMU_WEB_LIBS_FOUND_IN STREQUAL POMU_WEB_LIBS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var ${cached})
+    string(FIND "${${var}}" "${POMU_WEB_LIBS_FOUND_IN}" at)
+    if(at GREATER_EQUAL 0 AND NOT var STREQUAL "POMU_WEB_LIBS_FOUND_IN")
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(POMU_WEB_LIBS_FOUND_IN "${POMU_WEB_LIBS}" CACHE INTERNAL "The library folder the cached find results come from")
 # Named one by one: emscripten's own sysroot holds an SDL2 package file for
 # its SDL port, which must not be found.
 foreach(package SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype box2d jsoncpp tinyxml2 GTest)

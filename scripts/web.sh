@@ -3,7 +3,8 @@
 #
 #   scripts/web.sh           installs what is missing, builds the libraries once, builds the game
 #   scripts/web.sh --test    the same, then runs the web build's tests under node
-#                            (and builds the desktop pomu-plus they compare with)
+#                            (and builds the desktop pomu-plus they compare with, unless
+#                            POMU_DESKTOP_PROGRAM names one, such as build/asan/app/pomu-plus)
 #
 # The libraries (SDL2 and its image, font and sound libraries, Box2D, jsoncpp,
 # tinyxml2, freetype, GoogleTest) are built from Debian's source packages into
@@ -20,7 +21,7 @@ run_tests=0
 for arg in "$@"; do
   case "$arg" in
     --test) run_tests=1 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option '$arg' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -153,10 +154,16 @@ echo "web: building the game (preset web, build/web)"
 cmake --preset web -DPOMU_WEB_LIBS="$prefix" >/dev/null
 cmake --build --preset web -j "$jobs"
 if [ $run_tests -eq 1 ]; then
-  # The traces are compared with the desktop program's (build/default).
-  scripts/install-deps.sh
-  echo "web: building the desktop pomu-plus (preset default) to compare traces with"
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j "$jobs" --target pomu-plus
+  # The traces are compared with a desktop program's: POMU_DESKTOP_PROGRAM, or
+  # build/default's, built here.
+  desktop=${POMU_DESKTOP_PROGRAM:-}
+  if [ -z "$desktop" ]; then
+    scripts/install-deps.sh
+    echo "web: building the desktop pomu-plus (preset default) to compare traces with"
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs" --target pomu-plus
+    desktop=$(pwd)/build/default/app/pomu-plus
+  fi
+  cmake build/web -DPOMU_DESKTOP_PROGRAM="$desktop" >/dev/null
   ctest --preset web
 fi

@@ -5,6 +5,7 @@
 
 #include "ReplayScript.h"
 
+#include "engine/base/DecimalText.h"
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -27,7 +28,7 @@ std::optional<long long> wholeNumber(const std::string& text, long long min, lon
 std::optional<double> numberWithin(const std::string& text, double min, double max) {
     double value = 0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = engine::readDouble(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !(value >= min && value <= max)) return {};
     return value;
 }

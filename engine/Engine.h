@@ -13,7 +13,8 @@
 //   io/        FileUtils (search paths, writable directory, atomic writes),
 //              PropertyList (XML plist read/write), UserDefaults
 //   audio/     AudioEngine: music and effects (SDL2_mixer or silent)
-//   net/       HttpClient, HttpRequest, HttpResponse (libcurl, worker thread)
+//   net/       HttpClient, HttpRequest, HttpResponse (libcurl on a worker thread,
+//              or file:// only in the WebAssembly build)
 //   platform/  Platform (sdl and headless backends), Application, languages
 
 #include "engine/action/Action.h"

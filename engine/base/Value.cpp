@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/base/DecimalText.h"
 namespace engine {
 
 namespace {
@@ -49,18 +50,14 @@ double parseLeadingDouble(const std::string& text) {
     size_t pos = skipBlanks(text, 0);
     if (pos < text.size() && text[pos] == '+') ++pos;
     double value = 0;
-    auto result = std::from_chars(text.data() + pos, text.data() + text.size(), value);
+    auto result = readDouble(text.data() + pos, text.data() + text.size(), value);
     if (result.ec == std::errc::invalid_argument) return 0;
     // Out-of-range values come back as the largest or smallest finite value.
     return value;
 }
 
 /// The shortest decimal text that reads back as the same double.
-std::string formatDouble(double v) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
-}
+std::string formatDouble(double v) { return shortestDecimal(v); }
 
 }  // namespace
 

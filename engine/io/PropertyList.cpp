@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/io/FileUtils.h"
+#include "engine/base/DecimalText.h"
 
 namespace engine {
 
@@ -57,7 +58,7 @@ double parseReal(const XMLElement& e) {
     std::string_view digits = trimmed(text);
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     double value = 0;
-    auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    auto result = readDouble(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || result.ec == std::errc::invalid_argument ||
         result.ptr != digits.data() + digits.size())
         fail(e, "not a number \"" + text + "\"");

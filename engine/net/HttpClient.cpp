@@ -1,16 +1,10 @@
-// The HTTP client: a queue of requests, one worker thread that runs them in
-// order, and replies posted back to the engine thread that sent them.
+// The HTTP client: requests handed to the build's transfer runner, and
+// replies posted back to the engine thread that sent them.
 
 #include "engine/net/HttpClient.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
 #include "engine/base/Log.h"
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/TransferRunner.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -19,8 +13,6 @@ namespace {
 
 struct Job {
     std::shared_ptr<HttpRequest> request;
-    std::string url;
-    HttpLimits limits;
     /// The sending thread's queue, where the reply is delivered.
     std::shared_ptr<MainThreadQueue> replyQueue;
 };
@@ -36,19 +28,10 @@ struct DeliveryState {
 struct HttpClient::Impl {
     /// Posts the reply; the request is held until its callback has returned.
     void deliver(HttpClient& client, Job job, HttpResponse response);
-    /// Starts the worker on first use.
-    void ensureWorker(HttpClient& client);
-    /// The worker's loop: one transfer at a time until the client goes.
-    void work(HttpClient& client);
 
     std::shared_ptr<DeliveryState> state = std::make_shared<DeliveryState>();
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job> jobs;
-    /// The job the worker is running (released on the engine thread if abandoned).
-    Job inFlight;
-    std::atomic<bool> stopping{false};
-    std::thread worker;
+    /// Made on first use; destroyed before `state` is marked gone.
+    std::unique_ptr<TransferRunner> runner;
 };
 
 void HttpClient::Impl::deliver(HttpClient& client, Job job, HttpResponse response) {
@@ -66,36 +49,11 @@ void HttpClient::Impl::deliver(HttpClient& client, Job job, HttpResponse respons
     });
 }
 
-void HttpClient::Impl::ensureWorker(HttpClient& client) {
-    if (!worker.joinable()) worker = std::thread([this, &client] { work(client); });
-}
-
-void HttpClient::Impl::work(HttpClient& client) {
-    for (;;) {
-        {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping.load() || !jobs.empty(); });
-            if (stopping) return;
-            inFlight = std::move(jobs.front());
-            jobs.pop_front();
-        }
-        HttpResponse response = performGet(inFlight.url, inFlight.limits, stopping);
-        if (stopping) return;
-        deliver(client, std::move(inFlight), std::move(response));
-        inFlight = Job{};
-    }
-}
-
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
     impl_->state->clientAlive = false;
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    impl_->wake.notify_all();
-    if (impl_->worker.joinable()) impl_->worker.join();
+    impl_->runner.reset();
 }
 
 HttpClient& HttpClient::instance() {
@@ -109,7 +67,7 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         return;
     }
     if (observer_) observer_(*request);
-    Job job{request, request->url(), limits_, Director::instance().mainThreadQueue()};
+    Job job{request, Director::instance().mainThreadQueue()};
     ++impl_->state->pending;
     if (request->method() == HttpRequest::Method::Unset) {
         HttpResponse response;
@@ -117,15 +75,11 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         impl_->deliver(*this, std::move(job), std::move(response));
         return;
     }
-    // The first request over the network loads libcurl on this thread: the wait
-    // for a reply, which screens count in frames, never includes the loading.
-    prepareTransfer(job.url);
-    impl_->ensureWorker(*this);
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->jobs.push_back(std::move(job));
-    }
-    impl_->wake.notify_one();
+    if (!impl_->runner) impl_->runner = createTransferRunner();
+    impl_->runner->run(request->url(), limits_,
+                       [impl = impl_.get(), client = this, job = std::move(job)](HttpResponse response) mutable {
+                           impl->deliver(*client, std::move(job), std::move(response));
+                       });
 }
 
 size_t HttpClient::pendingCount() const { return impl_->state->pending; }

@@ -1,6 +1,8 @@
 #pragma once
-// HTTP GET over libcurl. Each request runs on a worker thread and gets exactly
-// one reply, delivered on the engine thread that sent it (at a following frame).
+// HTTP GET. The desktop build runs each request over libcurl on a worker
+// thread; the WebAssembly build (no libcurl, no threads) reads file:// URLs
+// only and fails any other. Each request gets exactly one reply, delivered on
+// the engine thread that sent it (at a following frame).
 // The client keeps the request alive until its callback has returned.
 // file:// URLs work too: success when the file was read.
 

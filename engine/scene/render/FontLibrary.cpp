@@ -1,7 +1,5 @@
 #include "engine/scene/render/FontLibrary.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -10,11 +8,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
+#include "engine/scene/render/FontMatch.h"
 #include "engine/scene/render/Utf8.h"
 
 namespace engine {
-
-namespace {
 
 // FreeType's library object (inside SDL_ttf) and fontconfig are shared by all
 // threads: opening and closing faces, and font matching, happen under this lock.
@@ -22,6 +19,8 @@ std::mutex& fontMutex() {
     static std::mutex mutex;
     return mutex;
 }
+
+namespace {
 
 bool ttfReady() {
     static std::once_flag once;
@@ -40,47 +39,6 @@ struct FontCloser {
     }
 };
 using FontHandle = std::unique_ptr<TTF_Font, FontCloser>;
-
-/// The language hint for fontconfig: the CJK faces differ in their glyph shapes.
-const char* languageOf(const std::vector<Utf8Char>& chars) {
-    bool han = false;
-    for (auto& c : chars) {
-        if (c.code >= 0x3040 && c.code <= 0x30FF) return "ja";  // kana
-        if (c.code >= 0xAC00 && c.code <= 0xD7AF) return "ko";  // Hangul syllables
-        if (c.code >= 0x4E00 && c.code <= 0x9FFF) han = true;
-    }
-    return han ? "zh-cn" : nullptr;
-}
-
-std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
-    std::lock_guard lock(fontMutex());
-    // Fontconfig keeps what it read from its configuration until FcFini.
-    static std::once_flag finiAtExit;
-    std::call_once(finiAtExit, [] { std::atexit(FcFini); });
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (!pattern) return std::nullopt;
-    FcCharSet* charset = FcCharSetCreate();
-    for (auto& c : chars)
-        if (c.code >= 0x80) FcCharSetAddChar(charset, FcChar32(c.code));
-    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-    FcCharSetDestroy(charset);
-    if (const char* lang = languageOf(chars)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return std::nullopt;
-    std::optional<FontFace> face;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        face = FontFace{reinterpret_cast<const char*>(file), index};
-    }
-    FcPatternDestroy(match);
-    return face;
-}
 
 }  // namespace
 
@@ -111,7 +69,7 @@ std::optional<FontFace> systemFontFor(const std::string& text) {
     auto it = matches.find(key);
     if (it != matches.end()) return it->second;
     auto face = matchSystemFont(chars);
-    if (!face) logLine("Label: fontconfig finds no system font");
+    if (!face) logLine("Label: %s", noSystemFontMessage());
     matches.emplace(key, face);
     return face;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TrueType fonts for labels: opening them (cached per thread) and finding the
-// system font for a text with fontconfig.
+// system font for a text (through fontconfig, or the build's font list where
+// there is no fontconfig).
 
 #include <SDL_ttf.h>
 
@@ -22,7 +23,7 @@ TTF_Font* openFont(const FontFace& face, int pixelSize);
 
 /// The system's sans-serif face that best covers the characters of `text`
 /// (so Japanese, Korean and Chinese text gets a CJK font); nullopt when
-/// fontconfig knows no font at all.
+/// there is no font at all.
 std::optional<FontFace> systemFontFor(const std::string& text);
 
 }  // namespace engine

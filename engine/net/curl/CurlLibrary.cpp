@@ -1,4 +1,4 @@
-#include "engine/net/CurlLibrary.h"
+#include "engine/net/curl/CurlLibrary.h"
 
 #include <memory>
 #include <mutex>

@@ -2,9 +2,9 @@
 // headers, no redirects followed, the client's time limits. file:// URLs are
 // read from the disk directly.
 
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/curl/CurlTransfer.h"
 
-#include "engine/net/CurlLibrary.h"
+#include "engine/net/curl/CurlLibrary.h"
 #include "engine/net/FileReply.h"
 
 namespace engine {

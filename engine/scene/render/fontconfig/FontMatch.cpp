@@ -1,0 +1,61 @@
+// The system font through fontconfig: the sans-serif face that covers the
+// text's characters, with a language hint for CJK text.
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/scene/render/FontMatch.h"
+
+namespace engine {
+
+namespace {
+
+/// The language hint for fontconfig: the CJK faces differ in their glyph shapes.
+const char* languageOf(const std::vector<Utf8Char>& chars) {
+    bool han = false;
+    for (auto& c : chars) {
+        if (c.code >= 0x3040 && c.code <= 0x30FF) return "ja";  // kana
+        if (c.code >= 0xAC00 && c.code <= 0xD7AF) return "ko";  // Hangul syllables
+        if (c.code >= 0x4E00 && c.code <= 0x9FFF) han = true;
+    }
+    return han ? "zh-cn" : nullptr;
+}
+
+}  // namespace
+
+std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
+    std::lock_guard lock(fontMutex());
+    // Fontconfig keeps what it read from its configuration until FcFini.
+    static std::once_flag finiAtExit;
+    std::call_once(finiAtExit, [] { std::atexit(FcFini); });
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern) return std::nullopt;
+    FcCharSet* charset = FcCharSetCreate();
+    for (auto& c : chars)
+        if (c.code >= 0x80) FcCharSetAddChar(charset, FcChar32(c.code));
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcCharSetDestroy(charset);
+    if (const char* lang = languageOf(chars)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<FontFace> face;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        face = FontFace{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+
+const char* noSystemFontMessage() { return "fontconfig finds no system font"; }
+
+}  // namespace engine

@@ -166,7 +166,9 @@ TEST(MisbehavingServer, AnAdditionalStageFailsToTheMenuWithTheNetworkAlert) {
             EXPECT_LT(timeToAnswer(game).count(), 5.0);
             game.frames(2);
             // A document that arrived whole is read, and refused, before any choice is offered.
-            if (!row.failsTheTransfer) EXPECT_TRUE(game.logged("holds 60000 entries, more than 81"));
+            if (!row.failsTheTransfer) {
+                EXPECT_TRUE(game.logged("holds 60000 entries, more than 81"));
+            }
             EXPECT_EQ(game.screen(), "menu");
             EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("NETWORK_ERROR")});
         }, row.name);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "engine/io/UserDefaults.h"
@@ -18,6 +17,7 @@
 #include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/HeadlessGame.h"
+#include "screens/game/WindowScreens.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
@@ -41,9 +41,6 @@ constexpr Resize kResizes[] = {{"tall phone 1080x2340", {1080, 2340}}, {"3:4 768
 float designHeight(engine::Size frame) { return frame.height * 640 / frame.width; }
 float fieldScale(engine::Size frame) { return std::min(1.0f, designHeight(frame) / 1136); }
 
-/// Every engine and game singleton is per thread: each game runs on its own.
-void onOwnThread(const std::function<void()>& body) { std::thread(body).join(); }
-
 HeadlessGameOptions options() {
     HeadlessGameOptions o;
     o.resourceDir = POMU_RESOURCE_DIR;
@@ -60,21 +57,6 @@ void resize(HeadlessGame& game, engine::Size frame) {
     EXPECT_FLOAT_EQ(win.height, designHeight(frame));
 }
 
-/// The dialog and the dim layer of an alert that is up.
-void expectAlertFits(const std::string& where) {
-    auto alert = TarviAlert::getInstance();
-    ASSERT_NE(alert->parent(), nullptr) << where << ": the alert went";
-    expectOnWindow(*alert->verticalBar()->parent(), where + ": alert dialog");
-    expectCoversWindow(*alert->children().front(), where + ": alert's dim layer");
-}
-
-void showReviewAlert(engine::Node* host) {
-    auto alert = TarviAlert::getInstance();
-    alert->showAlert(host);
-    alert->setTitle(Utility::getLocalizedString("REVIEW"));
-    alert->setText(Utility::getLocalizedString("REVIEW_TEXT"), Utility::getLocalizedString("NO"),
-                   Utility::getLocalizedString("YES"));
-}
 
 TEST(WindowResize, TheTitleFollowsTheWindow) {
     onOwnThread([] {
@@ -110,17 +92,6 @@ TEST(WindowResize, TheTitleFollowsTheWindow) {
     });
 }
 
-/// The stage page of a menu opened with stages 1 to 22 cleared.
-std::shared_ptr<StageLayer> openGrid(HeadlessGame& game) {
-    game.openStage(7);
-    for (int stage = 1; stage <= 22; ++stage) DataManager::getInstance()->setStageData(stage);
-    DataManager::getInstance()->setBoolData("pomu_plus_review", true);
-    engine::Director::instance().replaceScene(MenuLayer::createScene());
-    game.step(2);
-    auto menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
-    return menu ? std::dynamic_pointer_cast<StageLayer>(menu->childByTag(MenuLayer::kStagePageTag)) : nullptr;
-}
-
 /// Tile 1's distance below the top of the grid's view, in the page's units.
 float tileOneUnderViewTop(const StageLayer& page) {
     const engine::Rect view = onWindow(*page.scrollView()), tile = onWindow(*page.tileFor(1));
@@ -135,7 +106,7 @@ TEST(WindowResize, TheStageGridAndItsAlertFollowTheWindow) {
             HeadlessGameOptions o = options();
             o.frame = r.frame;
             HeadlessGame game(o);
-            std::shared_ptr<StageLayer> page = openGrid(game);
+            std::shared_ptr<StageLayer> page = openClearedGrid(game);
             ASSERT_NE(page, nullptr);
             restingGap.push_back(tileOneUnderViewTop(*page));
         });
@@ -143,7 +114,7 @@ TEST(WindowResize, TheStageGridAndItsAlertFollowTheWindow) {
 
     onOwnThread([&] {
         HeadlessGame game(options());
-        std::shared_ptr<StageLayer> page = openGrid(game);
+        std::shared_ptr<StageLayer> page = openClearedGrid(game);
         ASSERT_NE(page, nullptr);
         engine::Node* menu = page->parent();
         showReviewAlert(page.get());

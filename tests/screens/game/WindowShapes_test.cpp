@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
@@ -14,6 +13,7 @@
 #include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/HeadlessGame.h"
+#include "screens/game/WindowScreens.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "services/DataManager.h"
@@ -33,13 +33,6 @@ struct WindowCase {
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowShapes : public ::testing::TestWithParam<WindowCase> {};
-
-// Every engine and game singleton is per thread and laid out for the window
-// it first meets, so each window shape plays on a thread of its own.
-void onOwnThread(const std::function<void()>& body) {
-    std::thread thread(body);
-    thread.join();
-}
 
 TEST_P(WindowShapes, TheGameScreenShowsTheWholeFieldAndNoBallInTheMargins) {
     const WindowCase& c = GetParam();
@@ -93,14 +86,7 @@ TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
         options.resourceDir = POMU_RESOURCE_DIR;
         options.frame = c.frame;
         HeadlessGame game(options);
-        game.openStage(7);
-        for (int stage = 1; stage <= 22; ++stage) DataManager::getInstance()->setStageData(stage);
-        DataManager::getInstance()->setBoolData("pomu_plus_review", true);
-        engine::Director::instance().replaceScene(MenuLayer::createScene());
-        game.step(2);
-        auto menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
-        ASSERT_NE(menu, nullptr);
-        auto* page = dynamic_cast<StageLayer*>(menu->childByTag(MenuLayer::kStagePageTag).get());
+        std::shared_ptr<StageLayer> page = openClearedGrid(game);
         ASSERT_NE(page, nullptr);
 
         EXPECT_FLOAT_EQ(page->scaleX(), c.scale);
@@ -112,15 +98,9 @@ TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
             expectOnWindow(*tile, ("tile " + std::to_string(n)).c_str());
         }
 
-        auto alert = TarviAlert::getInstance();
-        alert->showAlert(page);
-        alert->setTitle(Utility::getLocalizedString("REVIEW"));
-        alert->setText(Utility::getLocalizedString("REVIEW_TEXT"), Utility::getLocalizedString("NO"),
-                       Utility::getLocalizedString("YES"));
+        showReviewAlert(page.get());
         game.step();
-        expectOnWindow(*alert->verticalBar()->parent(), "alert dialog");
-        // Its dim layer covers the whole window, margins included.
-        expectCoversWindow(*alert->children().front(), "alert's dim layer");
+        expectAlertFits("grid");
     });
 }
 

@@ -14,6 +14,7 @@ const onPhone = {
   tiles: [[43, 243], [119, 243], [195, 243], [270, 243], [346, 243]],
   smallBall: [195, 363],  // the size choice's first button: 2 points
   field: [195, 560],
+  gaugeRow: 124,  // the middle of the energy gauge's bar
 };
 const onDesktop = { title: [640, 560], firstTile: [879, 393] };
 
@@ -40,9 +41,11 @@ async function tapUntil(game, point, test, what, ms = 30000) {
 
 const scene = (layer) => (e) => e.event === 'scene' && e.layer === layer;
 
-/// Opens the game on `device` and taps through the title to the stage grid.
-async function toStageGrid(device, address = '') {
+/// Opens the game on `device` and taps through the title to the stage grid;
+/// `prepare(context)` runs before the page opens.
+async function toStageGrid(device, address = '', prepare = async () => {}) {
   const context = await session.newContext(device);
+  await prepare(context);
   const game = { context, touch: !!device.hasTouch, ...(await openGame(session, context, address)) };
   await game.trace.waitForScene('title');
   const point = device === phone ? onPhone.title : onDesktop.title;
@@ -53,6 +56,18 @@ async function toStageGrid(device, address = '') {
 /// The page's picture in CSS pixels.
 async function picture(page) {
   return readPng(await page.screenshot({ scale: 'css' }));
+}
+
+/// The first and last pixel of the energy gauge's bar on a phone's picture
+/// (the bright green row under the points, as full as the points are).
+function gaugeEnd(shot) {
+  const lit = [];
+  for (let x = 60; x < 330; ++x) {
+    const [r, g, b] = shot.pixel(x, onPhone.gaugeRow);
+    if (g > 150 && r < 150 && b < 200) lit.push(x);
+  }
+  assert.ok(lit.length > 100, 'the gauge shows');
+  return { start: lit[0], end: lit[lit.length - 1] };
 }
 
 /// The save file's text, read from the page's file system.
@@ -67,7 +82,7 @@ function savedArray(text, key) {
 }
 
 describe('on a phone', () => {
-  test('the page loads and the title appears on a canvas at the device pixel ratio', async () => {
+  test('the page loads and the title appears on a canvas at the device pixel ratio, which follows a turn', async () => {
     const context = await session.newContext(phone);
     const { page, trace } = await openGame(session, context);
     await trace.waitForScene('title');
@@ -81,16 +96,35 @@ describe('on a phone', () => {
       };
     });
     assert.deepEqual(canvas, { width: 390 * 3, height: 844 * 3, scrolls: false, touchAction: 'none' });
+
+    // The phone turned: the canvas follows, still at the device pixel ratio.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return c.width === 844 * 3 && c.height === 390 * 3;
+    });
     await context.close();
   });
 
-  test('a tap reaches the stage grid, and stage 1 is played to the clear by touch, paying its price', async () => {
+  test('a tap reaches the stage grid, and stage 1 is played to the clear by touch, paying its price, which the energy gauge shows', async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    const full = gaugeEnd(await picture(game.page));
     const attempt = await tapUntil(game, onPhone.smallBall, (e) => e.event === 'attempt', 'attempt after a size');
     assert.deepEqual([attempt.stage, attempt.price], [1, 2]);
     const paid = await game.trace.waitFor((e) => e.event === 'points', 'points paid');
     assert.equal(paid.value, 100 - attempt.price);
+    // The gauge's bar comes to show the points (it moves for half a second,
+    // and the gauge adds a point every 30 s): as much shorter than the full
+    // bar as the points are below 100.
+    const points = () => game.trace.events.filter((e) => e.event === 'points').at(-1).value;
+    let shown;
+    for (const end = Date.now() + 10000; Date.now() < end;) {
+      const expected = (full.end - full.start + 1) * (100 - points()) / 100;
+      shown = { shorter: full.end - gaugeEnd(await picture(game.page)).end, expected };
+      if (Math.abs(shown.shorter - shown.expected) <= 1.5) break;
+    }
+    assert.ok(Math.abs(shown.shorter - shown.expected) <= 1.5, `the bar is ${shown.shorter} pixels shorter, not ${shown.expected}`);
 
     await tapUntil(game, onPhone.field, (e) => e.event === 'drop', 'drop after a touch on the field');
     const over = await game.trace.waitFor((e) => e.event === 'gameover', 'end of the attempt', 60000);
@@ -100,7 +134,7 @@ describe('on a phone', () => {
     await game.context.close();
   });
 
-  test("the browser's back on the game screen goes to the menu; on the menu it ends the game, and the page stays", async () => {
+  test("the browser's back (and Escape) on the game screen goes to the menu; on the menu it ends the game, and the page stays", async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     const address = game.page.url();
@@ -110,10 +144,44 @@ describe('on a phone', () => {
     assert.equal(game.page.url(), address);
     assert.ok(await game.page.evaluate(() => history.state?.pomuCaught), 'the page keeps its history entry');
 
+    // Escape is the back key too.
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    from = game.trace.events.length;
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitFor(scene('menu'), 'menu after Escape', 30000, from);
+
     // The back key on the menu quits the game, as on a phone; the page says so.
     await game.page.goBack();
     await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
     assert.equal(game.page.url(), address);
+    await game.context.close();
+  });
+
+  test('a hidden tab sends the game to the background; shown again, it credits the energy of the time away', async () => {
+    // The page's wall clock can be moved on: the time away.
+    const game = await toStageGrid(phone, '', (context) => context.addInitScript(() => {
+      const now = Date.now;
+      window.pomuClockShift = 0;
+      Date.now = () => now.call(Date) + window.pomuClockShift;
+    }));
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    await tapUntil(game, onPhone.smallBall, (e) => e.event === 'attempt', 'attempt after a size');
+    await game.trace.waitFor((e) => e.event === 'points' && e.value === 98, 'the price paid');
+
+    const setHidden = (hidden) => game.page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    let from = game.trace.events.length;
+    await setHidden(true);
+    await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'pause', 'the background', 10000, from);
+    // An hour away is more than the 100 points' worth (one per 30 s).
+    await game.page.evaluate(() => { window.pomuClockShift = 3600 * 1000; });
+    from = game.trace.events.length;
+    await setHidden(false);
+    await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'resume', 'the foreground', 10000, from);
+    await game.trace.waitFor((e) => e.event === 'points' && e.value === 100, 'the energy caught up', 10000, from);
     await game.context.close();
   });
 

@@ -15,6 +15,8 @@ const onPhone = {
   smallBall: [195, 363],  // the size choice's first button: 2 points
   field: [195, 560],
   gaugeRow: 124,  // the middle of the energy gauge's bar
+  shareOffer: [195, 683],  // the size choice's share button, shown when short of points
+  banner: [250, 440],  // the sibling game's banner, shown when short of points after a share
 };
 const onDesktop = { title: [640, 560], firstTile: [879, 393] };
 
@@ -40,6 +42,36 @@ async function tapUntil(game, point, test, what, ms = 30000) {
 }
 
 const scene = (layer) => (e) => e.event === 'scene' && e.layer === layer;
+
+/// Makes the page's wall clock movable: `window.pomuClockShift` milliseconds
+/// are added to it (the time away from a hidden tab).
+const movableClock = (context) => context.addInitScript(() => {
+  const now = Date.now;
+  window.pomuClockShift = 0;
+  Date.now = () => now.call(Date) + window.pomuClockShift;
+});
+
+/// Hides or shows the page as a switch of tabs does.
+function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+/// Hides the page, moves its clock by `ms` and shows it again; resolves once
+/// the game is back from the background.
+async function awayFor(game, ms) {
+  let from = game.trace.events.length;
+  await setHidden(game.page, true);
+  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'pause', 'the background', 10000, from);
+  await game.page.evaluate((ms) => { window.pomuClockShift += ms; }, ms);
+  from = game.trace.events.length;
+  await setHidden(game.page, false);
+  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'resume', 'the foreground', 10000, from);
+  return from;
+}
 
 /// Opens the game on `device` and taps through the title to the stage grid;
 /// `prepare(context)` runs before the page opens.
@@ -158,30 +190,55 @@ describe('on a phone', () => {
   });
 
   test('a hidden tab sends the game to the background; shown again, it credits the energy of the time away', async () => {
-    // The page's wall clock can be moved on: the time away.
-    const game = await toStageGrid(phone, '', (context) => context.addInitScript(() => {
-      const now = Date.now;
-      window.pomuClockShift = 0;
-      Date.now = () => now.call(Date) + window.pomuClockShift;
-    }));
+    const game = await toStageGrid(phone, '', movableClock);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     await tapUntil(game, onPhone.smallBall, (e) => e.event === 'attempt', 'attempt after a size');
     await game.trace.waitFor((e) => e.event === 'points' && e.value === 98, 'the price paid');
-
-    const setHidden = (hidden) => game.page.evaluate((hidden) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    let from = game.trace.events.length;
-    await setHidden(true);
-    await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'pause', 'the background', 10000, from);
     // An hour away is more than the 100 points' worth (one per 30 s).
-    await game.page.evaluate(() => { window.pomuClockShift = 3600 * 1000; });
-    from = game.trace.events.length;
-    await setHidden(false);
-    await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'resume', 'the foreground', 10000, from);
-    await game.trace.waitFor((e) => e.event === 'points' && e.value === 100, 'the energy caught up', 10000, from);
+    const back = await awayFor(game, 3600 * 1000);
+    await game.trace.waitFor((e) => e.event === 'points' && e.value === 100, 'the energy caught up', 10000, back);
+    await game.context.close();
+  });
+
+  test('without the Web Share API a share offers the picture as a download and copies the text; a link opens in a new tab', async () => {
+    const game = await toStageGrid(phone, '', async (context) => {
+      await movableClock(context);
+      await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    });
+    // A clock put back an hour takes every point: the size choice offers a share.
+    await awayFor(game, -3600 * 1000);
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    assert.equal(await game.page.evaluate(() => typeof navigator.share), 'undefined', 'this chromium has no share sheet');
+    // The picture a clear leaves in the data folder (here a picture of the page).
+    const picture = await game.page.screenshot({ scale: 'css' });
+    await game.page.evaluate((bytes) => Module.FS.writeFile('/data/screenshot.png', new Uint8Array(bytes)), [...picture]);
+
+    const download = game.page.waitForEvent('download');
+    const share = await tapUntil(game, onPhone.shareOffer,
+                                 (e) => e.event === 'host' && e.call === 'openTweetDialogWithImage', 'a share');
+    assert.equal((await download).suggestedFilename(), 'pomu-plus.png');
+    const parts = [];
+    for await (const part of await (await download).createReadStream()) parts.push(part);
+    assert.ok(Buffer.concat(parts).equals(picture), 'the download is the share picture');
+    assert.equal(await game.page.evaluate(() => navigator.clipboard.readText()), share.args[0]);
+
+    // The share's bonus came; with the points gone again, the choice shows
+    // the sibling game's banner, whose store page opens in a new tab (served
+    // here by the test: the page never leaves the loopback).
+    await game.trace.waitFor((e) => e.event === 'points' && e.value >= 100, 'the share bonus');
+    await game.context.route((url) => !url.href.startsWith(session.url),
+                             (route) => route.fulfill({ contentType: 'text/html', body: '<title>store</title>' }));
+    await awayFor(game, -3600 * 1000);
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitForScene('menu', 30000, game.trace.events.length - 1);
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    const tab = game.context.waitForEvent('page');
+    const open = await tapUntil(game, onPhone.banner, (e) => e.event === 'host' && e.call === 'openBrowser', 'the banner');
+    assert.match(open.args[0], /^https:\/\//);
+    const store = await tab;
+    await store.waitForURL(open.args[0]);
+    // Leaving for the store ends the game, as on a phone.
+    await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
     await game.context.close();
   });
 

@@ -114,7 +114,7 @@ function savedArray(text, key) {
 }
 
 describe('on a phone', () => {
-  test('the page loads and the title appears on a canvas at the device pixel ratio, which follows a turn', async () => {
+  test('the page loads and the title appears on a canvas at the device pixel ratio, which follows a turn and never zooms', async () => {
     const context = await session.newContext(phone);
     const { page, trace } = await openGame(session, context);
     await trace.waitForScene('title');
@@ -128,6 +128,11 @@ describe('on a phone', () => {
       };
     });
     assert.deepEqual(canvas, { width: 390 * 3, height: 844 * 3, scrolls: false, touchAction: 'none' });
+    // A double tap neither zooms nor scrolls the page.
+    await page.touchscreen.tap(100, 700);
+    await page.touchscreen.tap(100, 700);
+    await new Promise((done) => setTimeout(done, 500));
+    assert.deepEqual(await page.evaluate(() => [visualViewport.scale, scrollX, scrollY]), [1, 0, 0]);
 
     // The phone turned: the canvas follows, still at the device pixel ratio.
     await page.setViewportSize({ width: 844, height: 390 });

@@ -101,7 +101,14 @@ void EditorLayer::drawBalls() {
                                   geometry_.toWindow(field::ballStart(ball))),
                              chosen ? 2 : 1);
     }
-    if (selected && *selected < balls.size()) drawSelection(balls[*selected], balls, *selected);
+    std::string about = "No ball selected";
+    if (selected && *selected < balls.size()) {
+        const BallDescription& b = balls[*selected];
+        drawSelection(b, balls, *selected);
+        about = "px " + std::to_string(b.px) + "  py " + std::to_string(b.py) + "\nmx " + std::to_string(b.mx) +
+                "  my " + std::to_string(b.my) + "\nsize " + std::to_string(b.size);
+    }
+    if (aboutLabel_) aboutLabel_->setString(about);
     drawProblems();
 }
 
@@ -126,14 +133,22 @@ void EditorLayer::besideBall(std::optional<size_t> index, const std::string& tex
     const BallDescription& ball = balls[*index];
     const float radius = field::ballDiameter(ball.size) / 2 * geometry_.scale + 6;
     const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
-    auto label = engine::Label::createWithFont(text, LocalizedLabel::kAppFont, 17);
+    auto label = engine::Label::createWithSystemFont(text, 15);
     label->setTextColor(color);
-    label->setDimensions(170, 0);
-    const bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
+    label->setDimensions(160, 0);
+    // Towards the middle of the field, unless a ball sits in the next cell that way.
+    bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
+    if (session_->ballAt(ball.px + (onLeft ? -1 : 1), ball.py)) onLeft = !onLeft;
     label->setAlignment(onLeft ? engine::TextAlign::Right : engine::TextAlign::Left);
     label->setAnchorPoint(engine::Vec2(onLeft ? 1.0f : 0.0f, 0.5f));
     label->setPosition(centre + engine::Vec2(onLeft ? -radius : radius, 0));
-    ballLayer_->addChild(label, 6);
+    // On a dark card of its own, so it reads over the grid and over a label beside it.
+    const engine::Size box = label->contentSize();
+    auto card = engine::ColorLayer::create(engine::Color4{0, 0, 0, 220}, box.width + 8, box.height + 4);
+    card->setPosition(label->position() - engine::Vec2(onLeft ? box.width + 4 : 4, box.height / 2 + 2));
+    const int z = 6 + 2 * static_cast<int>(ballLayer_->children().size());  // each card right under its own text
+    ballLayer_->addChild(card, z);
+    ballLayer_->addChild(label, z + 1);
 }
 
 void EditorLayer::drawProblems() {

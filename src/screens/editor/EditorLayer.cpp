@@ -154,17 +154,11 @@ void EditorLayer::buildPanel() {
     }
     y -= 2 * (cell + 3) + 16;
 
-    std::string selection = "No ball selected";
-    if (selected) {
-        const BallDescription& b = session_->balls()[*selected];
-        selection = "px " + std::to_string(b.px) + "  py " + std::to_string(b.py) + "\nmx " + std::to_string(b.mx) +
-                    "  my " + std::to_string(b.my) + "\nsize " + std::to_string(b.size);
-    }
-    auto about = makeLabel(selection, 20, kText);
-    about->setDimensions(width, 0);
-    about->setAnchorPoint(engine::Vec2(0, 1));
-    about->setPosition(left, y);
-    panelLayer_->addChild(about);
+    aboutLabel_ = makeLabel("", 20, kText);  // drawBalls says what the selected ball is
+    aboutLabel_->setDimensions(width, 0);
+    aboutLabel_->setAnchorPoint(engine::Vec2(0, 1));
+    aboutLabel_->setPosition(left, y);
+    panelLayer_->addChild(aboutLabel_);
     y -= 90;
 
     countLabel_ = makeLabel("Balls " + std::to_string(session_->balls().size()) + " / " +

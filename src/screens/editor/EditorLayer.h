@@ -135,7 +135,7 @@ private:
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;
     std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_, panelLayer_;
-    engine::LabelPtr statusLabel_, countLabel_;
+    engine::LabelPtr statusLabel_, countLabel_, aboutLabel_;
     std::vector<Button> buttons_;
     std::string status_;
 

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/scene/Director.h"

@@ -128,6 +128,30 @@ TEST(EditorReplay, PlacingSettingAVelocityAndASizeThenSavingWritesTheCanonicalDo
     EXPECT_TRUE(run.edits.back()["made"].asBool());
 }
 
+TEST(EditorReplay, ALevelFileIsNeitherPlayedNorSavedUntilItsProblemsAreMended) {
+    TempDir dir;
+    Script script;
+    script.tap(kPlay)
+        .tap(kSave)
+        .tap(Script::cell(5, 0))                                            // the sinking ball
+        .drag(Script::handle(5, 0, 0, -3), Script::handle(5, 0, 0, 4))      // rising now
+        .tap(kSave);
+    const EditorRun run = runEditor(dir, "stage.csv", script, "px,py,mx,my,size\n5,0,0,-3,5\n2,1,3,1,7\n");
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    ASSERT_EQ(run.edits.size(), 5u);
+    EXPECT_EQ(run.edits[0]["change"].asString(), "play");
+    EXPECT_FALSE(run.edits[0]["made"].asBool());
+    EXPECT_EQ(run.edits[0]["status"].asString(), "Cannot play: ball 1: \"my\" is -3, outside 0 to 10");
+    EXPECT_EQ(run.edits[1]["status"].asString(), "Cannot save: ball 1: \"my\" is -3, outside 0 to 10");
+    EXPECT_TRUE(run.edits[3]["made"].asBool());
+    EXPECT_TRUE(run.edits[4]["made"].asBool());
+    EXPECT_EQ(programrun::eventsOf(run.trace, "scene").size(), 1u) << "the game screen never opened";
+    // The level file's form of the canonical document: by column, then from the deepest row up.
+    EXPECT_EQ(run.saved, "px,py,mx,my,size\n2,1,3,1,7\n5,0,0,4,5\n");
+    const programrun::RunResult canon = programrun::run(programrun::pomuStages(), {"canon", dir / "stage.csv"}, dir);
+    EXPECT_EQ(canon.out, R"({"balls":[{"mx":"3","my":"1","px":"2","py":"1","size":"7"},{"mx":"0","my":"4","px":"5","py":"0"}]})" "\n");
+}
+
 TEST(EditorReplay, UndoAndRedoTakeBackAndRedoEveryChange) {
     const engine::Vec2 a = Script::cell(2, 0), b = Script::cell(5, 3);
     struct Case {

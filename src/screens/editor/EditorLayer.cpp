@@ -81,7 +81,7 @@ void EditorLayer::initialize() {
 
 void EditorLayer::designSizeChanged(engine::Size from, engine::Size to) {
     Layer::designSizeChanged(from, to);
-    removeAllChildren();
+    // The field and the panel are built again; an alert on the layer stays.
     geometry_ = EditorGeometry::forWindow(to);
     buildField();
     buildPanel();

@@ -38,8 +38,8 @@ void EditorLayer::buildField() {
     const engine::Size w = engine::Director::instance().winSize();
     const float k = geometry_.scale;
     auto rect = [&](engine::Color4 colour, engine::Vec2 fieldFrom, engine::Size fieldSize, int z = 0) {
-        auto layer = engine::ColorLayer::create(colour, std::max(1.0f, fieldSize.width * k),
-                                                std::max(1.0f, fieldSize.height * k));
+        auto layer = engine::ColorLayer::create(colour, std::max(1.5f, fieldSize.width * k),
+                                                std::max(1.5f, fieldSize.height * k));
         layer->setPosition(geometry_.toWindow(fieldFrom));
         fieldLayer_->addChild(layer, z);
     };
@@ -54,14 +54,15 @@ void EditorLayer::buildField() {
         rect(kGridLine, {32, 32.0f - 64 * i}, {kGridDepth, 0}, 1);
     }
     rect(field::kTextGreen, {0, 0}, {field::kWidth, 2 / k}, 2);
+    const float numberSize = std::max(6.0f, 26 * k);  // the numbers shrink with the grid
     for (int n = 1; n <= 9; ++n) {  // px under the columns, py left of the rows
-        auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, 16);
+        auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, numberSize);
         column->setTextColor(kNumber);
         column->setPosition(geometry_.toWindow({64.0f * n, 16 - kGridDepth}));
         fieldLayer_->addChild(column, 2);
-        auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, 16);
+        auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, numberSize);
         row->setTextColor(kNumber);
-        row->setPosition(geometry_.toWindow({0, -64.0f * (n - 1)}) - engine::Vec2(14, 0));
+        row->setPosition(geometry_.toWindow({0, -64.0f * (n - 1)}) - engine::Vec2(numberSize * 0.9f, 0));
         fieldLayer_->addChild(row, 2);
     }
     ballLayer_ = engine::Layer::create();

@@ -83,14 +83,18 @@ public:
     void deleteBall();
     /// Sets the size of the selected ball and of the next new one.
     void chooseSize(int size);
-    /// Leaves the editor (the program ends); asks first when there are unsaved changes.
-    void leave();
+    /// Leaves the editor (the program ends); asks first when there are unsaved
+    /// changes. True when it ends at once.
+    bool leave();
 
     EditorSession& session() const { return *session_; }
     const EditorGeometry& geometry() const { return geometry_; }
     /// What the status line says now.
     const std::string& status() const { return status_; }
 
+    /// While the editor runs, closing the window leaves as leave() does.
+    void onEnter() override;
+    void onExit() override;
     /// A resized window: the screen is laid out again.
     void designSizeChanged(engine::Size from, engine::Size to) override;
 

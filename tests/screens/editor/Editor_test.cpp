@@ -6,7 +6,9 @@
 
 #include <thread>
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviAlert.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorPath.h"
 #include "screens/game/GameLayer.h"
@@ -106,6 +108,34 @@ TEST(EditorTrial, ItsOwnDropPlaysAsTheStageToolPlaysIt) {
             EXPECT_EQ(game->isCleared(), tool.result == SimulationOutcome::Result::Cleared);
             if (!game->isCleared()) EXPECT_EQ(game->lastEnd(), tool.reason);
             EXPECT_EQ(frames, tool.frames);
+        });
+    }
+}
+
+TEST(EditorLeave, ClosingTheWindowWithUnsavedChangesAsksFirst) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "unsaved changes" : "nothing changed");
+        onThread([&] {
+            HeadlessGame headless(options());
+            headless.openStage(5);
+            auto session = std::make_shared<EditorSession>("stage.json", EditorSession::Kind::Document,
+                                                           std::vector<BallDescription>{{5, 0, 0, 0, 5}});
+            if (changed) ASSERT_TRUE(session->place(2, 2));
+            engine::Director& director = engine::Director::instance();
+            director.replaceScene(EditorLayer::createScene(session));
+            headless.step();
+            engine::InputEvent quit;
+            quit.kind = engine::InputEvent::Kind::Quit;
+            director.platform()->injectEvent(quit);
+            headless.step();
+            EXPECT_EQ(director.hasEnded(), !changed);
+            EXPECT_EQ(TarviAlert::isVisibleAlert(), changed);
+            if (!changed) return;
+            director.platform()->injectEvent(quit);  // asked once, not twice
+            headless.step();
+            EXPECT_FALSE(director.hasEnded());
+            TarviAlert::getInstance()->rightButton()->activate();  // "Leave"
+            EXPECT_TRUE(director.hasEnded());
         });
     }
 }

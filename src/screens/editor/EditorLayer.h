@@ -137,7 +137,8 @@ private:
     /// The ball under a window point, if any.
     std::optional<size_t> ballUnder(engine::Vec2 windowPoint) const;
     /// The speed steps a handle at a window point gives the selected ball.
-    std::pair<int, int> velocityAt(engine::Vec2 windowPoint) const;
+    /// nullopt when no ball is selected.
+    std::optional<std::pair<int, int>> velocityAt(engine::Vec2 windowPoint) const;
 
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;

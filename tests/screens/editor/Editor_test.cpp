@@ -106,7 +106,9 @@ TEST(EditorTrial, ItsOwnDropPlaysAsTheStageToolPlaysIt) {
             }
             EXPECT_TRUE(game->isTrial());
             EXPECT_EQ(game->isCleared(), tool.result == SimulationOutcome::Result::Cleared);
-            if (!game->isCleared()) EXPECT_EQ(game->lastEnd(), tool.reason);
+            if (!game->isCleared()) {
+                EXPECT_EQ(game->lastEnd(), tool.reason);
+            }
             EXPECT_EQ(frames, tool.frames);
         });
     }
@@ -120,7 +122,9 @@ TEST(EditorLeave, ClosingTheWindowWithUnsavedChangesAsksFirst) {
             headless.openStage(5);
             auto session = std::make_shared<EditorSession>("stage.json", EditorSession::Kind::Document,
                                                            std::vector<BallDescription>{{5, 0, 0, 0, 5}});
-            if (changed) ASSERT_TRUE(session->place(2, 2));
+            if (changed) {
+                ASSERT_TRUE(session->place(2, 2));
+            }
             engine::Director& director = engine::Director::instance();
             director.replaceScene(EditorLayer::createScene(session));
             headless.step();

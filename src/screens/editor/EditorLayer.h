@@ -15,6 +15,10 @@
 // Ctrl+Z and Ctrl+Shift+Z undo and redo, Escape leaves (asking first when
 // there are unsaved changes). Every change is checked (EditorSession); a
 // problem is shown beside the ball it concerns.
+//
+// The panel's actions stand in one table in buildPanel (a caption and a
+// function of this layer each): a new action is one more line there.
+// playTest with a TrialDrop plays one given drop on the game screen.
 
 #include <functional>
 #include <memory>

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "overlays/TarviAlert.h"
 #include "screens/editor/EditorLayer.h"
+#include "layout/FieldPhysics.h"
 #include "screens/editor/EditorPath.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/StageSimulation.h"
@@ -142,6 +143,41 @@ TEST(EditorLeave, ClosingTheWindowWithUnsavedChangesAsksFirst) {
             EXPECT_TRUE(director.hasEnded());
         });
     }
+}
+
+TEST(EditorWindow, AResizedWindowLaysTheEditorOutAgainAndKeepsItsAlert) {
+    onThread([&] {
+        HeadlessGame headless(options());
+        headless.openStage(5);
+        auto session = std::make_shared<EditorSession>("stage.json", EditorSession::Kind::Document,
+                                                       std::vector<BallDescription>{});
+        engine::Director& director = engine::Director::instance();
+        director.replaceScene(EditorLayer::createScene(session));
+        headless.step();
+        auto editor = EditorLayer::fromScene(director.runningSceneRef());
+        ASSERT_TRUE(editor);
+        const float before = editor->geometry().scale;
+        director.platform()->setFrameSize({1200, 1200});  // square: the field shrinks to the height
+        headless.step();
+        EXPECT_NE(editor->geometry().scale, before);
+        EXPECT_EQ(editor->geometry().scale, EditorGeometry::forWindow(director.winSize()).scale);
+        // A tap lands on the cell under it on the new layout.
+        BallDescription cell;
+        cell.px = 6;
+        cell.py = 7;
+        const engine::Vec2 at = editor->geometry().toWindow(field::ballStart(cell));
+        headless.touch(engine::TouchPhase::Began, at);
+        headless.touch(engine::TouchPhase::Ended, at);
+        ASSERT_EQ(session->balls().size(), 1u);
+        EXPECT_EQ(session->balls()[0], (BallDescription{6, 7, 0, 0, 5}));
+        // The question about leaving stays up through another resize.
+        editor->leave();
+        ASSERT_TRUE(TarviAlert::isVisibleAlert());
+        director.platform()->setFrameSize({640, 1136});
+        headless.step();
+        EXPECT_TRUE(TarviAlert::isVisibleAlert());
+        EXPECT_FALSE(director.hasEnded());
+    });
 }
 
 }  // namespace

@@ -63,13 +63,18 @@ bool EditorLayer::onTouchBegan(engine::Touch& touch) {
 void EditorLayer::onTouchMoved(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
     const engine::Vec2 p = touch.location;
+    const bool wasDragging = dragging_;
     if (distance(p, touchStart_) > kTapSlop) dragging_ = true;
+    // Drawn again (the path worked out again) only when what the drag shows changes.
     if (gesture_ == Gesture::Handle) {
-        dragVelocity_ = velocityAt(p);
+        const auto velocity = velocityAt(p);
+        if (velocity == dragVelocity_) return;
+        dragVelocity_ = velocity;
         drawBalls();
     } else if (gesture_ == Gesture::MoveBall && dragging_) {
+        const bool sameCell = wasDragging && geometry_.cellAt(p) == geometry_.cellAt(dragPoint_);
         dragPoint_ = p;
-        drawBalls();
+        if (!sameCell) drawBalls();
     }
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DropGrid.h"
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "tests/stages/StageList.h"
 

@@ -14,7 +14,7 @@
 
 #include "BundledStages.h"
 #include "DropGrid.h"
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
 #include "stagedoc/LevelFile.h"

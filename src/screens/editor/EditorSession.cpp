@@ -1,0 +1,170 @@
+#include "screens/editor/EditorSession.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/io/FileUtils.h"
+#include "stagedoc/LevelFile.h"
+#include "stagedoc/StageDocument.h"
+#include "stagedoc/StageFile.h"
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<EditorSession> EditorSession::open(const std::string& path, std::string& error) {
+    const bool document = endsWith(path, ".json");
+    if (!document && !endsWith(path, ".csv")) {
+        error = path + ": not a level file (.csv) or a stage document (.json)";
+        return nullptr;
+    }
+    const Kind kind = document ? Kind::Document : Kind::Level;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
+    }
+    StageFile file;
+    if (!loadStageFile(path, file, error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    // An empty file (made with touch, say) holds no ball to lose: a new stage.
+    if (file.text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
+    // Cells shared by two balls are problems the editor shows and mends; the
+    // other problems of reading leave balls out, and saving would lose them.
+    const std::vector<StageProblem> shared = sharedCellProblems(file.reading);
+    std::vector<StageProblem> losing;
+    for (const StageProblem& p : file.reading.problems)
+        if (std::find(shared.begin(), shared.end(), p) == shared.end()) losing.push_back(p);
+    if (!losing.empty()) {
+        error.clear();
+        for (const StageProblem& p : losing)
+            error += (error.empty() ? "" : "\n") + path + ":" + std::to_string(p.line) + ": " + p.message;
+        return nullptr;
+    }
+    return std::make_shared<EditorSession>(path, kind, file.reading.balls);
+}
+
+EditorSession::EditorSession(std::string path, Kind kind, std::vector<BallDescription> balls)
+    : path_(std::move(path)), kind_(kind), balls_(std::move(balls)), savedBalls_(balls_) {}
+
+std::optional<size_t> EditorSession::ballAt(int px, int py) const {
+    for (size_t i = 0; i < balls_.size(); ++i)
+        if (balls_[i].px == px && balls_[i].py == py) return i;
+    return std::nullopt;
+}
+
+const BallDescription* EditorSession::selectedBall() const {
+    return selected_ && *selected_ < balls_.size() ? &balls_[*selected_] : nullptr;
+}
+
+void EditorSession::select(std::optional<size_t> ball) {
+    selected_ = ball && *ball < balls_.size() ? ball : std::nullopt;
+}
+
+bool EditorSession::change(std::vector<BallDescription> balls, std::optional<size_t> selected,
+                           std::optional<size_t> ball) {
+    const std::vector<BallProblem> before = problems();
+    for (const BallProblem& p : documentBallProblems(balls)) {
+        if (std::find(before.begin(), before.end(), p) != before.end()) continue;
+        refusal_ = Refusal{ball, p.message};
+        return false;
+    }
+    commit(std::move(balls), selected);
+    return true;
+}
+
+void EditorSession::commit(std::vector<BallDescription> balls, std::optional<size_t> selected) {
+    undo_.push_back({balls_, selected_});
+    redo_.clear();
+    balls_ = std::move(balls);
+    selected_ = selected;
+}
+
+bool EditorSession::place(int px, int py) {
+    refusal_.reset();
+    std::vector<BallDescription> balls = balls_;
+    balls.push_back({px, py, 0, 0, lastSize_});
+    return change(std::move(balls), balls_.size(), std::nullopt);
+}
+
+bool EditorSession::changeSelected(const std::function<void(BallDescription&)>& edit) {
+    const BallDescription* ball = selectedBall();
+    if (!ball) return false;
+    BallDescription changed = *ball;
+    edit(changed);
+    if (changed == *ball) return false;  // nothing to change, nothing to undo
+    std::vector<BallDescription> balls = balls_;
+    balls[*selected_] = changed;
+    return change(std::move(balls), selected_, selected_);
+}
+
+bool EditorSession::move(int px, int py) {
+    refusal_.reset();
+    return changeSelected([px, py](BallDescription& b) {
+        b.px = px;
+        b.py = py;
+    });
+}
+
+bool EditorSession::setVelocity(int mx, int my) {
+    refusal_.reset();
+    return changeSelected([mx, my](BallDescription& b) {
+        b.mx = mx;
+        b.my = my;
+    });
+}
+
+bool EditorSession::setSize(int size) {
+    refusal_.reset();
+    if (kSizeRange.clamp(size) != size) return false;  // the strip and the keys offer no other
+    lastSize_ = size;
+    return changeSelected([size](BallDescription& b) { b.size = size; });
+}
+
+bool EditorSession::remove() {
+    refusal_.reset();
+    if (!selectedBall()) return false;
+    // Taking a ball away adds no problem: it is not checked (the problems of
+    // the balls after it would only seem new, by their new places in the list).
+    std::vector<BallDescription> balls = balls_;
+    balls.erase(balls.begin() + static_cast<std::ptrdiff_t>(*selected_));
+    commit(std::move(balls), std::nullopt);
+    return true;
+}
+
+bool EditorSession::travel(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+    refusal_.reset();
+    if (from.empty()) return false;
+    to.push_back({balls_, selected_});
+    balls_ = std::move(from.back().balls);
+    selected_ = from.back().selected;
+    from.pop_back();
+    return true;
+}
+
+bool EditorSession::undo() { return travel(undo_, redo_); }
+
+bool EditorSession::redo() { return travel(redo_, undo_); }
+
+std::string EditorSession::document() const { return canonicalStageDocument(balls_); }
+
+bool EditorSession::save(std::string& error) {
+    if (const std::vector<BallProblem> left = problems(); !left.empty()) {
+        error = "ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message;
+        return false;
+    }
+    const std::string text = kind_ == Kind::Document ? canonicalStageText(balls_)
+                                                     : formatLevelText(canonicalBallOrder(balls_));
+    if (!engine::FileUtils::writeFileAtomic(path_, text)) {
+        error = "cannot write " + path_;
+        return false;
+    }
+    savedBalls_ = balls_;
+    return true;
+}

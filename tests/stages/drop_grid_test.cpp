@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DropGrid.h"
+#include "DropText.h"
 #include "StageFiles.h"
 #include "Verbs.h"
+#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/Prover.h"
 #include "tests/stages/StageList.h"
 
 namespace {
@@ -31,8 +33,9 @@ DropGridShape smallGrid(int jobs) {
 
 TEST(DropGrid, WorkersShareTheGridWithoutChangingAnyResult) {
     const StageSource source = levelSource("one_ball.csv");
-    GridReport alone = solveGrid(source, smallGrid(1), stagetest::kResources, 100);
-    GridReport shared = solveGrid(source, smallGrid(4), stagetest::kResources, 100);
+    const DropPlayerFactory players = headlessDropPlayers(source, stagetest::kResources);
+    GridReport alone = solveGrid(smallGrid(1), players, 100);
+    GridReport shared = solveGrid(smallGrid(4), players, 100);
     ASSERT_EQ(alone.error, "");
     EXPECT_EQ(alone.tried, 5 * 5);
     EXPECT_EQ(alone.results, shared.results);

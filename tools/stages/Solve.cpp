@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "BundledStages.h"
-#include "DropGrid.h"
+#include "DropText.h"
 #include "StageFiles.h"
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
+#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/Prover.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
@@ -222,7 +224,7 @@ int runSolve(const std::vector<std::string>& args) {
     bool anyUnclearable = false;
     long long drops = 0;
     for (const SolveTarget& target : targets) {
-        GridReport report = solveGrid(target.source, grid, resourceDir(), keep);
+        GridReport report = solveGrid(grid, headlessDropPlayers(target.source, resourceDir()), keep);
         if (!report.error.empty()) return fail(target.name + ": " + report.error);
         std::printf("stage %s (%d %s): cleared %s\n", stageLabel(target).c_str(), target.balls,
                     target.balls == 1 ? "ball" : "balls", clearRateText(report).c_str());

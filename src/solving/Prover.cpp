@@ -1,10 +1,12 @@
 #include "solving/Prover.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 
-Prover::Prover(DropGridShape grid, DropPlayerFactory players, int keep)
-    : grid_(std::move(grid)), players_(std::move(players)), keep_(keep), total_(grid_.dropCount()) {
+Prover::Prover(DropGridShape grid, DropPlayerFactory players, int keep, bool paced)
+    : grid_(std::move(grid)), players_(std::move(players)), keep_(keep), total_(grid_.dropCount()),
+      allowed_(paced ? 0 : total_) {
     results_.assign(total_, DropResult::Undecided);
     frames_.assign(total_, 0);
     const unsigned jobs = grid_.workerCount();
@@ -27,28 +29,62 @@ double Prover::progress() const {
     return total_ ? double(played_.load(std::memory_order_relaxed)) / double(total_) : 1.0;
 }
 
-void Prover::work() {
-    auto fail = [this](const std::string& error) {
-        std::lock_guard lock(errorMutex_);
+std::optional<size_t> Prover::take() {
+    std::unique_lock lock(mutex_);
+    allowance_.wait(lock, [this] { return stop_ || next_ >= total_ || next_ < allowed_; });
+    if (stop_ || next_ >= total_) return std::nullopt;
+    return next_++;
+}
+
+void Prover::stop(const std::string& error) {
+    {
+        std::lock_guard lock(mutex_);
         if (error_.empty()) error_ = error;
         stop_ = true;
-    };
+    }
+    allowance_.notify_all();
+    progressed_.notify_all();
+}
+
+void Prover::work() {
     try {
         std::unique_ptr<DropPlayer> player = players_();
-        for (size_t i = next_++; i < total_ && !stop_; i = next_++) {
-            DropOutcome outcome = player->play(grid_.drop(i), grid_.limit);
+        while (std::optional<size_t> i = take()) {
+            DropOutcome outcome = player->play(grid_.drop(*i), grid_.limit);
             if (!outcome.error.empty()) {
-                fail(outcome.error);
+                stop(outcome.error);
                 break;
             }
-            results_[i] = outcome.result;
-            frames_[i] = outcome.frames;
-            played_.fetch_add(1, std::memory_order_relaxed);
+            results_[*i] = outcome.result;
+            frames_[*i] = outcome.frames;
+            {
+                std::lock_guard lock(mutex_);
+                played_.fetch_add(1, std::memory_order_relaxed);
+            }
+            progressed_.notify_all();
         }
     } catch (const std::exception& e) {
-        fail(std::string("a drop could not be played: ") + e.what());
+        stop(std::string("a drop could not be played: ") + e.what());
     }
-    working_.fetch_sub(1, std::memory_order_release);
+    {
+        std::lock_guard lock(mutex_);
+        working_.fetch_sub(1, std::memory_order_release);
+    }
+    progressed_.notify_all();
+}
+
+void Prover::allow(size_t drops) {
+    {
+        std::lock_guard lock(mutex_);
+        allowed_ = std::max(allowed_, drops);
+    }
+    allowance_.notify_all();
+}
+
+void Prover::waitForPlayed(size_t drops) {
+    const size_t wanted = std::min(drops, total_);
+    std::unique_lock lock(mutex_);
+    progressed_.wait(lock, [&] { return played_ >= wanted || stop_ || working_ == 0; });
 }
 
 void Prover::joinWorkers() {
@@ -57,7 +93,7 @@ void Prover::joinWorkers() {
 }
 
 void Prover::cancel() {
-    stop_ = true;
+    stop("");
     joinWorkers();
     cancelled_ = !report_;
     if (cancelled_) {

@@ -135,6 +135,31 @@ TEST_F(ProverTest, AStageThatCannotBePlayedEndsTheRunWithItsError) {
     EXPECT_TRUE(leftNothing());
 }
 
+// A paced run plays exactly what it is allowed, so a frame that waits for it
+// sees the same progress every time, and ends with the same report.
+TEST_F(ProverTest, APacedRunPlaysOnlyItsAllowance) {
+    DropGridShape grid;
+    grid.sizeTags = {2};
+    grid.xStep = 160;
+    grid.atStep = 2;  // 25 drops
+    grid.jobs = 3;
+    const DropPlayerFactory players = headlessDropPlayers(builtin(5), kResources);
+    Prover paced(grid, players, 100, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(paced.progress(), 0.0);
+    for (size_t allowed : {size_t(4), size_t(11), size_t(11), size_t(40)}) {
+        paced.allow(allowed);
+        paced.waitForPlayed(allowed);
+        const double expected = double(std::min<size_t>(allowed, 25)) / 25;
+        EXPECT_EQ(paced.progress(), expected);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(paced.progress(), expected) << "a drop beyond the allowance of " << allowed;
+    }
+    paced.wait();
+    ASSERT_NE(paced.report(), nullptr);
+    EXPECT_EQ(paced.report()->results, solveGrid(grid, players, 100).results);
+}
+
 // What the editor does with a finished run: its clear map shows every result,
 // and a tap on a lit cell finds a drop that clears the stage when played.
 TEST_F(ProverTest, ClearMapOfAFinishedRunLightsTheDropsThatClear) {

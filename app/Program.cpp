@@ -243,6 +243,13 @@ int runProgram(const std::vector<std::string>& args) {
             return 1;
         }
     }
+    // The editor's file is read before anything starts: one it cannot edit is a bad argument.
+    std::shared_ptr<EditorSession> editing;
+    if (!options.editFile.empty()) {
+        std::string why;
+        editing = Navigation::openEditor(options.editFile, why);
+        if (!editing) return usageError("--edit: " + why);
+    }
     // One game per data folder: a second start hands its link over and ends here.
     DataFolderClaim claim;
     if (std::optional<int> status = claimDataFolder(dataFolder(), options.link, claim)) return *status;
@@ -279,8 +286,8 @@ int runProgram(const std::vector<std::string>& args) {
     {
         AppDelegate app;
         const int stage = options.stage;
-        app.setFirstSceneFactory([stage] {
-            return Navigation::firstScene(stage);
+        app.setFirstSceneFactory([stage, editing] {
+            return editing ? Navigation::createEditorScene(editing) : Navigation::firstScene(stage);
         });
         status = app.run();
         if (std::optional<engine::Rect> placement = director.platform()->windowPlacement()) storeWindow(*placement);

@@ -89,6 +89,8 @@ std::string programHelpText() {
            "  --size WxH            frame size in pixels (default: the window of the last run, else\n"
            "                        a portrait window that fits the screen; 640x1136 headless)\n"
            "  --stage N             open stage N as the stage grid would, skipping title and menu\n"
+           "  --edit FILE           open the stage editor on FILE (a .json stage document or a .csv\n"
+           "                        level file; a new stage when FILE does not exist)\n"
            "  --headless            no window, no audio device, nothing launched; frames run on a\n"
            "                        virtual clock as fast as the machine allows\n"
            "  --frames N            quit after N frames\n"
@@ -160,6 +162,10 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
              o.clock = *t;
              return std::string();
          }},
+        {"--edit", [&](const std::string& v) {
+             o.editFile = v;
+             return v.empty() ? std::string("needs a file") : std::string();
+         }},
         {"--replay", [&](const std::string& v) {
              o.replayFile = v;
              return v.empty() ? std::string("needs a file") : std::string();
@@ -219,6 +225,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
             return fail("only one link can be handed over (got '" + o.link + "' and '" + arg + "')");
         }
     }
+    if (!o.editFile.empty() && o.stage > 0) return fail("--edit and --stage cannot both open the first screen");
     if (o.clock && !o.headless) return fail("--clock needs --headless (a window runs on the real clock)");
     if (o.siblingInstalled && !o.headless)
         return fail("--sibling-installed needs --headless (a window asks the system whether it is installed)");

@@ -19,6 +19,7 @@ struct ProgramOptions {
     std::string language;      ///< --language: the device language code
     int width = 0, height = 0; ///< --size in pixels (0 = the default for the mode)
     int stage = 0;             ///< --stage: open this stage first (0 = the title)
+    std::string editFile;      ///< --edit: open the stage editor on this file instead of the title
     bool headless = false;     ///< --headless
     bool siblingInstalled = false;  ///< --sibling-installed: the headless host says the sibling game is installed
     std::optional<uint64_t> frames;      ///< --frames: quit after this many frames

@@ -39,8 +39,8 @@ std::string readKey(const Json::Value& object, ReplayEvent& event) {
     if (isKey) {
         event.key = engine::keyNamed(text);
         if (event.key == engine::KeyCode::Unknown)
-            return "\"key\" must be \"back\", \"enter\", \"space\", \"left\", \"right\", \"up\", \"down\" or "
-                   "\"pause\"";
+            return "\"key\" must be \"back\", \"enter\", \"space\", \"left\", \"right\", \"up\", \"down\", "
+                   "\"pause\", a digit \"0\" to \"9\", \"delete\", \"undo\" or \"redo\"";
     } else {
         event.button = engine::padButtonNamed(text);
         if (event.button == engine::PadButton::None)

@@ -9,7 +9,8 @@
 //   {"frame":F,"app":"background"|"foreground"}
 //   {"frame":F,"clock":SECONDS}     advance the wall clock
 //   {"frame":F,"link":"3+4+12"}     a hand-over arriving from another thread
-// Key names: "back", "enter", "space", "left", "right", "up", "down", "pause".
+// Key names: "back", "enter", "space", "left", "right", "up", "down", "pause",
+// the digits "0" to "9", "delete", and "undo" and "redo" (Ctrl+Z, Ctrl+Shift+Z).
 // Button names: "a", "b", "start", "dpup", "dpdown", "dpleft", "dpright", and
 // "stickleft", "stickright" for the left stick pushed to one side.
 // --replay reads it and --record writes it.

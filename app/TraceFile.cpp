@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
+#include "screens/editor/EditorLayer.h"
 #include "screens/game/GameLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/title/TopLayer.h"
@@ -43,6 +44,7 @@ void TraceFile::uninstall() {
 std::string TraceFile::layerName(engine::Scene& scene) {
     if (scene.childByTag(TopLayer::kTag)) return "title";
     if (scene.childByTag(MenuLayer::kTag)) return "menu";
+    if (scene.childByTag(EditorLayer::kTag)) return "editor";
     if (auto game = std::dynamic_pointer_cast<GameLayer>(scene.childByTag(GameLayer::kTag)))
         return game->isGameTutorial() ? "tutorial" : "game";
     return "";

@@ -39,8 +39,17 @@ struct TouchListener {
 };
 
 /// The keys the game knows. The arrows move the aim and the keyboard focus,
-/// Enter and Space press and drop, Pause pauses, Back leaves.
-enum class KeyCode { Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause };
+/// Enter and Space press and drop, Pause pauses, Back leaves. The stage editor
+/// takes the digits 0 to 9, Delete, and the two chords Undo (Ctrl+Z) and Redo
+/// (Ctrl+Shift+Z), which arrive as keys of their own.
+enum class KeyCode {
+    Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Delete, Undo, Redo
+};
+
+/// The digit 0 to 9 of a digit key, or -1 for any other key.
+int digitOfKey(KeyCode key);
 
 /// The gamepad inputs the game knows; each stands for one key code
 /// (keyOfPadButton). The stick counts as two buttons, pushed left and right.
@@ -49,7 +58,7 @@ enum class PadButton { None, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight,
 /// The key a gamepad input stands for: A Enter, B Back, Start Pause, the
 /// d-pad and the stick the arrows.
 KeyCode keyOfPadButton(PadButton button);
-/// The lower-case name of a key ("left", "enter", "back"), "" for Unknown.
+/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo"), "" for Unknown.
 const char* keyName(KeyCode key);
 /// The key called `name`, or Unknown.
 KeyCode keyNamed(const std::string& name);

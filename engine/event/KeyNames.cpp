@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<KeyCode, const char*>, 8> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, const char*>, 21> kKeyNames{{
     {KeyCode::Back, "back"},
     {KeyCode::Enter, "enter"},
     {KeyCode::Space, "space"},
@@ -18,6 +18,19 @@ constexpr std::array<std::pair<KeyCode, const char*>, 8> kKeyNames{{
     {KeyCode::Up, "up"},
     {KeyCode::Down, "down"},
     {KeyCode::Pause, "pause"},
+    {KeyCode::Digit0, "0"},
+    {KeyCode::Digit1, "1"},
+    {KeyCode::Digit2, "2"},
+    {KeyCode::Digit3, "3"},
+    {KeyCode::Digit4, "4"},
+    {KeyCode::Digit5, "5"},
+    {KeyCode::Digit6, "6"},
+    {KeyCode::Digit7, "7"},
+    {KeyCode::Digit8, "8"},
+    {KeyCode::Digit9, "9"},
+    {KeyCode::Delete, "delete"},
+    {KeyCode::Undo, "undo"},
+    {KeyCode::Redo, "redo"},
 }};
 
 struct PadEntry {
@@ -39,6 +52,11 @@ constexpr std::array<PadEntry, 9> kPadButtons{{
 }};
 
 }  // namespace
+
+int digitOfKey(KeyCode key) {
+    const int offset = static_cast<int>(key) - static_cast<int>(KeyCode::Digit0);
+    return offset >= 0 && offset <= 9 ? offset : -1;
+}
 
 KeyCode keyOfPadButton(PadButton button) {
     for (const PadEntry& entry : kPadButtons)

@@ -1,6 +1,8 @@
 #include "navigation/Navigation.h"
 
 #include "engine/scene/Director.h"
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/menu/MenuLayer.h"
@@ -34,6 +36,24 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
     auto scene = MenuLayer::createScene();
     if (auto menu = MenuLayer::fromScene(scene)) menu->setText(message, caption);
     engine::Director::instance().replaceScene(scene);
+}
+
+void Navigation::toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back) {
+    auto scene = GameLayer::createScene();
+    GameLayer::fromScene(scene)->initWithTrial(document, GameTrial{drop, std::move(back)});
+    engine::Director::instance().replaceScene(scene);
+}
+
+std::shared_ptr<EditorSession> Navigation::openEditor(const std::string& path, std::string& error) {
+    return EditorSession::open(path, error);
+}
+
+engine::ScenePtr Navigation::createEditorScene(const std::shared_ptr<EditorSession>& session) {
+    return EditorLayer::createScene(session);
+}
+
+void Navigation::toEditor(const std::shared_ptr<EditorSession>& session) {
+    engine::Director::instance().replaceScene(createEditorScene(session));
 }
 
 std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(MenuLayer& menu) {

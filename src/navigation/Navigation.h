@@ -3,7 +3,9 @@
 // module for the next screen, and only its source file knows every screen.
 // A new screen adds its way in here.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,16 @@
 #include "engine/scene/Scene.h"
 
 class MenuLayer;
+class EditorSession;
+
+/// A drop the game makes by itself on a trial, as the stage tool's sim and
+/// solve play one: the size button (0, 1 or 2), the field x of the drop, and
+/// the seconds after the size choice at which the finger is lifted.
+struct TrialDrop {
+    int sizeTag = 1;
+    float x = 320;
+    double at = 0;
+};
 
 class Navigation {
 public:
@@ -29,6 +41,22 @@ public:
     /// Replaces the running scene with a new main menu that shows `message` in
     /// an error alert with one button captioned `caption`.
     static void toMenu(const std::string& message, const std::string& caption);
+
+    /// Replaces the running scene with the game screen playing the stage
+    /// document `document` on trial: no energy is paid and nothing is written
+    /// to the save data. With `drop` the game chooses the size and drops by
+    /// itself. Leaving the game (home, back) runs `back`, which puts up the
+    /// screen the trial came from.
+    static void toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back);
+
+    /// The stage editor's session on the stage file `path` (a level file or a
+    /// stage document; a new stage when there is no such file), or nullptr
+    /// with `error` when the file cannot be edited.
+    static std::shared_ptr<EditorSession> openEditor(const std::string& path, std::string& error);
+    /// A scene of the stage editor on `session`, as the session was left.
+    static engine::ScenePtr createEditorScene(const std::shared_ptr<EditorSession>& session);
+    /// Replaces the running scene with the editor on `session`.
+    static void toEditor(const std::shared_ptr<EditorSession>& session);
 
     /// Builds the main menu's pages onto `menu` (the stage select page, tag
     /// `MenuLayer::kStagePageTag`) and returns them in order. Each page tells

@@ -18,6 +18,7 @@ struct BallDescription {
 struct StageProblem {
     int line = 0;
     std::string message;
+    bool operator==(const StageProblem&) const = default;
 };
 
 /// What reading a level file or a stage document yields: the balls, the line

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "engine/base/Value.h"
 #include "stagedoc/StageRanges.h"
@@ -118,10 +119,15 @@ StageReading readStageDocument(const std::string& text) {
     return reading;
 }
 
-std::string canonicalStageDocument(std::vector<BallDescription> balls) {
+std::vector<BallDescription> canonicalBallOrder(std::vector<BallDescription> balls) {
     std::stable_sort(balls.begin(), balls.end(), [](const BallDescription& a, const BallDescription& b) {
         return a.px != b.px ? a.px < b.px : a.py > b.py;
     });
+    return balls;
+}
+
+std::string canonicalStageDocument(std::vector<BallDescription> balls) {
+    balls = canonicalBallOrder(std::move(balls));
     std::string out = "{\"balls\":[";
     auto member = [&out](const char* name, int v) {
         out.append("\"").append(name).append("\":\"").append(std::to_string(v)).append("\"");
@@ -143,4 +149,8 @@ std::string canonicalStageDocument(std::vector<BallDescription> balls) {
         out.append("}");
     }
     return out + "]}";
+}
+
+std::string canonicalStageText(const std::vector<BallDescription>& balls) {
+    return canonicalStageDocument(balls) + "\n";
 }

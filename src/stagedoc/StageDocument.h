@@ -20,7 +20,16 @@
 /// is ignored) and listed with their lines in `formatFaults`.
 StageReading readStageDocument(const std::string& text);
 
+/// The balls in the canonical document's order: by column from left to right
+/// and within a column from the highest py down (balls in the same cell keep
+/// their order).
+std::vector<BallDescription> canonicalBallOrder(std::vector<BallDescription> balls);
+
 /// The canonical text of a stage: compact JSON, members in byte order, balls by
 /// column from left to right and within a column from the highest py down (balls
 /// in the same cell keep their order); "size" only when it is not 5.
 std::string canonicalStageDocument(std::vector<BallDescription> balls);
+
+/// The text `pomu-stages canon` prints and the editor saves: the canonical
+/// document and a line break.
+std::string canonicalStageText(const std::vector<BallDescription>& balls);

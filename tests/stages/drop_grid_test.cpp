@@ -10,12 +10,12 @@
 #include <tuple>
 
 #include "DropText.h"
-#include "StageFiles.h"
 #include "Verbs.h"
 #include "engine/scene/render/ImageFile.h"
 #include "screens/game/HeadlessDropPlayer.h"
 #include "solving/ClearMap.h"
 #include "solving/Prover.h"
+#include "stagedoc/StageFile.h"
 #include "tests/stages/StageList.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "stagedoc/StageDocument.h"
 #include "tests/stages/StageList.h"

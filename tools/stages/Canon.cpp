@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
@@ -34,7 +34,7 @@ bool loadOne(const char* verb, const std::vector<std::string>& args, StageFile& 
 int runCanon(const std::vector<std::string>& args) {
     StageFile file;
     if (!loadOne("canon", args, file)) return 2;
-    std::printf("%s\n", canonicalStageDocument(file.reading.balls).c_str());
+    std::fputs(canonicalStageText(file.reading.balls).c_str(), stdout);
     return 0;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "screens/game/StageSimulation.h"
 

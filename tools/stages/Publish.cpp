@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
 #include "stagedoc/StageDocument.h"

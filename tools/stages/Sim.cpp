@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "screens/game/StageSimulation.h"
 

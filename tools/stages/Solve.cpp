@@ -14,7 +14,7 @@
 
 #include "BundledStages.h"
 #include "DropText.h"
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Canvas.h"

@@ -15,8 +15,19 @@ KeyCode keyOf(SDL_Keycode key) {
         case SDLK_UP: return KeyCode::Up;
         case SDLK_DOWN: return KeyCode::Down;
         case SDLK_p: return KeyCode::Pause;
-        default: return KeyCode::Unknown;
+        case SDLK_DELETE:
+        case SDLK_BACKSPACE: return KeyCode::Delete;
+        default: break;
     }
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(int(KeyCode::Digit0) + (key - SDLK_0));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<KeyCode>(int(KeyCode::Digit1) + (key - SDLK_KP_1));
+    return key == SDLK_KP_0 ? KeyCode::Digit0 : KeyCode::Unknown;
+}
+
+// Ctrl+Z is Undo and Ctrl+Shift+Z Redo; a plain Z is no key of the game.
+KeyCode chordOf(SDL_Keycode key, Uint16 mod) {
+    if (key != SDLK_z || (mod & KMOD_CTRL) == 0) return KeyCode::Unknown;
+    return (mod & KMOD_SHIFT) != 0 ? KeyCode::Redo : KeyCode::Undo;
 }
 
 PadButton padButtonOf(Uint8 button) {
@@ -122,8 +133,15 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (event.key.repeat) return std::nullopt;
             KeyCode key = keyOf(event.key.keysym.sym);
-            if (key == KeyCode::Unknown || event.key.repeat) return std::nullopt;
+            if (event.key.keysym.sym == SDLK_z) {
+                // The chord's release is the chord's, whichever modifier was let go first.
+                if (event.type == SDL_KEYDOWN) zChord_ = chordOf(SDLK_z, event.key.keysym.mod);
+                key = zChord_;
+                if (event.type == SDL_KEYUP) zChord_ = KeyCode::Unknown;
+            }
+            if (key == KeyCode::Unknown) return std::nullopt;
             InputEvent e = simple(InputEvent::Kind::Key);
             e.key = key;
             e.released = event.type == SDL_KEYUP;

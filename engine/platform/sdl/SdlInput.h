@@ -2,6 +2,8 @@
 // Translation of SDL events into the engine's input events: the left mouse
 // button is touch 0, real fingers are touches 1 and up, Escape and the Android
 // back key are the back key, Enter, Space, the arrows and P their own keys,
+// the digits (main row and keypad) the digit keys, Delete and Backspace the
+// delete key, Ctrl+Z undo and Ctrl+Shift+Z redo,
 // minimising and restoring are background and foreground. A game controller's
 // A, B, Start and d-pad, and its left stick pushed left or right, become the
 // keys they stand for (keyOfPadButton), marked with the button. Positions are
@@ -37,6 +39,7 @@ private:
     Size design_{640, 1136};
     bool mouseDown_ = false;
     bool background_ = false;
+    KeyCode zChord_ = KeyCode::Unknown;  ///< the chord the Z key held down started
     std::map<SDL_JoystickID, int> sticks_;  ///< by controller: -1 held left, 1 held right
     std::map<SDL_FingerID, int> fingers_;
 };

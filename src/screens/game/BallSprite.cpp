@@ -3,14 +3,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Texture.h"
 #include "layout/FieldLayout.h"
+#include "layout/FieldPhysics.h"
 #include "screens/game/BallTrails.h"
-
-namespace {
-
-// Every ball: density 0.1, restitution a little above 1 (bounces gain speed), no friction.
-constexpr engine::PhysicsMaterial kBallMaterial{0.1f, 1.001f, 0.0f};
-
-}  // namespace
 
 std::shared_ptr<BallSprite> BallSprite::create() { return std::make_shared<BallSprite>(); }
 
@@ -27,7 +21,7 @@ void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2
     if (width > 0) setScale(diameter / width);
     // The physics world works in window units, so the radius takes the field's
     // scale, like the velocities and the gravity do.
-    auto body = engine::PhysicsBody::createCircle(diameter / 2 * field::scale(), kBallMaterial);
+    auto body = engine::PhysicsBody::createCircle(diameter / 2 * field::scale(), field::kBallMaterial);
     body->setDynamic(true);
     body->setRotationEnabled(true);
     body->setContactTestBitmask(1);
@@ -40,10 +34,8 @@ void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2
 
 void BallSprite::initWithParamsWithType(const BallDescription& values, BallType type) {
     float s = field::scale();
-    setUp(type, diameterOf(values.size), false,
-          engine::Vec2(values.mx * 40.0f * s, (values.my * 40.0f + 200.0f) * s));
-    // Negated as a float: a level file may say py = INT_MIN (its digits saturate).
-    setPosition(values.px * 64.0f, values.py * -64.0f);
+    setUp(type, diameterOf(values.size), false, field::launchVelocity(values) * s);
+    setPosition(field::ballStart(values));
 }
 
 void BallSprite::initWithType(BallType type, int size) {

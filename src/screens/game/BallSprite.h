@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/scene/Sprite.h"
+#include "layout/FieldPhysics.h"
 #include "screens/game/BallType.h"
 #include "stagedoc/BallDescription.h"
 
@@ -43,7 +44,7 @@ public:
     void addSprite(float dt);
 
     /// The diameter of a ball of size step `size`, in field units.
-    static float diameterOf(int size) { return size * 5.0f + 35.0f; }
+    static float diameterOf(int size) { return field::ballDiameter(size); }
 
 private:
     void setUp(BallType type, float diameter, bool gravity, engine::Vec2 velocity);

@@ -83,6 +83,10 @@ void GameLayer::findStageCallbackError(Json::Value reply) {
     isDownloading_ = false;
     setLoading(false);
     unscheduleAll();  // nothing of this screen runs on while the menu takes over
+    if (trial_) {  // a trial goes back where it came from
+        trial_->onLeave();
+        return;
+    }
     const char* key = HttpManager::intMember(reply, "error", 0) != 0 ? "NO_STAGES" : "NETWORK_ERROR";
     SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
     Navigation::toMenu(Utility::getLocalizedString(key), "OK");

@@ -1,12 +1,13 @@
 // The game screen around the field: its elements in their order, the walls
 // and listeners, pause and resume, the try bar and the ways home.
 
-#include <cstdio>
+#include <string>
 
 #include "engine/event/Events.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "layout/FieldPhysics.h"
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
 #include "overlays/LocalizedLabel.h"
@@ -59,8 +60,7 @@ void GameLayer::topView() {
     messageLabel_->setPosition(w.width / 2 + 5, w.height * 3 / 5);
     addChild(messageLabel_, 1000);  // in front of the field, like the tutorial's heading
 
-    char title[24];
-    std::snprintf(title, sizeof title, "STAGE %d", stageNumber_);
+    const std::string title = trial_ ? "TRIAL" : "STAGE " + std::to_string(stageNumber_);
     stageLabel_ = engine::Label::createWithFont(title, LocalizedLabel::kAppFont, 37.5f);
     stageLabel_->setAnchorPoint(engine::Vec2(0, 0.5f));
     stageLabel_->setPosition(35, top - 130);
@@ -108,12 +108,13 @@ void GameLayer::topView() {
 
 void GameLayer::setContent() {
     const engine::Size w = field::window();
-    for (float x : {-100.0f, 740.0f}) {
+    for (float x : field::kWallCentres) {
         auto wall = engine::Sprite::create("game/wall.png");
         wall->setPosition(x, w.height / 2);
         // In window units (the field's scale applied), so the inner faces stay at field x 0 and 640.
         const float s = field::scale();
-        auto body = engine::PhysicsBody::createBox(engine::Size(200 * s, 3000 * s), engine::PhysicsMaterial{100, 1.0f, 0});
+        auto body = engine::PhysicsBody::createBox(engine::Size(field::kWallSize.width * s, field::kWallSize.height * s),
+                                                  field::kWallMaterial);
         body->setDynamic(false);
         body->setRotationEnabled(false);
         wall->setPhysicsBody(std::move(body));
@@ -177,7 +178,7 @@ void GameLayer::endPause() {
     if (!isPaused()) return;
     for (const BallSpritePtr& ball : balls_) ball->ballResume();
     if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-        scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * field::scale()));
+        scene->physicsWorld()->setGravity(engine::Vec2(0, -field::kGravity * field::scale()));
     countdownLayer_->setFrozen(false);
     fieldLayer_->removeChildByTag(kDimTag);
     pauseMenu_->setVisible(false);
@@ -208,6 +209,10 @@ void GameLayer::toHome() {
 }
 
 void GameLayer::moveToMenu() {
+    if (trial_) {
+        trial_->onLeave();
+        return;
+    }
     SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
     Navigation::toMenu();
 }

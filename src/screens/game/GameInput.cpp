@@ -42,6 +42,7 @@ constexpr engine::Color4 kGrey{127, 127, 127, 255};
 constexpr int kShareBonus = 100;
 constexpr int kShareOfferPoints = 3;
 constexpr int64_t kShareOfferWait = 10801;  // seconds since the last big share bonus
+constexpr int kNoShareOffer = 1 << 30;       // points a trial's choice is built for: every size, no offer
 
 }  // namespace
 
@@ -70,13 +71,13 @@ void GameLayer::gameStart(float) {
     frame->setPosition(w.width / 2, w.height / 2 + 20);
     selectLayer_->addChild(frame);
 
-    buildChoice(DataManager::getInstance()->getIntData("point", 100));
+    buildChoice(trial_ ? kNoShareOffer : DataManager::getInstance()->getIntData("point", 100));
 }
 
 void GameLayer::buildChoice(int points) {
     auto menu = engine::Menu::create();
     for (int tag = 0; tag < 3; ++tag) {
-        int price = choiceOf(tag).price;
+        int price = trial_ ? 0 : choiceOf(tag).price;
         bool affordable = points >= price;
         char normal[40], off[40], priceText[16];
         std::snprintf(normal, sizeof normal, "plus/select/btn_%d.png", tag + 1);
@@ -159,13 +160,13 @@ void GameLayer::removeChoice() {
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
     const engine::Size w = field::window();
-    DataSprite::getInstance()->changePointData(-choice.price);
+    if (!trial_) DataSprite::getInstance()->changePointData(-choice.price);
 
     Json::Value event;
     event["event"] = "attempt";
     event["stage"] = stageNumber_;
     event["size"] = sender.tag();
-    event["price"] = choice.price;
+    event["price"] = trial_ ? 0 : choice.price;
     trace::emit(event);
 
     tryButton_->setVisible(true);
@@ -199,7 +200,7 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     // once, and the stage is cleared when the dropped ball has left.
     if (balls_.empty()) isStarted_ = true;
 
-    setInsentiveCount(choice.price);
+    if (!trial_) setInsentiveCount(choice.price);  // a trial writes no save data
 }
 
 bool GameLayer::acceptsTouches() const {

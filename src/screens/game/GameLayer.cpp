@@ -3,13 +3,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "layout/FieldPhysics.h"
 #include "layout/FollowCentre.h"
 #include "overlays/LocalizedLabel.h"
 
 engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
     auto scene = engine::Scene::createWithPhysics();
     float s = field::scale();
-    scene->physicsWorld()->setGravity(engine::Vec2(0, -1500 * s));
+    scene->physicsWorld()->setGravity(engine::Vec2(0, -field::kGravity * s));
     layer->setScale(s);
     scene->addChild(layer, 0, kTag);
     return scene;

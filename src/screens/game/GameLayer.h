@@ -14,6 +14,8 @@
 
 #include <json/value.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "navigation/Navigation.h"
 #include "screens/game/BallSprite.h"
 
 class ButtonFocus;
@@ -41,6 +44,15 @@ enum class AttemptEnd {
     Top,        ///< an Enemy rose past the top edge
     Countdown,  ///< the stall countdown ran out
     Missed,     ///< tutorial stage 2: the dropped ball missed the still ball
+};
+
+/// A stage played on trial (the stage editor's play-test): the choice costs
+/// nothing, nothing is written to the save data, there is no next stage and
+/// no sharing, and leaving the screen calls `onLeave` instead of opening the
+/// menu. With `drop` the game chooses the size and drops by itself.
+struct GameTrial {
+    std::optional<TrialDrop> drop;
+    std::function<void()> onLeave;
 };
 
 class GameLayer : public engine::ColorLayer {
@@ -73,6 +85,11 @@ public:
     /// Additional stage n from a document already at hand (tools and tests):
     /// as initWithAdditional, with `document` instead of the download.
     void initWithDocument(int n, const std::string& document);
+    /// The stage document `document` on trial (GameTrial), played as the stage
+    /// tool plays a document: as additional stage 1.
+    void initWithTrial(const std::string& document, GameTrial trial);
+    /// True on a trial.
+    bool isTrial() const { return trial_.has_value(); }
     /// The download's reply: stores its "json" document and builds the screen,
     /// or takes the error path when the document is missing, empty or cannot
     /// be played (before any energy is paid).
@@ -301,6 +318,12 @@ private:
     void offerShareOrBanner(int points, const engine::MenuPtr& menu);
     /// Drops the ball in hand at field x `x`.
     void dropAt(float x);
+    /// The trial's own drop, one frame of it (GameTrial.cpp): at the start of
+    /// each frame after the screen has entered, as the stage tool's attempts
+    /// press and lift between frames.
+    void stepTrialDrop(uint64_t frame, bool pressed);
+    /// Runs stepTrialDrop at the start of the next frame.
+    void postTrialDrop(uint64_t frame, bool pressed);
     /// True while the keys may aim and drop: as for a touch, with the ball in
     /// hand and no pause.
     bool canAimWithKeys() const;
@@ -313,4 +336,5 @@ private:
     bool leftHeld_ = false, rightHeld_ = false;  // arrow keys held down
     bool isDownloading_ = false;  // the stage document is on its way
     std::optional<int> pendingShareBonus_;  // of a share made less than 4 s ago, taken when it was made
+    std::optional<GameTrial> trial_;        // set on a trial
 };

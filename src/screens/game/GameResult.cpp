@@ -58,7 +58,7 @@ void GameLayer::showResult(float) {
             getScreenshot(0);
             unschedule("getScreenshot");
         }
-        if (!isGameTutorial()) {
+        if (!isGameTutorial() && !trial_) {  // a trial shares nothing
             addSS();
             renderTexture_->saveToFile(screenshotPath());
             sharePanel_->setVisible(true);

@@ -32,6 +32,8 @@ const char* reasonName(AttemptEnd end) {
 
 }  // namespace
 
+uint64_t liftFrameOf(double at) { return std::max<int64_t>(1, std::llround(at * kFrameRate)); }
+
 SimulationOutcome simulateAttempt(HeadlessGame& game, const SimulationRequest& request) {
     SimulationOutcome outcome;
     std::shared_ptr<GameLayer> layer = openSource(game, request.source);
@@ -40,7 +42,7 @@ SimulationOutcome simulateAttempt(HeadlessGame& game, const SimulationRequest& r
         return outcome;
     }
     const int finishedBefore = layer->attemptsFinished();
-    const uint64_t liftFrame = std::max<int64_t>(1, std::llround(request.at * kFrameRate));
+    const uint64_t liftFrame = liftFrameOf(request.at);
     const uint64_t limitFrames = std::max<int64_t>(0, std::llround(request.limit * kFrameRate));
     bool pressed = false;
     uint64_t frame = 0;

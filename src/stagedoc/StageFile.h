@@ -1,5 +1,5 @@
 #pragma once
-// Reading the stage files the tool is given: level files (.csv) and stage
+// Reading stage files as the stage tool and the editor are given them: level files (.csv) and stage
 // documents (.json), by their extension.
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "StageFiles.h"
+#include "stagedoc/StageFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,145 @@
+// Drawing the editor's field: the field and the grid below it with their
+// numbers, the balls at their sizes, the selected ball's velocity arrow,
+// handle and path, and each problem beside its ball.
+
+#include <algorithm>
+#include <map>
+
+#include "engine/scene/Sprite.h"
+#include "layout/FieldLayout.h"
+#include "layout/FieldPhysics.h"
+#include "overlays/LocalizedLabel.h"
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorPath.h"
+
+namespace {
+
+constexpr const char* kBallPicture = "game/ball/ball3_1.png";      // a stage ball
+constexpr const char* kSelectedPicture = "game/ball/ball2_1.png";  // the selected ball
+constexpr const char* kHandlePicture = "game/ball/ball1_1.png";    // the arrow and its handle
+constexpr float kGridDepth = 576;                                  // the grid's nine rows below the bottom edge
+constexpr engine::Color4 kGridLine{70, 70, 80, 255}, kNumber{150, 150, 160, 255},
+    kProblem{255, 90, 90, 255}, kRefused{255, 170, 60, 255};
+
+/// A sprite of `picture` `diameter` window units wide at `at`.
+engine::SpritePtr disc(const char* picture, float diameter, engine::Vec2 at) {
+    auto sprite = engine::Sprite::create(picture);
+    if (const float width = sprite->contentSize().width; width > 0) sprite->setScale(diameter / width);
+    sprite->setPosition(at);
+    return sprite;
+}
+
+}  // namespace
+
+void EditorLayer::buildField() {
+    if (fieldLayer_) fieldLayer_->removeFromParent();
+    fieldLayer_ = engine::Layer::create();
+    addChild(fieldLayer_, 0);
+    const engine::Size w = engine::Director::instance().winSize();
+    const float k = geometry_.scale;
+    auto rect = [&](engine::Color4 colour, engine::Vec2 fieldFrom, engine::Size fieldSize, int z = 0) {
+        auto layer = engine::ColorLayer::create(colour, std::max(1.0f, fieldSize.width * k),
+                                                std::max(1.0f, fieldSize.height * k));
+        layer->setPosition(geometry_.toWindow(fieldFrom));
+        fieldLayer_->addChild(layer, z);
+    };
+    fieldLayer_->addChild(engine::ColorLayer::create(engine::Color4{34, 34, 40, 255}, w.width, w.height), -1);
+    rect(engine::Color4{0, 0, 0, 255}, {0, 0}, {field::kWidth, field::kHeight});
+    rect(engine::Color4{16, 16, 26, 255}, {0, -kGridDepth}, {field::kWidth, kGridDepth});
+    // The walls' inner faces, and the bottom edge the balls rise past.
+    rect(engine::Color4{110, 110, 120, 255}, {-6, -kGridDepth}, {6, kGridDepth + field::kHeight});
+    rect(engine::Color4{110, 110, 120, 255}, {field::kWidth, -kGridDepth}, {6, kGridDepth + field::kHeight});
+    for (int i = 0; i <= 9; ++i) {
+        rect(kGridLine, {32.0f + 64 * i, 32 - kGridDepth}, {0, kGridDepth}, 1);
+        rect(kGridLine, {32, 32.0f - 64 * i}, {kGridDepth, 0}, 1);
+    }
+    rect(field::kTextGreen, {0, 0}, {field::kWidth, 2 / k}, 2);
+    for (int n = 1; n <= 9; ++n) {  // px under the columns, py left of the rows
+        auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, 16);
+        column->setTextColor(kNumber);
+        column->setPosition(geometry_.toWindow({64.0f * n, 16 - kGridDepth}));
+        fieldLayer_->addChild(column, 2);
+        auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, 16);
+        row->setTextColor(kNumber);
+        row->setPosition(geometry_.toWindow({0, -64.0f * (n - 1)}) - engine::Vec2(14, 0));
+        fieldLayer_->addChild(row, 2);
+    }
+    ballLayer_ = engine::Layer::create();
+    fieldLayer_->addChild(ballLayer_, 5);
+}
+
+std::vector<BallDescription> EditorLayer::shownBalls() const {
+    std::vector<BallDescription> balls = session_->balls();
+    const std::optional<size_t> selected = session_->selected();
+    if (!selected || *selected >= balls.size()) return balls;
+    if (gesture_ == Gesture::MoveBall && dragging_) {
+        const auto [px, py] = geometry_.cellAt(dragPoint_);
+        balls[*selected].px = px;
+        balls[*selected].py = py;
+    }
+    if (gesture_ == Gesture::Handle && dragVelocity_) {
+        balls[*selected].mx = dragVelocity_->first;
+        balls[*selected].my = dragVelocity_->second;
+    }
+    return balls;
+}
+
+engine::Vec2 EditorLayer::handlePoint(const BallDescription& ball) const {
+    return geometry_.toWindow(field::ballStart(ball) +
+                              engine::Vec2(float(ball.mx), float(ball.my + 5)) * kArrowStep);
+}
+
+void EditorLayer::drawBalls() {
+    ballLayer_->removeAllChildren();
+    const std::vector<BallDescription> balls = shownBalls();
+    const std::optional<size_t> selected = session_->selected();
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const BallDescription& ball = balls[i];
+        const bool chosen = selected && *selected == i;
+        ballLayer_->addChild(disc(chosen ? kSelectedPicture : kBallPicture,
+                                  field::ballDiameter(ball.size) * geometry_.scale,
+                                  geometry_.toWindow(field::ballStart(ball))),
+                             chosen ? 2 : 1);
+    }
+    if (selected && *selected < balls.size()) drawSelection(balls[*selected], balls, *selected);
+    drawProblems();
+}
+
+void EditorLayer::drawSelection(const BallDescription& ball, const std::vector<BallDescription>& balls,
+                                size_t index) {
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball)), tip = handlePoint(ball);
+    constexpr int kArrowDots = 7;
+    for (int i = 1; i < kArrowDots; ++i)
+        ballLayer_->addChild(disc(kHandlePicture, 6, centre + (tip - centre) * (float(i) / kArrowDots)), 3);
+    ballLayer_->addChild(disc(kHandlePicture, 22, tip), 4);
+    const std::vector<engine::Vec2> path = ballPath(balls, index, kPathSeconds, kPathEvery);
+    for (size_t i = 1; i < path.size(); ++i) {
+        auto dot = disc(kBallPicture, 7, geometry_.toWindow(path[i]));
+        dot->setOpacity(200);
+        ballLayer_->addChild(dot, 0);
+    }
+}
+
+void EditorLayer::besideBall(std::optional<size_t> index, const std::string& text, engine::Color4 color) {
+    const std::vector<BallDescription>& balls = session_->balls();
+    if (!index || *index >= balls.size()) return;  // the status line says it
+    const BallDescription& ball = balls[*index];
+    const float radius = field::ballDiameter(ball.size) / 2 * geometry_.scale + 6;
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
+    auto label = engine::Label::createWithFont(text, LocalizedLabel::kAppFont, 17);
+    label->setTextColor(color);
+    label->setDimensions(170, 0);
+    const bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
+    label->setAlignment(onLeft ? engine::TextAlign::Right : engine::TextAlign::Left);
+    label->setAnchorPoint(engine::Vec2(onLeft ? 1.0f : 0.0f, 0.5f));
+    label->setPosition(centre + engine::Vec2(onLeft ? -radius : radius, 0));
+    ballLayer_->addChild(label, 6);
+}
+
+void EditorLayer::drawProblems() {
+    std::map<size_t, std::string> byBall;
+    for (const BallProblem& p : session_->problems())
+        byBall[p.ball] += (byBall[p.ball].empty() ? "" : "\n") + p.message;
+    for (const auto& [ball, text] : byBall) besideBall(ball, text, kProblem);
+    if (const auto& refusal = session_->refusal()) besideBall(refusal->ball, refusal->message, kRefused);
+}

@@ -1,0 +1,118 @@
+// Taps and drags on the editor: the panel's buttons, and on the field placing,
+// selecting and moving balls and setting a ball's velocity by its handle.
+
+#include <cmath>
+#include <utility>
+
+#include "layout/FieldPhysics.h"
+#include "overlays/TarviAlert.h"
+#include "screens/editor/EditorLayer.h"
+
+namespace {
+
+/// How far a finger may move and still tap, and how near the handle a drag
+/// must start, in window units.
+constexpr float kTapSlop = 10, kHandleReach = 24;
+
+float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+std::optional<size_t> EditorLayer::ballUnder(engine::Vec2 windowPoint) const {
+    const engine::Vec2 f = geometry_.toField(windowPoint);
+    const std::vector<BallDescription>& balls = session_->balls();
+    std::optional<size_t> nearest;
+    float best = 0;
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const float d = distance(f, field::ballStart(balls[i]));
+        if (d > std::max(field::ballDiameter(balls[i].size) / 2, 20.0f)) continue;
+        if (!nearest || d < best) nearest = i, best = d;
+    }
+    return nearest;
+}
+
+std::pair<int, int> EditorLayer::velocityAt(engine::Vec2 windowPoint) const {
+    const BallDescription& ball = session_->balls()[*session_->selected()];
+    const engine::Vec2 arrow = geometry_.toField(windowPoint) - field::ballStart(ball);
+    return {kMxRange.clamp(static_cast<int>(std::lround(arrow.x / kArrowStep))),
+            kMyRange.clamp(static_cast<int>(std::lround(arrow.y / kArrowStep)) - 5)};
+}
+
+bool EditorLayer::onTouchBegan(engine::Touch& touch) {
+    if (TarviAlert::isVisibleAlert()) return false;
+    const engine::Vec2 p = touch.location;
+    touchStart_ = p;
+    dragging_ = false;
+    pressedBall_.reset();
+    dragVelocity_.reset();
+    if (p.x >= geometry_.panelLeft) {
+        gesture_ = Gesture::Panel;
+        return true;
+    }
+    const std::optional<size_t> selected = session_->selected();
+    if (selected && distance(p, handlePoint(session_->balls()[*selected])) <= kHandleReach) {
+        gesture_ = Gesture::Handle;
+        return true;
+    }
+    pressedBall_ = ballUnder(p);
+    gesture_ = !pressedBall_ ? Gesture::TapEmpty : pressedBall_ == selected ? Gesture::MoveBall : Gesture::TapBall;
+    return true;
+}
+
+void EditorLayer::onTouchMoved(engine::Touch& touch) {
+    if (TarviAlert::isVisibleAlert()) return;
+    const engine::Vec2 p = touch.location;
+    if (distance(p, touchStart_) > kTapSlop) dragging_ = true;
+    if (gesture_ == Gesture::Handle) {
+        dragVelocity_ = velocityAt(p);
+        drawBalls();
+    } else if (gesture_ == Gesture::MoveBall && dragging_) {
+        dragPoint_ = p;
+        drawBalls();
+    }
+}
+
+void EditorLayer::onTouchEnded(engine::Touch& touch) {
+    const Gesture gesture = std::exchange(gesture_, Gesture::None);
+    if (TarviAlert::isVisibleAlert()) return;
+    const engine::Vec2 p = touch.location;
+    switch (gesture) {
+        case Gesture::Panel:
+            for (const Button& button : buttons_) {
+                if (!button.rect.contains(p) || !button.rect.contains(touchStart_)) continue;
+                if (button.enabled()) button.action();
+                return;
+            }
+            break;
+        case Gesture::Handle: {
+            const std::pair<int, int> v = velocityAt(p);
+            dragVelocity_.reset();
+            changed("velocity", session_->setVelocity(v.first, v.second));
+            return;
+        }
+        case Gesture::MoveBall:
+            if (dragging_) {
+                const auto [px, py] = geometry_.cellAt(p);
+                changed("move", session_->move(px, py));
+                return;
+            }
+            break;
+        case Gesture::TapBall:
+            session_->select(pressedBall_);
+            changed("select", true);
+            return;
+        case Gesture::TapEmpty: {
+            const auto [px, py] = geometry_.cellAt(p);
+            const bool inGrid = kPxRange.clamp(px) == px && kPyRange.clamp(py) == py;
+            if (inGrid && !session_->ballAt(px, py)) {
+                changed("place", session_->place(px, py));
+                return;
+            }
+            session_->select(inGrid ? session_->ballAt(px, py) : std::nullopt);
+            changed("select", true);
+            return;
+        }
+        case Gesture::None: break;
+    }
+    drawBalls();
+}

@@ -1,0 +1,257 @@
+// The editor's scene, its panel, its keys, the play-test, saving and leaving.
+
+#include "screens/editor/EditorLayer.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/scene/Director.h"
+#include "overlays/LocalizedLabel.h"
+#include "overlays/TarviAlert.h"
+#include "services/SoundManager.h"
+#include "services/Trace.h"
+
+namespace {
+
+constexpr float kButtonHeight = 46, kGap = 8, kTextSize = 22;
+constexpr engine::Color4 kButtonColour{60, 60, 70, 255}, kChosenColour{0, 120, 80, 255},
+    kOffColour{40, 40, 44, 255}, kText{235, 235, 235, 255}, kOffText{120, 120, 120, 255};
+
+engine::LabelPtr makeLabel(const std::string& text, float size, engine::Color4 colour) {
+    auto label = engine::Label::createWithFont(text, LocalizedLabel::kAppFont, size);
+    label->setTextColor(colour);
+    return label;
+}
+
+}  // namespace
+
+EditorGeometry EditorGeometry::forWindow(engine::Size window) {
+    // The field (1136 units) and the grid's nine rows below it (576 units)
+    // stand one above the other; the panel is 192 units wide beside them.
+    constexpr float kLeft = 28, kPanel = 192, kBetween = 12, kRight = 8, kGridDepth = 576, kUpright = 1136 + 576;
+    EditorGeometry g;
+    g.scale = std::max(0.05f, std::min((window.height - 40) / kUpright,
+                                       (window.width - kLeft - kBetween - kPanel - kRight) / 640));
+    g.origin = engine::Vec2(kLeft, (window.height - kUpright * g.scale) / 2 + kGridDepth * g.scale);
+    g.panelLeft = kLeft + 640 * g.scale + kBetween;
+    return g;
+}
+
+std::pair<int, int> EditorGeometry::cellAt(engine::Vec2 windowPoint) const {
+    const engine::Vec2 f = toField(windowPoint);
+    return {static_cast<int>(std::lround(f.x / 64)), static_cast<int>(std::lround(-f.y / 64))};
+}
+
+engine::ScenePtr EditorLayer::createScene(const std::shared_ptr<EditorSession>& session) {
+    auto scene = engine::Scene::create();
+    auto layer = std::make_shared<EditorLayer>(session);
+    scene->addChild(layer, 0, kTag);
+    layer->initialize();
+    return scene;
+}
+
+std::shared_ptr<EditorLayer> EditorLayer::fromScene(const engine::ScenePtr& scene) {
+    return scene ? std::dynamic_pointer_cast<EditorLayer>(scene->childByTag(kTag)) : nullptr;
+}
+
+EditorLayer::EditorLayer(std::shared_ptr<EditorSession> session) : session_(std::move(session)) {}
+
+void EditorLayer::initialize() {
+    SoundManager::getInstance()->stopBgm();  // a play-test's music stays behind
+    geometry_ = EditorGeometry::forWindow(engine::Director::instance().winSize());
+    buildField();
+    buildPanel();
+    drawBalls();
+
+    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+    engine::TouchListener touch;
+    touch.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
+    touch.onMoved = [this](engine::Touch& t) { onTouchMoved(t); };
+    touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
+    touch.onCancelled = [this](engine::Touch&) { gesture_ = Gesture::None; dragVelocity_.reset(); drawBalls(); };
+    dispatcher.addTouchListener(std::move(touch), *this);
+    engine::KeyListener keys;
+    keys.onPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
+    keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    dispatcher.addKeyListener(std::move(keys), *this);
+}
+
+void EditorLayer::designSizeChanged(engine::Size from, engine::Size to) {
+    Layer::designSizeChanged(from, to);
+    removeAllChildren();
+    geometry_ = EditorGeometry::forWindow(to);
+    buildField();
+    buildPanel();
+    drawBalls();
+}
+
+void EditorLayer::addButton(engine::Rect rect, const std::string& caption, std::function<void()> action,
+                            std::function<bool()> enabled, bool chosen) {
+    const bool on = enabled();
+    auto look = engine::ColorLayer::create(on ? (chosen ? kChosenColour : kButtonColour) : kOffColour,
+                                           rect.size.width, rect.size.height);
+    look->setPosition(rect.origin);
+    panelLayer_->addChild(look);
+    auto label = makeLabel(caption, kTextSize, on ? kText : kOffText);
+    label->setPosition(rect.origin + engine::Vec2(rect.size.width / 2, rect.size.height / 2));
+    panelLayer_->addChild(label, 1);
+    buttons_.push_back({rect, std::move(action), std::move(enabled)});
+}
+
+void EditorLayer::buildPanel() {
+    if (panelLayer_) panelLayer_->removeFromParent();
+    panelLayer_ = engine::Layer::create();
+    addChild(panelLayer_, 10);
+    buttons_.clear();
+    const engine::Size w = engine::Director::instance().winSize();
+    const float left = geometry_.panelLeft, width = 192;
+    float y = w.height - 20;
+
+    const std::string name = std::filesystem::path(session_->path()).filename().string();
+    auto title = makeLabel(name + (session_->isModified() ? " *" : ""), kTextSize, kText);
+    title->setDimensions(width, 0);
+    title->setAnchorPoint(engine::Vec2(0, 1));
+    title->setPosition(left, y);
+    panelLayer_->addChild(title);
+    y -= 40;
+
+    // The panel's actions, top to bottom: one line each.
+    auto always = [] { return true; };
+    const std::vector<std::pair<std::string, std::function<void()>>> actions{
+        {"Play", [this] { playTest(); }},
+        {"Save", [this] { save(); }},
+    };
+    for (const auto& [caption, action] : actions) {
+        y -= kButtonHeight;
+        addButton(engine::Rect(left, y, width, kButtonHeight), caption, action, always);
+        y -= kGap;
+    }
+    y -= kButtonHeight;
+    const float half = (width - kGap) / 2;
+    addButton(engine::Rect(left, y, half, kButtonHeight), "Undo", [this] { undo(); },
+              [this] { return session_->canUndo(); });
+    addButton(engine::Rect(left + half + kGap, y, half, kButtonHeight), "Redo", [this] { redo(); },
+              [this] { return session_->canRedo(); });
+    y -= kGap + kButtonHeight;
+    addButton(engine::Rect(left, y, width, kButtonHeight), "Delete", [this] { deleteBall(); },
+              [this] { return session_->selected().has_value(); });
+    y -= kGap + 30;
+
+    auto sizeCaption = makeLabel("Size", kTextSize, kText);
+    sizeCaption->setAnchorPoint(engine::Vec2(0, 0));
+    sizeCaption->setPosition(left, y);
+    panelLayer_->addChild(sizeCaption);
+    // The size strip: 0 to 9 in two rows of five.
+    const std::optional<size_t> selected = session_->selected();
+    const int shownSize = selected ? session_->balls()[*selected].size : session_->lastSize();
+    const float cell = (width - 4 * 3) / 5;
+    for (int size = kSizeRange.low; size <= kSizeRange.high; ++size) {
+        const int row = size / 5, column = size % 5;
+        engine::Rect rect(left + column * (cell + 3), y - (row + 1) * (cell + 3), cell, cell);
+        addButton(rect, std::to_string(size), [this, size] { chooseSize(size); }, always, size == shownSize);
+    }
+    y -= 2 * (cell + 3) + 16;
+
+    std::string selection = "No ball selected";
+    if (selected) {
+        const BallDescription& b = session_->balls()[*selected];
+        selection = "px " + std::to_string(b.px) + "  py " + std::to_string(b.py) + "\nmx " + std::to_string(b.mx) +
+                    "  my " + std::to_string(b.my) + "\nsize " + std::to_string(b.size);
+    }
+    auto about = makeLabel(selection, 20, kText);
+    about->setDimensions(width, 0);
+    about->setAnchorPoint(engine::Vec2(0, 1));
+    about->setPosition(left, y);
+    panelLayer_->addChild(about);
+    y -= 90;
+
+    countLabel_ = makeLabel("Balls " + std::to_string(session_->balls().size()) + " / " +
+                                std::to_string(kMaxStageBalls),
+                            kTextSize, kText);
+    countLabel_->setAnchorPoint(engine::Vec2(0, 1));
+    countLabel_->setPosition(left, y);
+    panelLayer_->addChild(countLabel_);
+    y -= 36;
+
+    statusLabel_ = makeLabel(status_, 18, engine::Color4{255, 210, 90, 255});
+    statusLabel_->setDimensions(width, 0);
+    statusLabel_->setAnchorPoint(engine::Vec2(0, 1));
+    statusLabel_->setPosition(left, y);
+    panelLayer_->addChild(statusLabel_);
+}
+
+void EditorLayer::changed(const char* what, bool made, const std::string& status) {
+    Json::Value event;
+    event["event"] = "edit";
+    event["change"] = what;
+    event["made"] = made;
+    event["balls"] = Json::UInt64(session_->balls().size());
+    status_ = status;
+    if (const auto& refusal = session_->refusal(); refusal && !made) {
+        event["problem"] = refusal->message;
+        if (status_.empty()) status_ = "Refused: " + refusal->message;
+    }
+    if (!status_.empty()) event["status"] = status_;
+    trace::emit(event);
+    buildPanel();
+    drawBalls();
+}
+
+void EditorLayer::playTest(std::optional<TrialDrop> drop) {
+    if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
+        changed("play", false, "Cannot play: ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message);
+        return;
+    }
+    changed("play", true);
+    std::shared_ptr<EditorSession> session = session_;
+    Navigation::toTrial(session_->document(), drop, [session] { Navigation::toEditor(session); });
+}
+
+void EditorLayer::save() {
+    std::string error;
+    const bool saved = session_->save(error);
+    changed("save", saved, saved ? "Saved " + session_->path() : "Cannot save: " + error);
+}
+
+void EditorLayer::undo() { changed("undo", session_->undo()); }
+
+void EditorLayer::redo() { changed("redo", session_->redo()); }
+
+void EditorLayer::deleteBall() { changed("delete", session_->remove()); }
+
+void EditorLayer::chooseSize(int size) { changed("size", session_->setSize(size)); }
+
+void EditorLayer::leave() {
+    if (!session_->isModified()) {
+        engine::Director::instance().end();
+        return;
+    }
+    auto alert = TarviAlert::getInstance();
+    alert->setTitle("");
+    alert->setText("Leave without saving the changes?", "Leave", "Stay");
+    alert->setCallback([](int tag) {
+        if (tag == 1) engine::Director::instance().end();
+    });
+    alert->showAlert(this);
+}
+
+void EditorLayer::onKeyPressed(engine::KeyCode key) {
+    if (TarviAlert::isVisibleAlert()) return;
+    if (const int digit = engine::digitOfKey(key); digit >= 0) {
+        chooseSize(digit);
+        return;
+    }
+    switch (key) {
+        case engine::KeyCode::Delete: deleteBall(); break;
+        case engine::KeyCode::Undo: undo(); break;
+        case engine::KeyCode::Redo: redo(); break;
+        default: break;
+    }
+}
+
+void EditorLayer::onKeyReleased(engine::KeyCode key) {
+    if (TarviAlert::isVisibleAlert() || key != engine::KeyCode::Back) return;
+    leave();
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The stage editor: the field at its real proportions with the grid of the
+// stage format below its bottom edge (columns px 1–9, rows py 0–8, numbered),
+// every ball at its size, and a panel beside it (play, save, undo, redo,
+// delete, the size strip, the ball count against the limit, what happened
+// last). The code is split by concern: EditorLayer.cpp (scene, panel, keys,
+// play-test, save and leaving), EditorField.cpp (drawing the field and the
+// balls), EditorInput.cpp (taps and drags on the field).
+//
+// On the field: a tap on an empty cell places a ball of the last size, a tap
+// on a ball selects it, a selected ball dragged to another cell moves there,
+// and a drag from a selected ball's handle (the tip of its velocity arrow)
+// sets its speed steps; the selected ball's path over its first seconds is
+// drawn as dots. Keys: 0–9 set the size, Delete removes the selected ball,
+// Ctrl+Z and Ctrl+Shift+Z undo and redo, Escape leaves (asking first when
+// there are unsaved changes). Every change is checked (EditorSession); a
+// problem is shown beside the ball it concerns.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/event/Events.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "navigation/Navigation.h"
+#include "screens/editor/EditorSession.h"
+
+/// Where the editor puts the field on a window of W × H design units: the
+/// field's bottom-left corner at `origin`, field units times `scale`.
+struct EditorGeometry {
+    float scale = 1;
+    engine::Vec2 origin;
+    /// The left edge of the panel beside the field.
+    float panelLeft = 0;
+
+    /// The geometry for a window of `window` design units.
+    static EditorGeometry forWindow(engine::Size window);
+    /// A field point (units from the bottom edge's left end) on the window, and back.
+    engine::Vec2 toWindow(engine::Vec2 fieldPoint) const { return origin + fieldPoint * scale; }
+    engine::Vec2 toField(engine::Vec2 windowPoint) const { return (windowPoint - origin) * (1 / scale); }
+    /// The cell (px, py) whose centre is nearest a window point (any integers).
+    std::pair<int, int> cellAt(engine::Vec2 windowPoint) const;
+};
+
+class EditorLayer : public engine::Layer {
+public:
+    /// Scene tag of the editor layer.
+    static constexpr int kTag = 923;
+    /// The arrow of a velocity: (mx, my + 5) × this many field units, so the
+    /// handle moves this far for one speed step.
+    static constexpr float kArrowStep = 16;
+    /// How long a path the dots show, and every how many frames a dot.
+    static constexpr float kPathSeconds = 3;
+    static constexpr int kPathEvery = 6;
+
+    /// A scene holding a new editor layer on `session`.
+    static engine::ScenePtr createScene(const std::shared_ptr<EditorSession>& session);
+    /// The editor layer of a scene made by createScene, or nullptr.
+    static std::shared_ptr<EditorLayer> fromScene(const engine::ScenePtr& scene);
+
+    explicit EditorLayer(std::shared_ptr<EditorSession> session);
+    /// Builds the screen and its listeners.
+    void initialize();
+
+    // ---- the panel's actions (EditorLayer.cpp) ----------------------------
+    /// "Play": the stage in the game screen on trial; back here afterwards.
+    /// With `drop` the game makes that drop by itself. Refused while the
+    /// stage has problems.
+    void playTest(std::optional<TrialDrop> drop = std::nullopt);
+    /// "Save": writes the file (EditorSession::save) and says how it went.
+    void save();
+    void undo();
+    void redo();
+    /// Removes the selected ball.
+    void deleteBall();
+    /// Sets the size of the selected ball and of the next new one.
+    void chooseSize(int size);
+    /// Leaves the editor (the program ends); asks first when there are unsaved changes.
+    void leave();
+
+    EditorSession& session() const { return *session_; }
+    const EditorGeometry& geometry() const { return geometry_; }
+    /// What the status line says now.
+    const std::string& status() const { return status_; }
+
+    /// A resized window: the screen is laid out again.
+    void designSizeChanged(engine::Size from, engine::Size to) override;
+
+private:
+    /// A button of the panel: its rectangle on the window and what it does.
+    struct Button {
+        engine::Rect rect;
+        std::function<void()> action;
+        std::function<bool()> enabled;
+    };
+    /// What a touch on the field is doing.
+    enum class Gesture { None, Panel, Handle, MoveBall, TapBall, TapEmpty };
+
+    // EditorLayer.cpp
+    void buildPanel();
+    void addButton(engine::Rect rect, const std::string& caption, std::function<void()> action,
+                   std::function<bool()> enabled, bool chosen = false);
+    /// After every action: the trace line, the status, the screen drawn again.
+    void changed(const char* what, bool made, const std::string& status = "");
+    void onKeyPressed(engine::KeyCode key);
+    void onKeyReleased(engine::KeyCode key);
+
+    // EditorField.cpp
+    void buildField();
+    /// Draws the balls, the selected ball's arrow, handle and path, and the problems again.
+    void drawBalls();
+    void drawSelection(const BallDescription& ball, const std::vector<BallDescription>& balls, size_t index);
+    void drawProblems();
+    /// A label beside ball `index` (beside the ball count for nullopt).
+    void besideBall(std::optional<size_t> index, const std::string& text, engine::Color4 color);
+    /// The balls as they look now: with the change a drag is making shown.
+    std::vector<BallDescription> shownBalls() const;
+    /// The window point of the selected ball's handle.
+    engine::Vec2 handlePoint(const BallDescription& ball) const;
+
+    // EditorInput.cpp
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+    /// The ball under a window point, if any.
+    std::optional<size_t> ballUnder(engine::Vec2 windowPoint) const;
+    /// The speed steps a handle at a window point gives the selected ball.
+    std::pair<int, int> velocityAt(engine::Vec2 windowPoint) const;
+
+    std::shared_ptr<EditorSession> session_;
+    EditorGeometry geometry_;
+    std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_, panelLayer_;
+    engine::LabelPtr statusLabel_, countLabel_;
+    std::vector<Button> buttons_;
+    std::string status_;
+
+    Gesture gesture_ = Gesture::None;
+    engine::Vec2 touchStart_;
+    std::optional<size_t> pressedBall_;
+    bool dragging_ = false;
+    engine::Vec2 dragPoint_;                    ///< where a ball being moved is shown
+    std::optional<std::pair<int, int>> dragVelocity_;  ///< the speed steps a handle drag shows
+};

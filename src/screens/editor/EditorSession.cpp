@@ -1,0 +1,171 @@
+#include "screens/editor/EditorSession.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/io/FileUtils.h"
+#include "stagedoc/LevelFile.h"
+#include "stagedoc/StageDocument.h"
+#include "stagedoc/StageFile.h"
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<EditorSession> EditorSession::open(const std::string& path, std::string& error) {
+    const bool document = endsWith(path, ".json");
+    if (!document && !endsWith(path, ".csv")) {
+        error = path + ": not a level file (.csv) or a stage document (.json)";
+        return nullptr;
+    }
+    const Kind kind = document ? Kind::Document : Kind::Level;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
+    }
+    StageFile file;
+    if (!loadStageFile(path, file, error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    // Cells shared by two balls are problems the editor shows and mends; the
+    // other problems of reading leave balls out, and saving would lose them.
+    const std::vector<StageProblem> shared = sharedCellProblems(file.reading);
+    std::vector<StageProblem> losing;
+    for (const StageProblem& p : file.reading.problems)
+        if (std::find(shared.begin(), shared.end(), p) == shared.end()) losing.push_back(p);
+    if (!losing.empty()) {
+        error.clear();
+        for (const StageProblem& p : losing)
+            error += (error.empty() ? "" : "\n") + path + ":" + std::to_string(p.line) + ": " + p.message;
+        return nullptr;
+    }
+    return std::make_shared<EditorSession>(path, kind, file.reading.balls);
+}
+
+EditorSession::EditorSession(std::string path, Kind kind, std::vector<BallDescription> balls)
+    : path_(std::move(path)), kind_(kind), balls_(std::move(balls)), savedBalls_(balls_) {}
+
+std::optional<size_t> EditorSession::ballAt(int px, int py) const {
+    for (size_t i = 0; i < balls_.size(); ++i)
+        if (balls_[i].px == px && balls_[i].py == py) return i;
+    return std::nullopt;
+}
+
+const BallDescription* EditorSession::selectedBall() const {
+    return selected_ && *selected_ < balls_.size() ? &balls_[*selected_] : nullptr;
+}
+
+void EditorSession::select(std::optional<size_t> ball) {
+    selected_ = ball && *ball < balls_.size() ? ball : std::nullopt;
+}
+
+bool EditorSession::change(std::vector<BallDescription> balls, std::optional<size_t> selected,
+                           std::optional<size_t> ball) {
+    const std::vector<BallProblem> before = problems();
+    for (const BallProblem& p : documentBallProblems(balls)) {
+        if (std::find(before.begin(), before.end(), p) != before.end()) continue;
+        refusal_ = Refusal{ball, p.message};
+        return false;
+    }
+    undo_.push_back({balls_, selected_});
+    redo_.clear();
+    balls_ = std::move(balls);
+    selected_ = selected;
+    refusal_.reset();
+    return true;
+}
+
+bool EditorSession::place(int px, int py) {
+    refusal_.reset();
+    std::vector<BallDescription> balls = balls_;
+    balls.push_back({px, py, 0, 0, lastSize_});
+    return change(std::move(balls), balls_.size(), std::nullopt);
+}
+
+bool EditorSession::move(int px, int py) {
+    refusal_.reset();
+    const BallDescription* ball = selectedBall();
+    if (!ball || (ball->px == px && ball->py == py)) return false;
+    std::vector<BallDescription> balls = balls_;
+    balls[*selected_].px = px;
+    balls[*selected_].py = py;
+    return change(std::move(balls), selected_, selected_);
+}
+
+bool EditorSession::setVelocity(int mx, int my) {
+    refusal_.reset();
+    const BallDescription* ball = selectedBall();
+    if (!ball || (ball->mx == mx && ball->my == my)) return false;
+    std::vector<BallDescription> balls = balls_;
+    balls[*selected_].mx = mx;
+    balls[*selected_].my = my;
+    return change(std::move(balls), selected_, selected_);
+}
+
+bool EditorSession::setSize(int size) {
+    refusal_.reset();
+    if (kSizeRange.clamp(size) != size) return false;  // the strip and the keys offer no other
+    lastSize_ = size;
+    const BallDescription* ball = selectedBall();
+    if (!ball || ball->size == size) return false;
+    std::vector<BallDescription> balls = balls_;
+    balls[*selected_].size = size;
+    return change(std::move(balls), selected_, selected_);
+}
+
+bool EditorSession::remove() {
+    refusal_.reset();
+    if (!selectedBall()) return false;
+    std::vector<BallDescription> balls = balls_;
+    balls.erase(balls.begin() + static_cast<std::ptrdiff_t>(*selected_));
+    undo_.push_back({balls_, selected_});
+    redo_.clear();
+    balls_ = std::move(balls);
+    selected_.reset();
+    refusal_.reset();
+    return true;
+}
+
+bool EditorSession::undo() {
+    refusal_.reset();
+    if (undo_.empty()) return false;
+    redo_.push_back({balls_, selected_});
+    balls_ = std::move(undo_.back().balls);
+    selected_ = undo_.back().selected;
+    undo_.pop_back();
+    refusal_.reset();
+    return true;
+}
+
+bool EditorSession::redo() {
+    refusal_.reset();
+    if (redo_.empty()) return false;
+    undo_.push_back({balls_, selected_});
+    balls_ = std::move(redo_.back().balls);
+    selected_ = redo_.back().selected;
+    redo_.pop_back();
+    refusal_.reset();
+    return true;
+}
+
+std::string EditorSession::document() const { return canonicalStageDocument(balls_); }
+
+bool EditorSession::save(std::string& error) {
+    if (const std::vector<BallProblem> left = problems(); !left.empty()) {
+        error = "ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message;
+        return false;
+    }
+    const std::string text = kind_ == Kind::Document ? canonicalStageText(balls_)
+                                                     : formatLevelText(canonicalBallOrder(balls_));
+    if (!engine::FileUtils::writeFileAtomic(path_, text)) {
+        error = "cannot write " + path_;
+        return false;
+    }
+    savedBalls_ = balls_;
+    return true;
+}

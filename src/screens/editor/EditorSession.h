@@ -1,0 +1,108 @@
+#pragma once
+// What the stage editor works on: one stage file (a level file or a stage
+// document), its balls as they stand, the selected ball, the size a new ball
+// takes, and the history of changes for undo and redo. It outlives the
+// editor's scenes, so a play-test comes back to the editor as it was left.
+//
+// Every change is checked as `pomu-stages check` checks a stage document
+// (documentBallProblems): a change that would add a problem is refused and
+// changes nothing, and the refusal names the problem and the ball. Problems a
+// file brought with it (a level file's still ball, my −3) stay on their balls
+// until a change mends them; while any is left the stage is neither saved nor
+// played.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stagedoc/BallDescription.h"
+#include "stagedoc/StageRanges.h"
+
+class EditorSession {
+public:
+    /// The written form a session saves.
+    enum class Kind { Document, Level };
+
+    /// A session on the file `path`: its balls when it exists, none when it
+    /// does not. nullptr with `error` when the name ends in neither ".json" nor
+    /// ".csv", or the file cannot be read or has problems that would lose balls
+    /// (text that is no document, an entry the reader leaves out, a short
+    /// level line): each such problem as "FILE:LINE: message".
+    static std::shared_ptr<EditorSession> open(const std::string& path, std::string& error);
+
+    EditorSession(std::string path, Kind kind, std::vector<BallDescription> balls);
+
+    const std::string& path() const { return path_; }
+    Kind kind() const { return kind_; }
+    const std::vector<BallDescription>& balls() const { return balls_; }
+    /// The selected ball's index, if one is selected.
+    std::optional<size_t> selected() const { return selected_; }
+    /// The size step a new ball takes: the last one set (5 at first).
+    int lastSize() const { return lastSize_; }
+    /// The ball in cell (px, py), if any.
+    std::optional<size_t> ballAt(int px, int py) const;
+
+    // ---- changes: one step of the history each; false when refused --------
+    /// A new ball of the last size, rising straight up, in the empty cell
+    /// (px, py); it becomes the selected ball.
+    bool place(int px, int py);
+    /// Moves the selected ball to cell (px, py).
+    bool move(int px, int py);
+    /// Gives the selected ball the speed steps (mx, my).
+    bool setVelocity(int mx, int my);
+    /// Makes `size` the last size and, when a ball is selected, its size.
+    bool setSize(int size);
+    /// Removes the selected ball.
+    bool remove();
+    /// Takes back the last change (and its selection), or does the last one
+    /// taken back again; false when there is none.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+
+    /// Selects ball `ball` (nullopt: none). Not a change.
+    void select(std::optional<size_t> ball);
+
+    /// Why the last change asked for was refused, on the ball it concerned
+    /// (nullopt for a ball that was not there: a new ball past the limit);
+    /// cleared by the next change asked for.
+    struct Refusal {
+        std::optional<size_t> ball;
+        std::string message;
+    };
+    const std::optional<Refusal>& refusal() const { return refusal_; }
+
+    /// Every problem of the balls as they stand (documentBallProblems).
+    std::vector<BallProblem> problems() const { return documentBallProblems(balls_); }
+    /// The canonical stage document of the balls (without a line break).
+    std::string document() const;
+    /// True when the balls differ from the file as it was read or last saved.
+    bool isModified() const { return balls_ != savedBalls_; }
+    /// Writes the file atomically: a stage document as `pomu-stages canon`
+    /// prints it, a level file as `pomu-stages convert` prints that document.
+    /// False with `error` while the balls have problems or when it cannot be
+    /// written.
+    bool save(std::string& error);
+
+private:
+    struct Snapshot {
+        std::vector<BallDescription> balls;
+        std::optional<size_t> selected;
+    };
+    /// Makes `balls` (with `selected`) the stage as one change, unless it adds
+    /// a problem: then it is refused for `ball`.
+    bool change(std::vector<BallDescription> balls, std::optional<size_t> selected, std::optional<size_t> ball);
+    /// The selected ball, or nullptr.
+    const BallDescription* selectedBall() const;
+
+    std::string path_;
+    Kind kind_;
+    std::vector<BallDescription> balls_, savedBalls_;
+    std::optional<size_t> selected_;
+    int lastSize_ = 5;
+    std::vector<Snapshot> undo_, redo_;
+    std::optional<Refusal> refusal_;
+};

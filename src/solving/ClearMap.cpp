@@ -45,22 +45,17 @@ int ClearMapLayout::mapWidth(const DropGridShape& grid) const {
     return panels * panelWidth(grid) + std::max(panels - 1, 0) * gap;
 }
 
-std::optional<size_t> ClearMapLayout::dropAt(const DropGridShape& grid, size_t s, int px, int py) const {
-    if (s >= grid.sizeTags.size() || px < 0 || py < 0 || px >= panelWidth(grid) || py >= panelHeight(grid))
-        return std::nullopt;
-    return grid.index(s, px / cell, py / cell);
-}
-
-ClearMapPicture drawClearPanel(const DropGridShape& grid, const GridReport& report, size_t s,
-                               const ClearMapLayout& layout) {
-    ClearMapPicture picture = blank(layout.panelWidth(grid), layout.panelHeight(grid));
-    paintPanel(grid, report, s, layout, picture, 0);
-    return picture;
+std::optional<size_t> ClearMapLayout::dropAt(const DropGridShape& grid, int px, int py) const {
+    if (px < 0 || py < 0 || py >= panelHeight(grid)) return std::nullopt;
+    const size_t s = size_t(px / (panelWidth(grid) + gap));
+    const int inPanel = px % (panelWidth(grid) + gap);
+    if (s >= grid.sizeTags.size() || inPanel >= panelWidth(grid)) return std::nullopt;
+    return grid.index(s, inPanel / cell, py / cell);
 }
 
 ClearMapPicture drawClearMap(const DropGridShape& grid, const GridReport& report, const ClearMapLayout& layout) {
     ClearMapPicture picture = blank(layout.mapWidth(grid), layout.panelHeight(grid));
     for (size_t s = 0; s < grid.sizeTags.size(); ++s)
-        paintPanel(grid, report, s, layout, picture, int(s) * (layout.panelWidth(grid) + layout.gap));
+        paintPanel(grid, report, s, layout, picture, layout.panelLeft(grid, s));
     return picture;
 }

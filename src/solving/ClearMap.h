@@ -36,13 +36,12 @@ struct ClearMapLayout {
     int panelHeight(const DropGridShape& grid) const { return grid.atCount() * cell; }
     /// The width of every size's panel side by side.
     int mapWidth(const DropGridShape& grid) const;
-    /// The drop (DropGridShape::index) under pixel (px, py) of size index `s`'s
-    /// panel, or nullopt outside the panel.
-    std::optional<size_t> dropAt(const DropGridShape& grid, size_t s, int px, int py) const;
+    /// The left edge of size index `s`'s panel on the map.
+    int panelLeft(const DropGridShape& grid, size_t s) const { return int(s) * (panelWidth(grid) + gap); }
+    /// The drop (DropGridShape::index) under pixel (px, py) of the map (rows
+    /// from the top), or nullopt between the panels and outside the map.
+    std::optional<size_t> dropAt(const DropGridShape& grid, int px, int py) const;
 };
 
-/// The panel of size index `s` (into grid.sizeTags).
-ClearMapPicture drawClearPanel(const DropGridShape& grid, const GridReport& report, size_t s,
-                               const ClearMapLayout& layout = {});
 /// Every size's panel, left to right in the order of grid.sizeTags.
 ClearMapPicture drawClearMap(const DropGridShape& grid, const GridReport& report, const ClearMapLayout& layout = {});

@@ -84,7 +84,9 @@ void Prover::allow(size_t drops) {
 void Prover::waitForPlayed(size_t drops) {
     const size_t wanted = std::min(drops, total_);
     std::unique_lock lock(mutex_);
-    progressed_.wait(lock, [&] { return played_ >= wanted || stop_ || working_ == 0; });
+    // Once every drop is played, or the run stopped, the workers are waited for
+    // too: report() is ready when this returns.
+    progressed_.wait(lock, [&] { return working_ == 0 || (!stop_ && wanted < total_ && played_ >= wanted); });
 }
 
 void Prover::joinWorkers() {

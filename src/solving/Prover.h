@@ -42,7 +42,8 @@ public:
     void wait();
     /// A paced run: lets the workers play the drops below `drops` (never fewer than allowed before).
     void allow(size_t drops);
-    /// Waits until `drops` drops (at most all of them) have been played, or the run has stopped.
+    /// Waits until `drops` drops have been played; for all of them, or a run
+    /// that stopped, until every worker has stopped (report() is then ready).
     void waitForPlayed(size_t drops);
     /// The number of drops of the grid.
     size_t dropCount() const { return total_; }

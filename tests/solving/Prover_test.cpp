@@ -175,40 +175,42 @@ TEST_F(ProverTest, ClearMapOfAFinishedRunLightsTheDropsThatClear) {
     ASSERT_GT(report.cleared, 0);
     ASSERT_LT(report.cleared, report.tried);
 
-    const ClearMapLayout layout{5, 0};
+    const ClearMapLayout layout{5, 10};
+    const ClearMapPicture map = drawClearMap(grid, report, layout);
+    ASSERT_EQ(map.width, 3 * 11 * 5 + 2 * 10);
+    ASSERT_EQ(map.height, 9 * 5);
     HeadlessGameOptions options;
     options.resourceDir = kResources;
     HeadlessGame game(options);
     int lit = 0, replayed = 0;
-    for (size_t s = 0; s < grid.sizeTags.size(); ++s) {
-        const ClearMapPicture panel = drawClearPanel(grid, report, s, layout);
-        ASSERT_EQ(panel.width, 11 * 5);
-        ASSERT_EQ(panel.height, 9 * 5);
-        int sizeLit = 0;
-        for (int py = 0; py < panel.height; ++py)
-            for (int px = 0; px < panel.width; ++px) {
-                const uint8_t* p = &panel.rgba[(size_t(py) * size_t(panel.width) + size_t(px)) * 4];
-                const bool pixelLit = MapColour{p[0], p[1], p[2], p[3]} == kMapCleared;
-                const std::optional<size_t> drop = layout.dropAt(grid, s, px, py);
-                ASSERT_TRUE(drop);
-                EXPECT_EQ(pixelLit, report.results[*drop] == DropResult::Cleared) << "size " << s << " at " << px << "," << py;
-                // The tap of the middle of a lit cell: that drop clears.
-                if (!pixelLit || px % 5 != 2 || py % 5 != 2) continue;
-                ++sizeLit;
-                if (replayed >= 4) continue;
-                SimulationRequest replay;
-                replay.source = stage;
-                replay.aim(grid.drop(*drop));
-                replay.limit = grid.limit;
-                EXPECT_EQ(simulateAttempt(game, replay).result, DropResult::Cleared);
-                ++replayed;
+    std::vector<int> litOfSize(3, 0);
+    for (int py = 0; py < map.height; ++py)
+        for (int px = 0; px < map.width; ++px) {
+            const uint8_t* p = &map.rgba[(size_t(py) * size_t(map.width) + size_t(px)) * 4];
+            const bool pixelLit = MapColour{p[0], p[1], p[2], p[3]} == kMapCleared;
+            const std::optional<size_t> drop = layout.dropAt(grid, px, py);
+            if (!drop) {
+                EXPECT_FALSE(pixelLit) << "lit between the panels at " << px << "," << py;
+                continue;
             }
-        EXPECT_NEAR(report.sizeClearRate(grid, s), sizeLit / 99.0, 1e-12);
-        lit += sizeLit;
-    }
+            EXPECT_EQ(pixelLit, report.results[*drop] == DropResult::Cleared) << "at " << px << "," << py;
+            // The tap of the middle of a lit cell: that drop clears.
+            if (!pixelLit || px % 65 % 5 != 2 || py % 5 != 2) continue;
+            ++lit;
+            ++litOfSize[size_t(px / 65)];
+            if (replayed >= 4) continue;
+            SimulationRequest replay;
+            replay.source = stage;
+            replay.aim(grid.drop(*drop));
+            replay.limit = grid.limit;
+            EXPECT_EQ(simulateAttempt(game, replay).result, DropResult::Cleared);
+            ++replayed;
+        }
     EXPECT_EQ(lit, report.cleared);
-    EXPECT_EQ(layout.dropAt(grid, 0, 11 * 5, 0), std::nullopt);
-    EXPECT_EQ(layout.dropAt(grid, 3, 0, 0), std::nullopt);
+    for (size_t s = 0; s < 3; ++s) EXPECT_NEAR(report.sizeClearRate(grid, s), litOfSize[s] / 99.0, 1e-12);
+    EXPECT_EQ(layout.dropAt(grid, 11 * 5, 0), std::nullopt);  // between panels 0 and 1
+    EXPECT_EQ(layout.dropAt(grid, map.width, 0), std::nullopt);
+    EXPECT_EQ(layout.dropAt(grid, 0, map.height), std::nullopt);
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ void EditorLayer::buildPanel() {
     auto always = [] { return true; };
     const std::vector<std::pair<std::string, std::function<void()>>> actions{
         {"Play", [this] { playTest(); }},
+        {"Prove", [this] { prove(); }},
         {"Save", [this] { save(); }},
     };
     for (const auto& [caption, action] : actions) {
@@ -238,7 +239,7 @@ void EditorLayer::leave() {
 }
 
 void EditorLayer::onKeyPressed(engine::KeyCode key) {
-    if (TarviAlert::isVisibleAlert()) return;
+    if (TarviAlert::isVisibleAlert() || isProving()) return;
     if (const int digit = engine::digitOfKey(key); digit >= 0) {
         chooseSize(digit);
         return;

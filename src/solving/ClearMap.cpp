@@ -13,16 +13,17 @@ const MapColour& colourOf(DropResult result) {
     return kMapUndecided;
 }
 
-// Paints size index `s`'s panel into `picture` with its top-left corner at column `left`.
+// Paints size index `s`'s panel into `picture`.
 void paintPanel(const DropGridShape& grid, const GridReport& report, size_t s, const ClearMapLayout& layout,
-                ClearMapPicture& picture, int left) {
+                ClearMapPicture& picture) {
+    const int left = layout.panelLeft(grid, s), top = layout.panelTop(grid, s);
     const int nx = grid.xCount(), na = grid.atCount();
     for (int xi = 0; xi < nx; ++xi)
         for (int ai = 0; ai < na; ++ai) {
             const size_t i = grid.index(s, xi, ai);
             const MapColour& colour = colourOf(i < report.results.size() ? report.results[i] : DropResult::Undecided);
             for (int dy = 0; dy < layout.cell; ++dy) {
-                uint8_t* row = &picture.rgba[(size_t(ai * layout.cell + dy) * size_t(picture.width) +
+                uint8_t* row = &picture.rgba[(size_t(top + ai * layout.cell + dy) * size_t(picture.width) +
                                               size_t(left + xi * layout.cell)) * 4];
                 for (int dx = 0; dx < layout.cell; ++dx) std::copy(colour.begin(), colour.end(), row + dx * 4);
             }
@@ -41,21 +42,27 @@ ClearMapPicture blank(int width, int height) {
 }  // namespace
 
 int ClearMapLayout::mapWidth(const DropGridShape& grid) const {
-    const int panels = int(grid.sizeTags.size());
+    const int panels = stacked ? 1 : int(grid.sizeTags.size());
     return panels * panelWidth(grid) + std::max(panels - 1, 0) * gap;
 }
 
+int ClearMapLayout::mapHeight(const DropGridShape& grid) const {
+    const int panels = stacked ? int(grid.sizeTags.size()) : 1;
+    return panels * panelHeight(grid) + std::max(panels - 1, 0) * gap;
+}
+
 std::optional<size_t> ClearMapLayout::dropAt(const DropGridShape& grid, int px, int py) const {
-    if (px < 0 || py < 0 || py >= panelHeight(grid)) return std::nullopt;
-    const size_t s = size_t(px / (panelWidth(grid) + gap));
-    const int inPanel = px % (panelWidth(grid) + gap);
-    if (s >= grid.sizeTags.size() || inPanel >= panelWidth(grid)) return std::nullopt;
-    return grid.index(s, inPanel / cell, py / cell);
+    if (px < 0 || py < 0) return std::nullopt;
+    const int along = stacked ? py : px, stride = (stacked ? panelHeight(grid) : panelWidth(grid)) + gap;
+    const size_t s = size_t(along / stride);
+    if (s >= grid.sizeTags.size() || along % stride >= stride - gap) return std::nullopt;
+    const int x = px - panelLeft(grid, s), y = py - panelTop(grid, s);
+    if (x >= panelWidth(grid) || y >= panelHeight(grid)) return std::nullopt;
+    return grid.index(s, x / cell, y / cell);
 }
 
 ClearMapPicture drawClearMap(const DropGridShape& grid, const GridReport& report, const ClearMapLayout& layout) {
-    ClearMapPicture picture = blank(layout.mapWidth(grid), layout.panelHeight(grid));
-    for (size_t s = 0; s < grid.sizeTags.size(); ++s)
-        paintPanel(grid, report, s, layout, picture, layout.panelLeft(grid, s));
+    ClearMapPicture picture = blank(layout.mapWidth(grid), layout.mapHeight(grid));
+    for (size_t s = 0; s < grid.sizeTags.size(); ++s) paintPanel(grid, report, s, layout, picture);
     return picture;
 }

@@ -27,21 +27,26 @@ constexpr MapColour kMapUndecided{92, 66, 110, 255};
 /// Between the panels.
 constexpr MapColour kMapGap{18, 20, 28, 255};
 
-/// Where the panels lie: `cell` pixels per drop, `gap` pixels between panels.
+/// Where the panels lie: `cell` pixels per drop, `gap` pixels between panels,
+/// side by side (the stage tool's picture) or `stacked` one above the other
+/// (a window taller than wide).
 struct ClearMapLayout {
     int cell = 4;
     int gap = 12;
+    bool stacked = false;
 
     int panelWidth(const DropGridShape& grid) const { return grid.xCount() * cell; }
     int panelHeight(const DropGridShape& grid) const { return grid.atCount() * cell; }
-    /// The width of every size's panel side by side.
+    /// The size of the whole map.
     int mapWidth(const DropGridShape& grid) const;
-    /// The left edge of size index `s`'s panel on the map.
-    int panelLeft(const DropGridShape& grid, size_t s) const { return int(s) * (panelWidth(grid) + gap); }
+    int mapHeight(const DropGridShape& grid) const;
+    /// The top-left pixel of size index `s`'s panel on the map.
+    int panelLeft(const DropGridShape& grid, size_t s) const { return stacked ? 0 : int(s) * (panelWidth(grid) + gap); }
+    int panelTop(const DropGridShape& grid, size_t s) const { return stacked ? int(s) * (panelHeight(grid) + gap) : 0; }
     /// The drop (DropGridShape::index) under pixel (px, py) of the map (rows
     /// from the top), or nullopt between the panels and outside the map.
     std::optional<size_t> dropAt(const DropGridShape& grid, int px, int py) const;
 };
 
-/// Every size's panel, left to right in the order of grid.sizeTags.
+/// Every size's panel, in the order of grid.sizeTags (from the left, or from the top).
 ClearMapPicture drawClearMap(const DropGridShape& grid, const GridReport& report, const ClearMapLayout& layout = {});

@@ -19,7 +19,8 @@ namespace {
 constexpr engine::Color4 kShade{12, 14, 20, 240}, kBarBack{50, 54, 66, 255}, kBarFill{255, 208, 64, 255},
     kButtonColour{60, 60, 70, 255}, kText{235, 235, 235, 255};
 constexpr float kButtonWidth = 160, kButtonHeight = 40, kMargin = 16, kBarHeight = 20;
-constexpr int kGapCells = 3;  // between the map's panels, in cells
+constexpr int kGapCells = 3;       // between panels side by side, in cells
+constexpr float kLabelRoom = 30;   // above each panel, for its label
 
 bool sameGrid(const DropGridShape& a, const DropGridShape& b) {
     return a.sizeTags == b.sizeTags && a.xStep == b.xStep && a.atStep == b.atStep && a.atMax == b.atMax &&
@@ -172,36 +173,39 @@ void ProveLayer::buildMap() {
     }
     addLabel("Clear rate " + clearRateText(report), 24, engine::Vec2(w.width / 2, top), engine::Vec2(0.5f, 1));
 
-    // The map's cells as large as the window allows, drawn at about one
-    // picture pixel per window pixel so that they stay sharp.
+    // The map's cells as large as the window allows, the panels side by side
+    // or one above the other, whichever gives the larger cells, and drawn at
+    // about one picture pixel per window pixel so that they stay sharp. Each
+    // panel's label stands above it.
     const DropGridShape& grid = shown_->grid;
-    const int panels = int(grid.sizeTags.size());
-    const float mapTop = top - 64, mapBottom = kMargin + kButtonHeight + 44;
-    const float acrossCells = float(panels * grid.xCount() + (panels - 1) * kGapCells);
-    const float cellUnits =
-        std::max(0.25f, std::min((w.width - 2 * kMargin) / acrossCells, (mapTop - mapBottom) / float(grid.atCount())));
+    const float panels = float(grid.sizeTags.size()), nx = float(grid.xCount()), na = float(grid.atCount());
+    const float mapTop = top - 40, mapBottom = kMargin + kButtonHeight + 60;
+    const float width = w.width - 2 * kMargin, height = mapTop - mapBottom;
+    const float sideCell = std::min(width / (panels * nx + (panels - 1) * kGapCells), (height - kLabelRoom) / na);
+    const float stackedCell = std::min(width / nx, (height - panels * kLabelRoom) / (panels * na));
+    const bool stacked = stackedCell > sideCell;
+    const float cellUnits = std::max(0.25f, stacked ? stackedCell : sideCell);
     const engine::Platform* platform = director.platform();
     const float pixelsPerUnit = platform && w.width > 0 ? platform->frameSize().width / w.width : 1;
     layout_.cell = std::max(1, int(std::ceil(cellUnits * pixelsPerUnit)));
-    layout_.gap = kGapCells * layout_.cell;
     mapScale_ = cellUnits / float(layout_.cell);
+    layout_.stacked = stacked;
+    layout_.gap = stacked ? int(std::ceil(kLabelRoom / mapScale_)) : kGapCells * layout_.cell;
     const ClearMapPicture picture = drawClearMap(grid, report, layout_);
-    const float mapWidth = float(picture.width) * mapScale_;
-    mapOrigin_ = engine::Vec2((w.width - mapWidth) / 2, mapTop);
+    mapOrigin_ = engine::Vec2((w.width - float(picture.width) * mapScale_) / 2, mapTop - kLabelRoom);
     auto sprite = engine::Sprite::create(engine::Texture::fromPixels(picture.width, picture.height, picture.rgba));
     sprite->setAnchorPoint(engine::Vec2(0, 1));
     sprite->setScale(mapScale_);
     sprite->setPosition(mapOrigin_);
     addChild(sprite, 1);
 
-    for (int s = 0; s < panels; ++s) {
-        const float left = mapOrigin_.x + float(layout_.panelLeft(grid, size_t(s))) * mapScale_;
-        const float middle = left + float(layout_.panelWidth(grid)) * mapScale_ / 2;
-        addLabel("Size " + std::to_string(grid.sizeTags[size_t(s)]) + ": " +
-                     percentText(report.sizeClearRate(grid, size_t(s))),
-                 20, engine::Vec2(middle, mapTop + 8), engine::Vec2(0.5f, 0));
+    for (size_t s = 0; s < grid.sizeTags.size(); ++s) {
+        const engine::Vec2 at = mapOrigin_ + engine::Vec2((float(layout_.panelLeft(grid, s)) + float(layout_.panelWidth(grid)) / 2) * mapScale_,
+                                                          -float(layout_.panelTop(grid, s)) * mapScale_ + 6);
+        addLabel("Size " + std::to_string(grid.sizeTags[s]) + ": " + percentText(report.sizeClearRate(grid, s)), 20, at,
+                 engine::Vec2(0.5f, 0));
     }
-    const float mapLow = mapTop - float(picture.height) * mapScale_;
+    const float mapLow = mapOrigin_.y - float(picture.height) * mapScale_;
     addLabel("x 0 to 640 across, lift 0 to " + std::to_string(int(grid.atMax)) + " s down", 18,
              engine::Vec2(w.width / 2, mapLow - 8), engine::Vec2(0.5f, 1));
     addLabel(report.cleared ? "Tap a lit drop to play it" : "No drop clears this stage", 18,

@@ -100,6 +100,12 @@ shoot lost lost '"cleared":false' 320 --stage 41 --replay "$replays/stage41-no-d
 # least 0.5 s (30 frames) over the game screen while the stage downloads.
 shoot loading loading 'plusadditions/2.json' 40 --stage 52 --screenshot 15:loading.png
 
+# The stage editor on a bundled stage document (two balls crossing): "Prove"
+# tapped (editor-prove.jsonl); the paced proof plays 256 drops a frame and
+# shows the clear map of the full grid at frame 81.
+shoot editor-prove editor-clear-map '"event":"proved"' 90 --edit "$repo/tools/stages/additional/03-crossing.json" \
+    --replay "$replays/editor-prove.jsonl" --screenshot 85:editor-clear-map.png
+
 # A phone-shaped window (1080 × 2340 pixels, 19.5:9): the field keeps its
 # whole width, with black margins above and below it. The grid as above (the
 # first visit only shows the review prompt); stage 41's clearing drop with the

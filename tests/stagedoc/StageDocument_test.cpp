@@ -2,6 +2,7 @@
 // canonical text.
 
 #include "stagedoc/StageDocument.h"
+#include "stagedoc/StageRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -125,3 +126,26 @@ TEST(StageDocumentCanonical, ExamplesByteForByte) {
 }
 
 }  // namespace
+
+TEST(StageDocumentBalls, EveryProblemIsOnTheBallItConcerns) {
+    EXPECT_TRUE(documentBallProblems({{1, 0, 0, 0, 5}, {9, 8, -10, 10, 0}}).empty());
+    const std::vector<BallProblem> problems =
+        documentBallProblems({{3, 0, 0, 0, 5}, {4, 1, 0, -3, 5}, {3, 0, 2, 2, 5}, {0, 9, 0, 0, 10}});
+    const std::vector<BallProblem> expected{
+        {1, "\"my\" is -3, outside 0 to 10"},
+        {2, "cell px 3, py 0 already holds ball 1"},
+        {3, "\"px\" is 0, outside 1 to 9"},  // the first value outside only
+    };
+    EXPECT_EQ(problems, expected);
+
+    // The 82nd ball is one too many, wherever it stands.
+    std::vector<BallDescription> full;
+    for (int px = 1; px <= 9; ++px)
+        for (int py = 0; py <= 8; ++py) full.push_back({px, py, 0, 0, 5});
+    EXPECT_TRUE(documentBallProblems(full).empty());
+    full.push_back({5, 5, 0, 0, 5});
+    const std::vector<BallProblem> past = documentBallProblems(full);
+    ASSERT_EQ(past.size(), 2u);
+    EXPECT_EQ(past[0], (BallProblem{81, "more than 81 balls"}));
+    EXPECT_EQ(past[1].ball, 81u);
+}

@@ -100,6 +100,17 @@ shoot lost lost '"cleared":false' 320 --stage 41 --replay "$replays/stage41-no-d
 # least 0.5 s (30 frames) over the game screen while the stage downloads.
 shoot loading loading 'plusadditions/2.json' 40 --stage 52 --screenshot 15:loading.png
 
+# The stage editor on a copy of stage 41's level file, its ball in column 5,
+# row 3 selected: the velocity arrow with its handle and the path of its first
+# three seconds; the balls that rise too slowly or sink (my below 0) carry the
+# problem a stage document could not hold. Then a new stage: three balls
+# placed, the first selected and its handle being dragged, frame 30.
+cp "$repo/Resources/data/lvl41.csv" "$work/stage41.csv"
+shoot editor editor '"change":"select"' 20 --edit "$work/stage41.csv" --replay "$replays/editor-select.jsonl" \
+    --screenshot 12:editor.png
+shoot editor-velocity editor-velocity '"change":"place"' 35 --edit "$work/new-stage.json" \
+    --replay "$replays/editor-velocity.jsonl" --screenshot 30:editor-velocity.png
+
 # The stage editor on a bundled stage document (two balls crossing): "Prove"
 # tapped (editor-prove.jsonl); the paced proof plays 256 drops a frame and
 # shows the clear map of the full grid at frame 81.

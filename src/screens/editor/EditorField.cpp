@@ -38,8 +38,8 @@ void EditorLayer::buildField() {
     const engine::Size w = engine::Director::instance().winSize();
     const float k = geometry_.scale;
     auto rect = [&](engine::Color4 colour, engine::Vec2 fieldFrom, engine::Size fieldSize, int z = 0) {
-        auto layer = engine::ColorLayer::create(colour, std::max(1.0f, fieldSize.width * k),
-                                                std::max(1.0f, fieldSize.height * k));
+        auto layer = engine::ColorLayer::create(colour, std::max(1.5f, fieldSize.width * k),
+                                                std::max(1.5f, fieldSize.height * k));
         layer->setPosition(geometry_.toWindow(fieldFrom));
         fieldLayer_->addChild(layer, z);
     };
@@ -54,14 +54,15 @@ void EditorLayer::buildField() {
         rect(kGridLine, {32, 32.0f - 64 * i}, {kGridDepth, 0}, 1);
     }
     rect(field::kTextGreen, {0, 0}, {field::kWidth, 2 / k}, 2);
+    const float numberSize = std::max(6.0f, 26 * k);  // the numbers shrink with the grid
     for (int n = 1; n <= 9; ++n) {  // px under the columns, py left of the rows
-        auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, 16);
+        auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, numberSize);
         column->setTextColor(kNumber);
         column->setPosition(geometry_.toWindow({64.0f * n, 16 - kGridDepth}));
         fieldLayer_->addChild(column, 2);
-        auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, 16);
+        auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, numberSize);
         row->setTextColor(kNumber);
-        row->setPosition(geometry_.toWindow({0, -64.0f * (n - 1)}) - engine::Vec2(14, 0));
+        row->setPosition(geometry_.toWindow({0, -64.0f * (n - 1)}) - engine::Vec2(numberSize * 0.9f, 0));
         fieldLayer_->addChild(row, 2);
     }
     ballLayer_ = engine::Layer::create();
@@ -101,7 +102,14 @@ void EditorLayer::drawBalls() {
                                   geometry_.toWindow(field::ballStart(ball))),
                              chosen ? 2 : 1);
     }
-    if (selected && *selected < balls.size()) drawSelection(balls[*selected], balls, *selected);
+    std::string about = "No ball selected";
+    if (selected && *selected < balls.size()) {
+        const BallDescription& b = balls[*selected];
+        drawSelection(b, balls, *selected);
+        about = "px " + std::to_string(b.px) + "  py " + std::to_string(b.py) + "\nmx " + std::to_string(b.mx) +
+                "  my " + std::to_string(b.my) + "\nsize " + std::to_string(b.size);
+    }
+    if (aboutLabel_) aboutLabel_->setString(about);
     drawProblems();
 }
 
@@ -126,14 +134,22 @@ void EditorLayer::besideBall(std::optional<size_t> index, const std::string& tex
     const BallDescription& ball = balls[*index];
     const float radius = field::ballDiameter(ball.size) / 2 * geometry_.scale + 6;
     const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
-    auto label = engine::Label::createWithFont(text, LocalizedLabel::kAppFont, 17);
+    auto label = engine::Label::createWithSystemFont(text, 15);
     label->setTextColor(color);
-    label->setDimensions(170, 0);
-    const bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
+    label->setDimensions(160, 0);
+    // Towards the middle of the field, unless a ball sits in the next cell that way.
+    bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
+    if (session_->ballAt(ball.px + (onLeft ? -1 : 1), ball.py)) onLeft = !onLeft;
     label->setAlignment(onLeft ? engine::TextAlign::Right : engine::TextAlign::Left);
     label->setAnchorPoint(engine::Vec2(onLeft ? 1.0f : 0.0f, 0.5f));
     label->setPosition(centre + engine::Vec2(onLeft ? -radius : radius, 0));
-    ballLayer_->addChild(label, 6);
+    // On a dark card of its own, so it reads over the grid and over a label beside it.
+    const engine::Size box = label->contentSize();
+    auto card = engine::ColorLayer::create(engine::Color4{0, 0, 0, 220}, box.width + 8, box.height + 4);
+    card->setPosition(label->position() - engine::Vec2(onLeft ? box.width + 4 : 4, box.height / 2 + 2));
+    const int z = 6 + 2 * static_cast<int>(ballLayer_->children().size());  // each card right under its own text
+    ballLayer_->addChild(card, z);
+    ballLayer_->addChild(label, z + 1);
 }
 
 void EditorLayer::drawProblems() {

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/scene/Director.h"
@@ -29,11 +30,13 @@ engine::LabelPtr makeLabel(const std::string& text, float size, engine::Color4 c
 
 EditorGeometry EditorGeometry::forWindow(engine::Size window) {
     // The field (1136 units) and the grid's nine rows below it (576 units)
-    // stand one above the other; the panel is 192 units wide beside them.
-    constexpr float kLeft = 28, kPanel = 192, kBetween = 12, kRight = 8, kGridDepth = 576, kUpright = 1136 + 576;
+    // stand one above the other; the panel is 192 units wide beside them,
+    // smaller on a window too low for its 640 units.
+    constexpr float kLeft = 28, kBetween = 12, kRight = 8, kGridDepth = 576, kUpright = 1136 + 576;
     EditorGeometry g;
+    g.panelScale = std::clamp((window.height - 40) / kPanelHeight, 0.25f, 1.0f);
     g.scale = std::max(0.05f, std::min((window.height - 40) / kUpright,
-                                       (window.width - kLeft - kBetween - kPanel - kRight) / 640));
+                                       (window.width - kLeft - kBetween - kPanelWidth * g.panelScale - kRight) / 640));
     g.origin = engine::Vec2(kLeft, (window.height - kUpright * g.scale) / 2 + kGridDepth * g.scale);
     g.panelLeft = kLeft + 640 * g.scale + kBetween;
     return g;
@@ -80,7 +83,7 @@ void EditorLayer::initialize() {
 
 void EditorLayer::designSizeChanged(engine::Size from, engine::Size to) {
     Layer::designSizeChanged(from, to);
-    removeAllChildren();
+    // The field and the panel are built again; an alert on the layer stays.
     geometry_ = EditorGeometry::forWindow(to);
     buildField();
     buildPanel();
@@ -90,6 +93,9 @@ void EditorLayer::designSizeChanged(engine::Size from, engine::Size to) {
 void EditorLayer::addButton(engine::Rect rect, const std::string& caption, std::function<void()> action,
                             std::function<bool()> enabled, bool chosen) {
     const bool on = enabled();
+    const float u = geometry_.panelScale;
+    const engine::Vec2 at = panelLayer_->position() + rect.origin * u;
+    const engine::Rect onWindow(at.x, at.y, rect.size.width * u, rect.size.height * u);
     auto look = engine::ColorLayer::create(on ? (chosen ? kChosenColour : kButtonColour) : kOffColour,
                                            rect.size.width, rect.size.height);
     look->setPosition(rect.origin);
@@ -97,17 +103,19 @@ void EditorLayer::addButton(engine::Rect rect, const std::string& caption, std::
     auto label = makeLabel(caption, kTextSize, on ? kText : kOffText);
     label->setPosition(rect.origin + engine::Vec2(rect.size.width / 2, rect.size.height / 2));
     panelLayer_->addChild(label, 1);
-    buttons_.push_back({rect, std::move(action), std::move(enabled)});
+    buttons_.push_back({onWindow, std::move(action), std::move(enabled)});
 }
 
 void EditorLayer::buildPanel() {
     if (panelLayer_) panelLayer_->removeFromParent();
-    panelLayer_ = engine::Layer::create();
+    // The panel's own units: x from 0 to its width, y down from 0 at its top.
+    panelLayer_ = engine::Node::create();
+    panelLayer_->setPosition(geometry_.panelLeft, engine::Director::instance().winSize().height - 20);
+    panelLayer_->setScale(geometry_.panelScale);
     addChild(panelLayer_, 10);
     buttons_.clear();
-    const engine::Size w = engine::Director::instance().winSize();
-    const float left = geometry_.panelLeft, width = 192;
-    float y = w.height - 20;
+    const float left = 0, width = EditorGeometry::kPanelWidth;
+    float y = 0;
 
     const std::string name = std::filesystem::path(session_->path()).filename().string();
     auto title = makeLabel(name + (session_->isModified() ? " *" : ""), kTextSize, kText);
@@ -121,7 +129,6 @@ void EditorLayer::buildPanel() {
     auto always = [] { return true; };
     const std::vector<std::pair<std::string, std::function<void()>>> actions{
         {"Play", [this] { playTest(); }},
-        {"Prove", [this] { prove(); }},
         {"Save", [this] { save(); }},
     };
     for (const auto& [caption, action] : actions) {
@@ -138,6 +145,8 @@ void EditorLayer::buildPanel() {
     y -= kGap + kButtonHeight;
     addButton(engine::Rect(left, y, width, kButtonHeight), "Delete", [this] { deleteBall(); },
               [this] { return session_->selected().has_value(); });
+    y -= kGap + kButtonHeight;
+    addButton(engine::Rect(left, y, width, kButtonHeight), "Prove", [this] { prove(); }, always);
     y -= kGap + 30;
 
     auto sizeCaption = makeLabel("Size", kTextSize, kText);
@@ -155,17 +164,11 @@ void EditorLayer::buildPanel() {
     }
     y -= 2 * (cell + 3) + 16;
 
-    std::string selection = "No ball selected";
-    if (selected) {
-        const BallDescription& b = session_->balls()[*selected];
-        selection = "px " + std::to_string(b.px) + "  py " + std::to_string(b.py) + "\nmx " + std::to_string(b.mx) +
-                    "  my " + std::to_string(b.my) + "\nsize " + std::to_string(b.size);
-    }
-    auto about = makeLabel(selection, 20, kText);
-    about->setDimensions(width, 0);
-    about->setAnchorPoint(engine::Vec2(0, 1));
-    about->setPosition(left, y);
-    panelLayer_->addChild(about);
+    aboutLabel_ = makeLabel("", 20, kText);  // drawBalls says what the selected ball is
+    aboutLabel_->setDimensions(width, 0);
+    aboutLabel_->setAnchorPoint(engine::Vec2(0, 1));
+    aboutLabel_->setPosition(left, y);
+    panelLayer_->addChild(aboutLabel_);
     y -= 90;
 
     countLabel_ = makeLabel("Balls " + std::to_string(session_->balls().size()) + " / " +

@@ -35,8 +35,11 @@
 struct EditorGeometry {
     float scale = 1;
     engine::Vec2 origin;
-    /// The left edge of the panel beside the field.
+    /// The left edge of the panel beside the field, and its scale: its
+    /// kPanelWidth × kPanelHeight units shrink on a low window.
     float panelLeft = 0;
+    float panelScale = 1;
+    static constexpr float kPanelWidth = 192, kPanelHeight = 640;
 
     /// The geometry for a window of `window` design units.
     static EditorGeometry forWindow(engine::Size window);
@@ -140,8 +143,9 @@ private:
 
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;
-    std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_, panelLayer_;
-    engine::LabelPtr statusLabel_, countLabel_;
+    std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_;
+    engine::NodePtr panelLayer_;
+    engine::LabelPtr statusLabel_, countLabel_, aboutLabel_;
     std::vector<Button> buttons_;
     std::string status_;
 

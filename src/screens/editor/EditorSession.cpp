@@ -72,12 +72,15 @@ bool EditorSession::change(std::vector<BallDescription> balls, std::optional<siz
         refusal_ = Refusal{ball, p.message};
         return false;
     }
+    commit(std::move(balls), selected);
+    return true;
+}
+
+void EditorSession::commit(std::vector<BallDescription> balls, std::optional<size_t> selected) {
     undo_.push_back({balls_, selected_});
     redo_.clear();
     balls_ = std::move(balls);
     selected_ = selected;
-    refusal_.reset();
-    return true;
 }
 
 bool EditorSession::place(int px, int py) {
@@ -87,71 +90,64 @@ bool EditorSession::place(int px, int py) {
     return change(std::move(balls), balls_.size(), std::nullopt);
 }
 
+bool EditorSession::changeSelected(const std::function<void(BallDescription&)>& edit) {
+    const BallDescription* ball = selectedBall();
+    if (!ball) return false;
+    BallDescription changed = *ball;
+    edit(changed);
+    if (changed == *ball) return false;  // nothing to change, nothing to undo
+    std::vector<BallDescription> balls = balls_;
+    balls[*selected_] = changed;
+    return change(std::move(balls), selected_, selected_);
+}
+
 bool EditorSession::move(int px, int py) {
     refusal_.reset();
-    const BallDescription* ball = selectedBall();
-    if (!ball || (ball->px == px && ball->py == py)) return false;
-    std::vector<BallDescription> balls = balls_;
-    balls[*selected_].px = px;
-    balls[*selected_].py = py;
-    return change(std::move(balls), selected_, selected_);
+    return changeSelected([px, py](BallDescription& b) {
+        b.px = px;
+        b.py = py;
+    });
 }
 
 bool EditorSession::setVelocity(int mx, int my) {
     refusal_.reset();
-    const BallDescription* ball = selectedBall();
-    if (!ball || (ball->mx == mx && ball->my == my)) return false;
-    std::vector<BallDescription> balls = balls_;
-    balls[*selected_].mx = mx;
-    balls[*selected_].my = my;
-    return change(std::move(balls), selected_, selected_);
+    return changeSelected([mx, my](BallDescription& b) {
+        b.mx = mx;
+        b.my = my;
+    });
 }
 
 bool EditorSession::setSize(int size) {
     refusal_.reset();
     if (kSizeRange.clamp(size) != size) return false;  // the strip and the keys offer no other
     lastSize_ = size;
-    const BallDescription* ball = selectedBall();
-    if (!ball || ball->size == size) return false;
-    std::vector<BallDescription> balls = balls_;
-    balls[*selected_].size = size;
-    return change(std::move(balls), selected_, selected_);
+    return changeSelected([size](BallDescription& b) { b.size = size; });
 }
 
 bool EditorSession::remove() {
     refusal_.reset();
     if (!selectedBall()) return false;
+    // Taking a ball away adds no problem: it is not checked (the problems of
+    // the balls after it would only seem new, by their new places in the list).
     std::vector<BallDescription> balls = balls_;
     balls.erase(balls.begin() + static_cast<std::ptrdiff_t>(*selected_));
-    undo_.push_back({balls_, selected_});
-    redo_.clear();
-    balls_ = std::move(balls);
-    selected_.reset();
-    refusal_.reset();
+    commit(std::move(balls), std::nullopt);
     return true;
 }
 
-bool EditorSession::undo() {
+bool EditorSession::travel(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
     refusal_.reset();
-    if (undo_.empty()) return false;
-    redo_.push_back({balls_, selected_});
-    balls_ = std::move(undo_.back().balls);
-    selected_ = undo_.back().selected;
-    undo_.pop_back();
-    refusal_.reset();
+    if (from.empty()) return false;
+    to.push_back({balls_, selected_});
+    balls_ = std::move(from.back().balls);
+    selected_ = from.back().selected;
+    from.pop_back();
     return true;
 }
 
-bool EditorSession::redo() {
-    refusal_.reset();
-    if (redo_.empty()) return false;
-    undo_.push_back({balls_, selected_});
-    balls_ = std::move(redo_.back().balls);
-    selected_ = redo_.back().selected;
-    redo_.pop_back();
-    refusal_.reset();
-    return true;
-}
+bool EditorSession::undo() { return travel(undo_, redo_); }
+
+bool EditorSession::redo() { return travel(redo_, undo_); }
 
 std::string EditorSession::document() const { return canonicalStageDocument(balls_); }
 

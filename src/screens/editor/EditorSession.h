@@ -12,6 +12,7 @@
 // played.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,13 @@ private:
     /// Makes `balls` (with `selected`) the stage as one change, unless it adds
     /// a problem: then it is refused for `ball`.
     bool change(std::vector<BallDescription> balls, std::optional<size_t> selected, std::optional<size_t> ball);
+    /// Changes the selected ball by `edit` as one change; false when none is
+    /// selected, `edit` changes nothing, or the change is refused.
+    bool changeSelected(const std::function<void(BallDescription&)>& edit);
+    /// Makes `balls` the stage as one step of the history.
+    void commit(std::vector<BallDescription> balls, std::optional<size_t> selected);
+    /// Undo (from the undo list to the redo list) or redo (the other way).
+    bool travel(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     /// The selected ball, or nullptr.
     const BallDescription* selectedBall() const;
 

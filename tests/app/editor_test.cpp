@@ -1,0 +1,301 @@
+// The stage editor driven as a user drives it: `pomu-plus --headless --edit
+// FILE` fed a replay of taps, drags and keys, then the file it saved, the
+// trace it wrote and the save data it left.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "engine/io/PropertyList.h"
+#include "layout/FieldPhysics.h"
+#include "screens/editor/EditorLayer.h"
+
+namespace {
+
+using programrun::TempDir;
+
+// The panel's buttons on the 640 × 1136 window, by their centres.
+constexpr engine::Vec2 kPlay{536, 1053}, kSave{536, 999}, kUndo{486, 945}, kRedo{586, 945}, kDelete{536, 891};
+
+/// A replay written step by step, a few frames apart.
+class Script {
+public:
+    /// The centre of cell (px, py) on the editor of a 640 × 1136 window.
+    static engine::Vec2 cell(int px, int py) {
+        BallDescription ball;
+        ball.px = px;
+        ball.py = py;
+        return EditorGeometry::forWindow({640, 1136}).toWindow(field::ballStart(ball));
+    }
+    /// The handle of a ball in cell (px, py) with speed steps (mx, my).
+    static engine::Vec2 handle(int px, int py, int mx, int my) {
+        return cell(px, py) + engine::Vec2(float(mx), float(my + 5)) * (EditorLayer::kArrowStep *
+                                                                        EditorGeometry::forWindow({640, 1136}).scale);
+    }
+
+    Script& tap(engine::Vec2 p) {
+        touch("began", p);
+        touch("ended", p);
+        frame_ += 3;
+        return *this;
+    }
+    Script& drag(engine::Vec2 from, engine::Vec2 to) {
+        touch("began", from);
+        touch("moved", from + (to - from) * 0.5f);
+        touch("moved", to);
+        touch("ended", to);
+        frame_ += 3;
+        return *this;
+    }
+    Script& key(const std::string& name) {
+        lines_ += "{\"frame\":" + std::to_string(frame_) + ",\"key\":\"" + name + "\"}\n";
+        frame_ += 3;
+        return *this;
+    }
+    /// Lets `frames` frames pass.
+    Script& wait(int frames) {
+        frame_ += frames;
+        return *this;
+    }
+    const std::string& text() const { return lines_; }
+    int frame() const { return frame_; }
+
+private:
+    void touch(const char* phase, engine::Vec2 p) {
+        lines_ += "{\"frame\":" + std::to_string(frame_++) + ",\"touch\":\"" + phase + "\",\"x\":" +
+                  std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}\n";
+    }
+    std::string lines_;
+    int frame_ = 5;
+};
+
+struct EditorRun {
+    programrun::RunResult result;
+    std::string saved;                 ///< the edited file afterwards ("" when there is none)
+    std::vector<Json::Value> edits;    ///< the trace's edit events
+    std::vector<Json::Value> trace;
+};
+
+/// Runs the editor on `file` in `dir` (written first when `before` is given) with `script`.
+EditorRun runEditor(const TempDir& dir, const std::string& file, const Script& script, const std::string& before = "",
+                    int frames = 0) {
+    const std::string path = dir / file;
+    if (!before.empty()) {
+        std::ofstream out(path, std::ios::binary);
+        out << before;
+    }
+    {
+        std::ofstream replay(dir / "editor.jsonl", std::ios::binary);
+        replay << script.text();
+    }
+    EditorRun run;
+    run.result = programrun::run(programrun::pomuPlus(),
+                                 {"--headless", "--data-dir", dir / "data", "--edit", path, "--replay",
+                                  dir / "editor.jsonl", "--trace", dir / "trace.jsonl", "--frames",
+                                  std::to_string(frames ? frames : script.frame() + 10)},
+                                 dir);
+    run.saved = programrun::readText(path);
+    run.trace = programrun::readTrace(dir / "trace.jsonl");
+    run.edits = programrun::eventsOf(run.trace, "edit");
+    return run;
+}
+
+TEST(EditorReplay, PlacingSettingAVelocityAndASizeThenSavingWritesTheCanonicalDocument) {
+    TempDir dir;
+    Script script;
+    script.tap(Script::cell(3, 0))                                      // a ball of size 5, selected
+        .key("7")                                                       // size 7
+        .drag(Script::handle(3, 0, 0, 0), Script::handle(3, 0, 4, 2))   // velocity (4, 2)
+        .tap(Script::cell(7, 4))                                        // a second ball: the last size, 7
+        .tap(Script::cell(1, 8))
+        .key("0")                                                       // the third one is size 0
+        .drag(Script::handle(1, 8, 0, 0), Script::handle(1, 8, -30, 40))  // beyond the ranges: (-10, 10)
+        .tap(kSave);
+    const EditorRun run = runEditor(dir, "made.json", script);
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const std::string expected =
+        "{\"balls\":[{\"mx\":\"-10\",\"my\":\"10\",\"px\":\"1\",\"py\":\"8\",\"size\":\"0\"},"
+        "{\"mx\":\"4\",\"my\":\"2\",\"px\":\"3\",\"py\":\"0\",\"size\":\"7\"},"
+        "{\"mx\":\"0\",\"my\":\"0\",\"px\":\"7\",\"py\":\"4\",\"size\":\"7\"}]}\n";
+    EXPECT_EQ(run.saved, expected);
+    // The same bytes as the stage tool's canonical form of what was saved.
+    const programrun::RunResult canon = programrun::run(programrun::pomuStages(), {"canon", dir / "made.json"}, dir);
+    EXPECT_EQ(canon.out, expected);
+    ASSERT_FALSE(run.edits.empty());
+    EXPECT_EQ(run.edits.back()["change"].asString(), "save");
+    EXPECT_TRUE(run.edits.back()["made"].asBool());
+}
+
+TEST(EditorReplay, ALevelFileIsNeitherPlayedNorSavedUntilItsProblemsAreMended) {
+    TempDir dir;
+    Script script;
+    script.tap(kPlay)
+        .tap(kSave)
+        .tap(Script::cell(5, 0))                                            // the sinking ball
+        .drag(Script::handle(5, 0, 0, -3), Script::handle(5, 0, 0, 4))      // rising now
+        .tap(kSave);
+    const EditorRun run = runEditor(dir, "stage.csv", script, "px,py,mx,my,size\n5,0,0,-3,5\n2,1,3,1,7\n");
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    ASSERT_EQ(run.edits.size(), 5u);
+    EXPECT_EQ(run.edits[0]["change"].asString(), "play");
+    EXPECT_FALSE(run.edits[0]["made"].asBool());
+    EXPECT_EQ(run.edits[0]["status"].asString(), "Cannot play: ball 1: \"my\" is -3, outside 0 to 10");
+    EXPECT_EQ(run.edits[1]["status"].asString(), "Cannot save: ball 1: \"my\" is -3, outside 0 to 10");
+    EXPECT_TRUE(run.edits[3]["made"].asBool());
+    EXPECT_TRUE(run.edits[4]["made"].asBool());
+    EXPECT_EQ(programrun::eventsOf(run.trace, "scene").size(), 1u) << "the game screen never opened";
+    // The level file's form of the canonical document: by column, then from the deepest row up.
+    EXPECT_EQ(run.saved, "px,py,mx,my,size\n2,1,3,1,7\n5,0,0,4,5\n");
+    const programrun::RunResult canon = programrun::run(programrun::pomuStages(), {"canon", dir / "stage.csv"}, dir);
+    EXPECT_EQ(canon.out, R"({"balls":[{"mx":"3","my":"1","px":"2","py":"1","size":"7"},{"mx":"0","my":"4","px":"5","py":"0"}]})" "\n");
+}
+
+TEST(EditorReplay, UndoAndRedoTakeBackAndRedoEveryChange) {
+    const engine::Vec2 a = Script::cell(2, 0), b = Script::cell(5, 3);
+    struct Case {
+        const char* name;
+        std::function<void(Script&)> steps;
+        const char* document;
+    };
+    const std::vector<Case> cases{
+        {"two places, one undone", [&](Script& s) { s.tap(a).tap(b).key("undo"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"2","py":"0"}]})"},
+        {"both undone, one redone by its button", [&](Script& s) { s.tap(a).tap(b).tap(kUndo).tap(kUndo).tap(kRedo); },
+         R"({"balls":[{"mx":"0","my":"0","px":"2","py":"0"}]})"},
+        {"a new change clears what could be redone", [&](Script& s) { s.tap(a).key("undo").tap(b).key("redo"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"5","py":"3"}]})"},
+        {"a size undone", [&](Script& s) { s.tap(a).key("2").key("undo"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"2","py":"0"}]})"},
+        {"a velocity undone and redone",
+         [&](Script& s) { s.tap(a).drag(Script::handle(2, 0, 0, 0), Script::handle(2, 0, 3, 1)).key("undo").key("redo"); },
+         R"({"balls":[{"mx":"3","my":"1","px":"2","py":"0"}]})"},
+        {"a move undone and redone", [&](Script& s) { s.tap(a).drag(a, b).key("undo").key("redo"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"5","py":"3"}]})"},
+        {"a delete undone, with the selection", [&](Script& s) { s.tap(a).key("delete").key("undo").key("9"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"2","py":"0","size":"9"}]})"},
+        {"a delete by its button, undone twice and redone twice",
+         [&](Script& s) { s.tap(a).tap(kDelete).key("undo").key("undo").key("redo").key("redo"); },
+         R"({"balls":[]})"},
+        {"more undos than changes", [&](Script& s) { s.tap(a).key("undo").key("undo").key("undo").key("redo"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"2","py":"0"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Script script;
+        c.steps(script);
+        script.tap(kSave);
+        const EditorRun run = runEditor(dir, "stage.json", script);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_EQ(run.saved, std::string(c.document) + "\n");
+    }
+}
+
+TEST(EditorReplay, ABallDraggedOutsideTheFormatIsRefusedWithTheProblemShown) {
+    struct Case {
+        engine::Vec2 to;
+        const char* problem;
+    };
+    const std::vector<Case> cases{
+        {Script::cell(4, -3), "\"py\" is -3, outside 0 to 8"},   // up into the field
+        {Script::cell(10, 2), "\"px\" is 10, outside 1 to 9"},   // onto the right wall
+        {Script::cell(4, 9), "\"py\" is 9, outside 0 to 8"},     // below the last row
+        {Script::cell(6, 1), "cell px 6, py 1 already holds ball 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        TempDir dir;
+        Script script;
+        script.tap(Script::cell(4, 2)).drag(Script::cell(4, 2), c.to).tap(kSave);  // selected, then dragged
+        const EditorRun run = runEditor(dir, "stage.json", script, R"({"balls":[{"px":"6","py":"1"},{"px":"4","py":"2"}]})");
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        bool refused = false;
+        for (const Json::Value& e : run.edits) {
+            if (e["change"] == "move") {
+                EXPECT_FALSE(e["made"].asBool());
+                EXPECT_EQ(e["problem"].asString(), c.problem);
+                EXPECT_EQ(e["status"].asString(), std::string("Refused: ") + c.problem);
+                refused = true;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(run.saved, R"({"balls":[{"mx":"0","my":"0","px":"4","py":"2"},{"mx":"0","my":"0","px":"6","py":"1"}]})" "\n");
+    }
+}
+
+TEST(EditorReplay, PlayTestComesBackToTheEditorAsItWasAndLeavesTheSaveDataAlone) {
+    TempDir dir;
+    Script script;
+    script.tap(Script::cell(4, 0))  // selects the ball there
+        .tap(kPlay)
+        .wait(10)
+        .tap({320, 301})  // the largest size, for nothing
+        .wait(60)
+        .tap({320, 600})  // the drop: it clears this stage
+        .wait(300)
+        .tap({320, 600})  // the result of a stage without a next one: back
+        .wait(5)
+        .key("3")  // the ball selected before the play-test
+        .tap(kSave);
+    const EditorRun run = runEditor(dir, "stage.json", script, R"({"balls":[{"px":"4","py":"0"},{"px":"6","py":"0"}]})");
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    std::vector<std::string> scenes;
+    for (const Json::Value& e : programrun::eventsOf(run.trace, "scene")) scenes.push_back(e["layer"].asString());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"editor", "game", "editor"}));
+    const std::vector<Json::Value> ends = programrun::eventsOf(run.trace, "gameover");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0]["cleared"].asBool());
+    EXPECT_FALSE(ends[0]["next"].asBool());
+    ASSERT_EQ(programrun::eventsOf(run.trace, "attempt").size(), 1u);
+    EXPECT_EQ(programrun::eventsOf(run.trace, "attempt")[0]["price"].asInt(), 0);
+    EXPECT_EQ(run.saved, R"({"balls":[{"mx":"0","my":"0","px":"4","py":"0","size":"3"},{"mx":"0","my":"0","px":"6","py":"0"}]})" "\n");
+    engine::ValueMap save = engine::readValueMapFile(dir / "data/saveData.db");
+    EXPECT_EQ(save["point"].asInt(), 100);
+    EXPECT_TRUE(programrun::clearedStages(dir / "data").empty());
+}
+
+TEST(EditorReplay, LeavingWithUnsavedChangesAsksFirst) {
+    {
+        TempDir dir;
+        Script script;
+        script.key("back");
+        const EditorRun run = runEditor(dir, "stage.json", script, "", 200);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        ASSERT_FALSE(programrun::eventsOf(run.trace, "exit").empty());
+        EXPECT_LT(programrun::eventsOf(run.trace, "exit")[0]["frame"].asInt(), 20) << "nothing to save: it ends at once";
+        EXPECT_TRUE(programrun::eventsOf(run.trace, "alert").empty());
+    }
+    TempDir dir;
+    Script script;
+    script.tap(Script::cell(5, 5)).key("back");
+    const EditorRun run = runEditor(dir, "stage.json", script, "", 200);
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(programrun::eventsOf(run.trace, "alert").size(), 1u);
+    EXPECT_EQ(programrun::eventsOf(run.trace, "exit")[0]["frame"].asInt(), 200) << "the alert waits for an answer";
+    EXPECT_EQ(run.saved, "") << "nothing was saved";
+}
+
+TEST(EditorReplay, AFileItCannotEditIsABadArgument) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{{"stage.txt", "", "not a level file (.csv) or a stage document (.json)"},
+                                           {"stage.json", "{\"balls\":[", "stage.json:1: not JSON"},
+                                           {"stage.json", R"({"balls":[{"px":"12"}]})", "\"px\" is 12, outside 1 to 9"},
+                                           {"stage.csv", "h\n1,2\n", "stage.csv:2: fewer than five fields"}}) {
+        SCOPED_TRACE(c.name + std::string(" ") + c.text);
+        const std::string path = dir / c.name;
+        std::ofstream(path, std::ios::binary) << c.text;
+        const programrun::RunResult result =
+            programrun::run(programrun::pomuPlus(), {"--headless", "--data-dir", dir / "data", "--edit", path}, dir);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The editor against the game itself: the path it draws is where the game's
+// physics takes the ball, and a play-test's own drop plays exactly as the
+// stage tool plays that drop.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/scene/Director.h"
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorPath.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/StageSimulation.h"
+#include "stagedoc/StageDocument.h"
+
+namespace {
+
+HeadlessGameOptions options() {
+    HeadlessGameOptions o;
+    o.resourceDir = POMU_RESOURCE_DIR;
+    return o;
+}
+
+/// Runs `body` on a thread of its own (each game's engine is per thread).
+void onThread(const std::function<void()>& body) {
+    std::thread thread(body);
+    thread.join();
+}
+
+// Bounces off both walls and off each other: the fast sideways ball meets the slow one.
+const std::vector<BallDescription> kCrossing{{1, 2, 10, 0, 9}, {5, 0, -4, 1, 5}, {9, 1, -10, 3, 0}};
+
+TEST(EditorPath, FollowsTheGamesOwnBallsWallsAndCollisionsIncluded) {
+    const int frames = 150;
+    std::vector<std::vector<engine::Vec2>> game(kCrossing.size());
+    onThread([&] {
+        HeadlessGame headless(options());
+        auto layer = headless.openDocument(1, canonicalStageDocument(kCrossing));
+        ASSERT_TRUE(headless.chooseSize(1));
+        // The document's order is the canonical one; the balls here are in it already.
+        for (int f = 0; f <= frames; ++f) {
+            for (size_t i = 0; i < kCrossing.size(); ++i) game[i].push_back(layer->balls()[i]->position());
+            headless.step();
+        }
+    });
+    bool bounced = false;
+    for (size_t i = 0; i < kCrossing.size(); ++i) {
+        SCOPED_TRACE("ball " + std::to_string(i + 1));
+        const std::vector<engine::Vec2> path = ballPath(kCrossing, i, frames / 60.0f, 1);
+        ASSERT_EQ(path.size(), game[i].size());
+        for (size_t f = 0; f < path.size(); ++f) {
+            ASSERT_NEAR(path[f].x, game[i][f].x, 0.01) << "frame " << f;
+            ASSERT_NEAR(path[f].y, game[i][f].y, 0.01) << "frame " << f;
+            if (f > 0 && (path[f].x - path[f - 1].x) * kCrossing[i].mx < 0) bounced = true;
+        }
+    }
+    EXPECT_TRUE(bounced) << "the table should make a ball turn at a wall or another ball";
+}
+
+TEST(EditorPath, StopsOnceTheBallHasLeftThroughTheTop) {
+    const std::vector<engine::Vec2> path = ballPath({{5, 0, 0, 10, 5}}, 0, 10, 6);
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(path.size(), 100u);
+    EXPECT_GT(path.back().y, 1136);
+    EXPECT_TRUE(ballPath({{5, 0, 0, 0, 5}}, 3, 1, 6).empty()) << "no such ball";
+}
+
+TEST(EditorTrial, ItsOwnDropPlaysAsTheStageToolPlaysIt) {
+    // Additional stage 2 as shipped, and its stored best drop among others.
+    const std::vector<BallDescription> stage{{4, 0, 0, 0, 5}, {6, 0, 0, 0, 5}};
+    for (const TrialDrop& drop : std::vector<TrialDrop>{{2, 320, 0.1}, {0, 8, 0.1}, {1, 600, 1.5}, {2, 300, 0.8}}) {
+        SCOPED_TRACE("size " + std::to_string(drop.sizeTag) + " x " + std::to_string(drop.x) + " at " +
+                     std::to_string(drop.at));
+        SimulationOutcome tool;
+        onThread([&] {
+            HeadlessGame headless(options());
+            SimulationRequest request;
+            request.source = {StageSource::Kind::Document, 0, canonicalStageDocument(stage)};
+            request.sizeTag = drop.sizeTag;
+            request.x = drop.x;
+            request.at = drop.at;
+            request.limit = 30;
+            tool = simulateAttempt(headless, request);
+        });
+        ASSERT_TRUE(tool.error.empty()) << tool.error;
+        onThread([&] {
+            HeadlessGame headless(options());
+            headless.openStage(5);  // a director on this thread; the editor replaces the stage
+            auto session = std::make_shared<EditorSession>("trial.json", EditorSession::Kind::Document, stage);
+            engine::Director::instance().replaceScene(EditorLayer::createScene(session));
+            headless.step();
+            auto editor = EditorLayer::fromScene(engine::Director::instance().runningSceneRef());
+            ASSERT_TRUE(editor);
+            editor->playTest(drop);
+            uint64_t frames = 0;
+            std::shared_ptr<GameLayer> game;
+            for (int f = 0; f < 40 * 60; ++f) {
+                headless.step();
+                game = headless.layer();
+                ASSERT_TRUE(game);
+                if (game->state() == GameLayer::kStateSetUp) continue;
+                ++frames;
+                if (game->attemptsFinished() > 0) break;
+            }
+            EXPECT_TRUE(game->isTrial());
+            EXPECT_EQ(game->isCleared(), tool.result == SimulationOutcome::Result::Cleared);
+            if (!game->isCleared()) EXPECT_EQ(game->lastEnd(), tool.reason);
+            EXPECT_EQ(frames, tool.frames);
+        });
+    }
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The editor's "Prove" on a headless game: the proof runs paced (so its
 // progress is the same every time), its Cancel stops it and gives the editor
 // back, and its map is the solve grid's: a tap on a lit drop plays exactly
-// that drop on trial, and it clears the stage.
+// that drop on trial, it clears the stage, and leaving the trial shows the
+// map again.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,17 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
         EXPECT_TRUE(trial->isTrial());
         for (int f = 0; f < 60 * 40 && trial->attemptsFinished() == 0; ++f) game.frames(1);
         EXPECT_TRUE(trial->isCleared()) << "size " << drop.sizeTag << " x " << drop.x << " at " << drop.at;
+
+        // Leaving the result goes back to the editor with the same map over it.
+        game.frames(90);
+        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, true);
+        game.frames(3);
+        ASSERT_TRUE(EditorLayer::fromScene(game.director().runningSceneRef())) << "not back in the editor";
+        auto again = proveLayer(game);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->isProving()) << "the map was kept, not proved again";
+        ASSERT_NE(again->report(), nullptr);
+        EXPECT_EQ(again->report()->results, solved.results);
     });
 }
 

@@ -74,12 +74,17 @@ void ProveLayer::initialize() {
     touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
     dispatcher.addTouchListener(std::move(touch), *this);
-    engine::KeyListener keys;  // the back key (Escape) is Cancel or Close
-    keys.onPressed = [this](engine::KeyCode key) {
+    // The back key (Escape) is Cancel or Close, when it is let go (as the
+    // editor leaves on it then). The layer goes at the next frame, so that no
+    // other listener of this key sees the editor without it and leaves too.
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode key) {
         if (key != engine::KeyCode::Back) return;
-        auto self = shared_from_this();
-        if (prover_) cancel();
-        else close();
+        if (prover_) prover_->cancel();
+        scheduleOnce("leave", [this](float) {
+            if (prover_) cancel();
+            else close();
+        }, 0);
     };
     dispatcher.addKeyListener(std::move(keys), *this);
     build();

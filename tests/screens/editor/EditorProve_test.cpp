@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "navigation/Navigation.h"
 #include "screens/editor/EditorLayer.h"
@@ -54,25 +55,42 @@ void tap(TestGame& game, engine::Vec2 at) {
 }
 
 TEST(EditorProve, CancelStopsTheProofAndGivesTheEditorBack) {
-    runGame([](TestGame& game) {
-        auto editor = openEditor(game);
-        ASSERT_TRUE(editor);
-        editor->prove();  // the full grid: far from done after a few frames
-        auto prove = proveLayer(game);
-        ASSERT_TRUE(prove);
-        EXPECT_TRUE(editor->isProving());
-        game.frames(2);
-        EXPECT_EQ(prove->progress(), 2.0 * ProveLayer::kHeadlessDropsPerFrame / 19683) << "paced: the same every run";
-        game.frames(1);
-        prove->cancel();
-        EXPECT_FALSE(editor->isProving());
-        EXPECT_FALSE(prove->isProving());
-        EXPECT_EQ(prove->report(), nullptr);
-        EXPECT_EQ(proveLayer(game), nullptr);
-        // The editor takes keys again: a size key reaches it.
-        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Digit3, false);
-        EXPECT_EQ(editor->session().lastSize(), 3);
-    });
+    struct Case {
+        const char* how;
+        std::function<void(TestGame&, ProveLayer&)> cancel;
+    } cases[] = {
+        {"the layer's cancel", [](TestGame&, ProveLayer& prove) { prove.cancel(); }},
+        {"a tap on Cancel", [](TestGame& game, ProveLayer&) { tap(game, engine::Vec2(320, 568 - 48 - 20)); }},
+        {"the back key, which the editor leaves on when nothing is over it",
+         [](TestGame& game, ProveLayer&) {
+             game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+             game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, true);
+             game.frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        runGame([&](TestGame& game) {
+            auto editor = openEditor(game);
+            ASSERT_TRUE(editor);
+            editor->prove();  // the full grid: far from done after a few frames
+            auto prove = proveLayer(game);
+            ASSERT_TRUE(prove);
+            EXPECT_TRUE(editor->isProving());
+            game.frames(2);
+            EXPECT_EQ(prove->progress(), 2.0 * ProveLayer::kHeadlessDropsPerFrame / 19683) << "paced: the same every run";
+            c.cancel(game, *prove);
+            EXPECT_FALSE(editor->isProving());
+            EXPECT_FALSE(prove->isProving());
+            EXPECT_EQ(prove->report(), nullptr);
+            EXPECT_EQ(proveLayer(game), nullptr);
+            game.frames(1);
+            EXPECT_FALSE(game.director().hasEnded()) << "the editor was left";
+            // The editor takes keys again: a size key reaches it.
+            game.director().eventDispatcher().dispatchKey(engine::KeyCode::Digit3, false);
+            EXPECT_EQ(editor->session().lastSize(), 3);
+        });
+    }
 }
 
 TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {

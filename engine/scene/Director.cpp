@@ -195,7 +195,7 @@ void Director::stepFrame() {
                     if (Application* app = Application::current()) app->applicationWillEnterForeground();
                     break;
                 case InputEvent::Kind::Quit:
-                    end();
+                    if (!quitHandler_ || quitHandler_()) end();
                     break;
                 case InputEvent::Kind::Resize:
                     followFrame(event.frame);

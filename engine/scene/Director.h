@@ -103,6 +103,10 @@ public:
 
     /// Ends the application after the current frame.
     void end() { ended_ = true; }
+    /// Asked when the platform asks to quit (the window is closed): true lets
+    /// the application end, false keeps it running (a screen that asks the
+    /// user first and ends it later). Without one the application ends.
+    void setQuitRequestHandler(std::function<bool()> handler) { quitHandler_ = std::move(handler); }
     bool hasEnded() const { return ended_; }
 
     /// Runs frames until `end()` (or the platform asks to quit); returns 0
@@ -139,6 +143,7 @@ private:
     bool animating_ = true, ended_ = false;
     uint64_t frames_ = 0;
     std::function<void(uint64_t)> frameHook_;
+    std::function<bool()> quitHandler_;
     std::vector<NodePtr> tickList_;  // the nodes one frame ticks (see stepFrame)
 };
 

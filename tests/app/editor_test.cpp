@@ -296,6 +296,12 @@ TEST(EditorReplay, AFileItCannotEditIsABadArgument) {
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+    // An empty file loses nothing: it is a new stage.
+    Script script;
+    script.tap(Script::cell(9, 8)).tap(kSave);
+    const EditorRun run = runEditor(dir, "empty.json", script, "\n");
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.saved, R"({"balls":[{"mx":"0","my":"0","px":"9","py":"8"}]})" "\n");
 }
 
 }  // namespace

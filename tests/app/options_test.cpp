@@ -49,6 +49,8 @@ TEST(ProgramOptions, BadValuesNameTheOption) {
         {{"--language", "en us"}, "--language"},
         {{"--data-dir="}, "--data-dir"},
         {{"--fullscreen"}, "unknown option"},
+        {{"--edit="}, "--edit"},
+        {{"--edit", "a.json", "--stage", "5"}, "--edit and --stage"},
         {{"https://example.com/3+4"}, "pomu-plus://"},
         {{"pomu-plus://clear/1", "pomu-plus://clear/2"}, "one link"},
     };

@@ -31,11 +31,12 @@ std::optional<size_t> EditorLayer::ballUnder(engine::Vec2 windowPoint) const {
     return nearest;
 }
 
-std::pair<int, int> EditorLayer::velocityAt(engine::Vec2 windowPoint) const {
-    const BallDescription& ball = session_->balls()[*session_->selected()];
-    const engine::Vec2 arrow = geometry_.toField(windowPoint) - field::ballStart(ball);
-    return {kMxRange.clamp(static_cast<int>(std::lround(arrow.x / kArrowStep))),
-            kMyRange.clamp(static_cast<int>(std::lround(arrow.y / kArrowStep)) - 5)};
+std::optional<std::pair<int, int>> EditorLayer::velocityAt(engine::Vec2 windowPoint) const {
+    const std::optional<size_t> selected = session_->selected();
+    if (!selected) return std::nullopt;  // taken away (Delete, Undo) while the handle was held
+    const engine::Vec2 arrow = geometry_.toField(windowPoint) - field::ballStart(session_->balls()[*selected]);
+    return std::make_pair(kMxRange.clamp(static_cast<int>(std::lround(arrow.x / kArrowStep))),
+                          kMyRange.clamp(static_cast<int>(std::lround(arrow.y / kArrowStep)) - 5));
 }
 
 bool EditorLayer::onTouchBegan(engine::Touch& touch) {
@@ -62,13 +63,18 @@ bool EditorLayer::onTouchBegan(engine::Touch& touch) {
 void EditorLayer::onTouchMoved(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
     const engine::Vec2 p = touch.location;
+    const bool wasDragging = dragging_;
     if (distance(p, touchStart_) > kTapSlop) dragging_ = true;
+    // Drawn again (the path worked out again) only when what the drag shows changes.
     if (gesture_ == Gesture::Handle) {
-        dragVelocity_ = velocityAt(p);
+        const auto velocity = velocityAt(p);
+        if (velocity == dragVelocity_) return;
+        dragVelocity_ = velocity;
         drawBalls();
     } else if (gesture_ == Gesture::MoveBall && dragging_) {
+        const bool sameCell = wasDragging && geometry_.cellAt(p) == geometry_.cellAt(dragPoint_);
         dragPoint_ = p;
-        drawBalls();
+        if (!sameCell) drawBalls();
     }
 }
 
@@ -84,12 +90,13 @@ void EditorLayer::onTouchEnded(engine::Touch& touch) {
                 return;
             }
             break;
-        case Gesture::Handle: {
-            const std::pair<int, int> v = velocityAt(p);
+        case Gesture::Handle:
             dragVelocity_.reset();
-            changed("velocity", session_->setVelocity(v.first, v.second));
-            return;
-        }
+            if (const auto v = velocityAt(p)) {
+                changed("velocity", session_->setVelocity(v->first, v->second));
+                return;
+            }
+            break;
         case Gesture::MoveBall:
             if (dragging_) {
                 const auto [px, py] = geometry_.cellAt(p);

@@ -227,11 +227,22 @@ void EditorLayer::deleteBall() { changed("delete", session_->remove()); }
 
 void EditorLayer::chooseSize(int size) { changed("size", session_->setSize(size)); }
 
-void EditorLayer::leave() {
+void EditorLayer::onEnter() {
+    Layer::onEnter();
+    engine::Director::instance().setQuitRequestHandler([this] { return leave(); });
+}
+
+void EditorLayer::onExit() {
+    if (engine::Director* director = engine::Director::instanceIfAny()) director->setQuitRequestHandler(nullptr);
+    Layer::onExit();
+}
+
+bool EditorLayer::leave() {
     if (!session_->isModified()) {
         engine::Director::instance().end();
-        return;
+        return true;
     }
+    if (TarviAlert::isVisibleAlert()) return false;  // asked already
     auto alert = TarviAlert::getInstance();
     alert->setTitle("");
     alert->setText("Leave without saving the changes?", "Leave", "Stay");
@@ -239,6 +250,7 @@ void EditorLayer::leave() {
         if (tag == 1) engine::Director::instance().end();
     });
     alert->showAlert(this);
+    return false;
 }
 
 void EditorLayer::onKeyPressed(engine::KeyCode key) {

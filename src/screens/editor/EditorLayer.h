@@ -15,6 +15,10 @@
 // Ctrl+Z and Ctrl+Shift+Z undo and redo, Escape leaves (asking first when
 // there are unsaved changes). Every change is checked (EditorSession); a
 // problem is shown beside the ball it concerns.
+//
+// The panel's actions stand in one table in buildPanel (a caption and a
+// function of this layer each): a new action is one more line there.
+// playTest with a TrialDrop plays one given drop on the game screen.
 
 #include <functional>
 #include <memory>
@@ -89,14 +93,18 @@ public:
     void deleteBall();
     /// Sets the size of the selected ball and of the next new one.
     void chooseSize(int size);
-    /// Leaves the editor (the program ends); asks first when there are unsaved changes.
-    void leave();
+    /// Leaves the editor (the program ends); asks first when there are unsaved
+    /// changes. True when it ends at once.
+    bool leave();
 
     EditorSession& session() const { return *session_; }
     const EditorGeometry& geometry() const { return geometry_; }
     /// What the status line says now.
     const std::string& status() const { return status_; }
 
+    /// While the editor runs, closing the window leaves as leave() does.
+    void onEnter() override;
+    void onExit() override;
     /// A resized window: the screen is laid out again.
     void designSizeChanged(engine::Size from, engine::Size to) override;
 
@@ -139,7 +147,8 @@ private:
     /// The ball under a window point, if any.
     std::optional<size_t> ballUnder(engine::Vec2 windowPoint) const;
     /// The speed steps a handle at a window point gives the selected ball.
-    std::pair<int, int> velocityAt(engine::Vec2 windowPoint) const;
+    /// nullopt when no ball is selected.
+    std::optional<std::pair<int, int>> velocityAt(engine::Vec2 windowPoint) const;
 
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;

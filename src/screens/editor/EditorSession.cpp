@@ -32,6 +32,9 @@ std::shared_ptr<EditorSession> EditorSession::open(const std::string& path, std:
         error = path + ": " + error;
         return nullptr;
     }
+    // An empty file (made with touch, say) holds no ball to lose: a new stage.
+    if (file.text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
     // Cells shared by two balls are problems the editor shows and mends; the
     // other problems of reading leave balls out, and saving would lose them.
     const std::vector<StageProblem> shared = sharedCellProblems(file.reading);

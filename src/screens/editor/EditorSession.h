@@ -27,7 +27,7 @@ public:
     enum class Kind { Document, Level };
 
     /// A session on the file `path`: its balls when it exists, none when it
-    /// does not. nullptr with `error` when the name ends in neither ".json" nor
+    /// does not or is empty. nullptr with `error` when the name ends in neither ".json" nor
     /// ".csv", or the file cannot be read or has problems that would lose balls
     /// (text that is no document, an entry the reader leaves out, a short
     /// level line): each such problem as "FILE:LINE: message".

@@ -9,8 +9,9 @@
 // The code is split by concern: GameLayer.cpp (scene and set-up), GameRules.cpp
 // (per-frame rules, contacts, countdown, end of an attempt), GameInput.cpp
 // (ball-size choice, aim and drop), GameHud.cpp (screen elements, pause, the
-// try bar, leaving), GameResult.cpp (result, screenshot, sharing) and
-// GameEntry.cpp (built-in and additional stages).
+// try bar, leaving), GameResult.cpp (result, screenshot, sharing),
+// GameEntry.cpp (built-in and additional stages) and GameTrial.cpp (a stage
+// on trial, for the stage editor's play-test).
 
 #include <json/value.h>
 

@@ -24,7 +24,8 @@ void GameLayer::initWithTrial(const std::string& document, GameTrial trial) {
     trial_ = std::move(trial);
     stageNumber_ = 51;  // played as the stage tool plays a document: additional stage 1
     startWithDocument(document);
-    if (trial_->drop && state_ == kStateSetUp) postTrialDrop(0, false);
+    // A document that cannot be played has gone back already (findStageCallbackError).
+    if (trial_->drop && !stageDocument_.empty()) postTrialDrop(0, false);
 }
 
 void GameLayer::postTrialDrop(uint64_t frame, bool pressed) {

@@ -145,6 +145,43 @@ TEST_F(SdlInputTest, KeysPressAndReleaseWithoutRepeats) {
     }
 }
 
+TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoAndRedoChords) {
+    auto chord = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+        SDL_Event e = key(type, sym);
+        e.key.keysym.mod = mod;
+        return e;
+    };
+    struct Case {
+        SDL_Event event;
+        bool delivered;
+        engine::KeyCode key;
+        bool released;
+    };
+    using engine::KeyCode;
+    for (const Case& c : {Case{key(SDL_KEYDOWN, SDLK_0), true, KeyCode::Digit0, false},
+                          Case{key(SDL_KEYUP, SDLK_7), true, KeyCode::Digit7, true},
+                          Case{key(SDL_KEYDOWN, SDLK_KP_9), true, KeyCode::Digit9, false},
+                          Case{key(SDL_KEYDOWN, SDLK_KP_0), true, KeyCode::Digit0, false},
+                          Case{key(SDL_KEYDOWN, SDLK_DELETE), true, KeyCode::Delete, false},
+                          Case{key(SDL_KEYUP, SDLK_BACKSPACE), true, KeyCode::Delete, true},
+                          Case{key(SDL_KEYDOWN, SDLK_z), false, {}, false},  // a plain Z is no key
+                          Case{key(SDL_KEYUP, SDLK_z), false, {}, false},
+                          Case{chord(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL), true, KeyCode::Undo, false},
+                          // Ctrl let go first: the release is still the chord's.
+                          Case{chord(SDL_KEYUP, SDLK_z, 0), true, KeyCode::Undo, true},
+                          Case{chord(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT), true, KeyCode::Redo, false},
+                          Case{chord(SDL_KEYUP, SDLK_z, KMOD_RCTRL), true, KeyCode::Redo, true}}) {
+        auto e = feed(c.event);
+        SCOPED_TRACE(std::to_string(c.event.key.keysym.sym) + (c.event.type == SDL_KEYUP ? " up" : " down"));
+        ASSERT_EQ(bool(e), c.delivered);
+        if (!e) continue;
+        EXPECT_EQ(e->key, c.key);
+        EXPECT_EQ(e->released, c.released);
+    }
+    EXPECT_EQ(engine::digitOfKey(KeyCode::Digit4), 4);
+    EXPECT_EQ(engine::digitOfKey(KeyCode::Delete), -1);
+}
+
 TEST_F(SdlInputTest, GamepadButtonsBecomeTheKeysTheyStandFor) {
     struct Case {
         Uint32 type;

@@ -6,8 +6,11 @@
 
 #include <thread>
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviAlert.h"
 #include "screens/editor/EditorLayer.h"
+#include "layout/FieldPhysics.h"
 #include "screens/editor/EditorPath.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/StageSimulation.h"
@@ -104,10 +107,77 @@ TEST(EditorTrial, ItsOwnDropPlaysAsTheStageToolPlaysIt) {
             }
             EXPECT_TRUE(game->isTrial());
             EXPECT_EQ(game->isCleared(), tool.result == SimulationOutcome::Result::Cleared);
-            if (!game->isCleared()) EXPECT_EQ(game->lastEnd(), tool.reason);
+            if (!game->isCleared()) {
+                EXPECT_EQ(game->lastEnd(), tool.reason);
+            }
             EXPECT_EQ(frames, tool.frames);
         });
     }
+}
+
+TEST(EditorLeave, ClosingTheWindowWithUnsavedChangesAsksFirst) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "unsaved changes" : "nothing changed");
+        onThread([&] {
+            HeadlessGame headless(options());
+            headless.openStage(5);
+            auto session = std::make_shared<EditorSession>("stage.json", EditorSession::Kind::Document,
+                                                           std::vector<BallDescription>{{5, 0, 0, 0, 5}});
+            if (changed) {
+                ASSERT_TRUE(session->place(2, 2));
+            }
+            engine::Director& director = engine::Director::instance();
+            director.replaceScene(EditorLayer::createScene(session));
+            headless.step();
+            engine::InputEvent quit;
+            quit.kind = engine::InputEvent::Kind::Quit;
+            director.platform()->injectEvent(quit);
+            headless.step();
+            EXPECT_EQ(director.hasEnded(), !changed);
+            EXPECT_EQ(TarviAlert::isVisibleAlert(), changed);
+            if (!changed) return;
+            director.platform()->injectEvent(quit);  // asked once, not twice
+            headless.step();
+            EXPECT_FALSE(director.hasEnded());
+            TarviAlert::getInstance()->rightButton()->activate();  // "Leave"
+            EXPECT_TRUE(director.hasEnded());
+        });
+    }
+}
+
+TEST(EditorWindow, AResizedWindowLaysTheEditorOutAgainAndKeepsItsAlert) {
+    onThread([&] {
+        HeadlessGame headless(options());
+        headless.openStage(5);
+        auto session = std::make_shared<EditorSession>("stage.json", EditorSession::Kind::Document,
+                                                       std::vector<BallDescription>{});
+        engine::Director& director = engine::Director::instance();
+        director.replaceScene(EditorLayer::createScene(session));
+        headless.step();
+        auto editor = EditorLayer::fromScene(director.runningSceneRef());
+        ASSERT_TRUE(editor);
+        const float before = editor->geometry().scale;
+        director.platform()->setFrameSize({1200, 1200});  // square: the field shrinks to the height
+        headless.step();
+        EXPECT_NE(editor->geometry().scale, before);
+        EXPECT_EQ(editor->geometry().scale, EditorGeometry::forWindow(director.winSize()).scale);
+        // A tap lands on the cell under it on the new layout.
+        BallDescription cell;
+        cell.px = 6;
+        cell.py = 7;
+        const engine::Vec2 at = editor->geometry().toWindow(field::ballStart(cell));
+        headless.touch(engine::TouchPhase::Began, at);
+        headless.touch(engine::TouchPhase::Ended, at);
+        ASSERT_EQ(session->balls().size(), 1u);
+        EXPECT_EQ(session->balls()[0], (BallDescription{6, 7, 0, 0, 5}));
+        // The question about leaving stays up through another resize.
+        editor->leave();
+        ASSERT_TRUE(TarviAlert::isVisibleAlert());
+        director.platform()->setFrameSize({640, 1136});
+        headless.step();
+        EXPECT_TRUE(TarviAlert::isVisibleAlert());
+        EXPECT_FALSE(director.hasEnded());
+    });
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void EditorLayer::prove(const DropGridShape& grid) {
     };
     // The layer stands beside the editor in the scene, so that laying the
     // editor out again (a resized window) leaves it as it is.
-    scene->addChild(ProveLayer::create(document, grid, Navigation::trialDropPlayers(document), play, nullptr), 100,
+    scene->addChild(ProveLayer::create(document, grid, Navigation::trialDropPlayers(document), play), 100,
                     ProveLayer::kTag);
 }
 

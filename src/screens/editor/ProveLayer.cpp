@@ -41,18 +41,15 @@ std::shared_ptr<const ProveLayer::Proof>& ProveLayer::lastProof() {
 }
 
 std::shared_ptr<ProveLayer> ProveLayer::create(const std::string& document, DropGridShape grid,
-                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay,
-                                               std::function<void()> onClose) {
-    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay),
-                                              std::move(onClose));
+                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay) {
+    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay));
     layer->initialize();
     return layer;
 }
 
 ProveLayer::ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
-                       std::function<void(const Drop&)> onPlay, std::function<void()> onClose)
-    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)),
-      onPlay_(std::move(onPlay)), onClose_(std::move(onClose)) {}
+                       std::function<void(const Drop&)> onPlay)
+    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)), onPlay_(std::move(onPlay)) {}
 
 ProveLayer::~ProveLayer() = default;  // the prover cancels its run
 
@@ -64,7 +61,7 @@ void ProveLayer::initialize() {
         engine::Platform* platform = engine::Director::instance().platform();
         paced_ = platform && platform->isHeadless();
         // One core stays with the frames.
-        if (grid_.jobs == 0) grid_.jobs = int(std::max(1u, std::thread::hardware_concurrency() - 1));
+        if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
         prover_ = std::make_unique<Prover>(grid_, players_, 3, paced_);
         schedule("prove", [this](float) { poll(); });
     }
@@ -261,10 +258,7 @@ void ProveLayer::close() { leave(); }
 
 void ProveLayer::leave() {
     unschedule("prove");
-    std::function<void()> closed = std::move(onClose_);
-    onClose_ = nullptr;
     removeFromParent();
-    if (closed) closed();
 }
 
 void ProveLayer::onExit() {

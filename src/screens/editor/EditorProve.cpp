@@ -1,0 +1,33 @@
+// The editor's "Prove": the proof and clear map of the stage over the editor.
+// A lit drop tapped on the map plays on trial, and the trial comes back to
+// the editor with the map over it again.
+
+#include "engine/scene/Director.h"
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/ProveLayer.h"
+
+void EditorLayer::prove(const DropGridShape& grid) {
+    engine::Node* scene = parent();
+    if (!scene || isProving()) return;
+    if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
+        changed("prove", false, "Cannot prove: ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message);
+        return;
+    }
+    changed("prove", true);
+    const std::string document = session_->document();
+    auto play = [this, grid, document](const Drop& drop) {
+        changed("play", true);
+        std::shared_ptr<EditorSession> session = session_;
+        Navigation::toTrial(document, drop, [session, grid] {
+            engine::ScenePtr back = Navigation::createEditorScene(session);
+            EditorLayer::fromScene(back)->prove(grid);  // the map kept from this proof
+            engine::Director::instance().replaceScene(back);
+        });
+    };
+    // The layer stands beside the editor in the scene, so that laying the
+    // editor out again (a resized window) leaves it as it is.
+    scene->addChild(ProveLayer::create(document, grid, Navigation::trialDropPlayers(document), play), 100,
+                    ProveLayer::kTag);
+}
+
+bool EditorLayer::isProving() const { return parent() && parent()->childByTag(ProveLayer::kTag); }

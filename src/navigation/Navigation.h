@@ -11,6 +11,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "solving/DropGrid.h"
 
 class MenuLayer;
 class EditorSession;
@@ -18,11 +19,7 @@ class EditorSession;
 /// A drop the game makes by itself on a trial, as the stage tool's sim and
 /// solve play one: the size button (0, 1 or 2), the field x of the drop, and
 /// the seconds after the size choice at which the finger is lifted.
-struct TrialDrop {
-    int sizeTag = 1;
-    float x = 320;
-    double at = 0;
-};
+using TrialDrop = Drop;
 
 class Navigation {
 public:
@@ -48,6 +45,10 @@ public:
     /// itself. Leaving the game (home, back) runs `back`, which puts up the
     /// screen the trial came from.
     static void toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back);
+    /// Players of the solve grid's drops on the stage document `document`,
+    /// played as a trial plays it: headless games on worker threads reading
+    /// the packed resources this thread's game reads.
+    static DropPlayerFactory trialDropPlayers(const std::string& document);
 
     /// The stage editor's session on the stage file `path` (a level file or a
     /// stage document; a new stage when there is no such file), or nullptr

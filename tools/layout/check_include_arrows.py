@@ -11,6 +11,7 @@ the bottom up:
     layout/       where the field lies on the window (its scale and margins)
     services/     save data, energy, sound, settings, the server client, trace, host
     overlays/     the alert, the loading overlay and the widgets they share
+    solving/      the solve grid: drops played on worker threads, the clear map
     screens/X/    one folder per screen; a screen never includes another screen
     navigation/   the one module that knows every screen (screens include its header)
     startup/      start-up and the lifecycle
@@ -23,8 +24,8 @@ import pathlib
 import re
 import sys
 
-RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "services": 3, "overlays": 4, "screens": 5, "navigation": 6,
-         "startup": 7}
+RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "services": 3, "overlays": 4, "solving": 5, "screens": 6,
+         "navigation": 7, "startup": 8}
 NAVIGATION_HEADER = "navigation/Navigation.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

@@ -111,6 +111,12 @@ shoot editor editor '"change":"select"' 20 --edit "$work/stage41.csv" --replay "
 shoot editor-velocity editor-velocity '"change":"place"' 35 --edit "$work/new-stage.json" \
     --replay "$replays/editor-velocity.jsonl" --screenshot 30:editor-velocity.png
 
+# The stage editor on a bundled stage document (two balls crossing): "Prove"
+# tapped (editor-prove.jsonl); the paced proof plays 256 drops a frame and
+# shows the clear map of the full grid at frame 81.
+shoot editor-prove editor-clear-map '"event":"proved"' 90 --edit "$repo/tools/stages/additional/03-crossing.json" \
+    --replay "$replays/editor-prove.jsonl" --screenshot 85:editor-clear-map.png
+
 # A phone-shaped window (1080 × 2340 pixels, 19.5:9): the field keeps its
 # whole width, with black margins above and below it. The grid as above (the
 # first visit only shows the review prompt); stage 41's clearing drop with the

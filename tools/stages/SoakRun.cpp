@@ -5,9 +5,10 @@
 #include <chrono>
 #include <fstream>
 
-#include "QuietHost.h"
+#include "DropText.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "services/QuietHost.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool isMemoryMark(int number, int attempts) {
 SimulationRequest requestFor(const SoakPlan& plan, int k) {
     SimulationRequest request;
     request.source = plan.stages[size_t(k) % plan.stages.size()].source;
-    plan.grid.setDrop(size_t(k) * kSoakStride % plan.grid.dropCount(), request);
+    request.aim(plan.grid.drop(size_t(k) * kSoakStride % plan.grid.dropCount()));
     request.limit = plan.grid.limit;
     return request;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "DropGrid.h"
+#include "solving/DropGrid.h"
 #include "screens/game/StageSimulation.h"
 
 /// A stage the soak plays, with the name its messages use.

@@ -13,10 +13,14 @@
 #include <thread>
 
 #include "BundledStages.h"
-#include "DropGrid.h"
+#include "DropText.h"
 #include "stagedoc/StageFile.h"
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Canvas.h"
+#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/ClearMap.h"
+#include "solving/Prover.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
@@ -29,10 +33,13 @@ constexpr const char* kTableEnd = "<!-- solve table end -->";
 constexpr const char* kSolveUsage =
     "usage: pomu-stages solve STAGE... | --all [--jobs N] [--limit SECONDS] [--x-step UNITS]\n"
     "                         [--at-step SECONDS] [--best K] [--markdown FILE] [--json FILE]\n"
+    "                         [--map FILE.png]\n"
     "--all: the built-in stages 1 to 50, then the bundled additional stages.\n"
     "--markdown FILE: the table of stages (replaces the part of FILE between the\n"
     "  lines <!-- solve table begin --> and <!-- solve table end --> when FILE has them).\n"
-    "--json FILE: every stage's clear rate and best drops (\"-\" for standard output).\n";
+    "--json FILE: every stage's clear rate and best drops (\"-\" for standard output).\n"
+    "--map FILE.png: the clear map of the one stage given: a panel per ball size (0, 1, 2\n"
+    "  from the left), drop x across, lift time down, 4 pixels per drop, clearing drops lit.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "pomu-stages solve: %s\n%s", message.c_str(), kSolveUsage);
@@ -159,7 +166,7 @@ int runSolve(const std::vector<std::string>& args) {
     DropGridShape grid;
     int keep = 3;
     bool all = false;
-    std::string markdownPath, jsonPath;
+    std::string markdownPath, jsonPath, mapPath;
     std::vector<std::string> stages;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -179,6 +186,10 @@ int runSolve(const std::vector<std::string>& args) {
         }
         if (arg == "--json") {
             jsonPath = value;
+            continue;
+        }
+        if (arg == "--map") {
+            mapPath = value;
             continue;
         }
         std::optional<double> v = parseNumber(value);
@@ -203,6 +214,7 @@ int runSolve(const std::vector<std::string>& args) {
         }
     }
     if (all == !stages.empty()) return fail("give one or more stages, or --all");
+    if (!mapPath.empty() && (all || stages.size() != 1)) return fail("--map draws the map of one stage: give one");
 
     std::vector<SolveTarget> targets;
     std::string error;
@@ -222,7 +234,7 @@ int runSolve(const std::vector<std::string>& args) {
     bool anyUnclearable = false;
     long long drops = 0;
     for (const SolveTarget& target : targets) {
-        GridReport report = solveGrid(target.source, grid, resourceDir(), keep);
+        GridReport report = solveGrid(grid, headlessDropPlayers(target.source, resourceDir()), keep);
         if (!report.error.empty()) return fail(target.name + ": " + report.error);
         std::printf("stage %s (%d %s): cleared %s\n", stageLabel(target).c_str(), target.balls,
                     target.balls == 1 ? "ball" : "balls", clearRateText(report).c_str());
@@ -252,6 +264,10 @@ int runSolve(const std::vector<std::string>& args) {
         root["stages"] = Json::Value(Json::arrayValue);
         for (size_t i = 0; i < targets.size(); ++i) root["stages"].append(reportJson(targets[i], reports[i]));
         if (!writeJson(jsonPath, root, error)) return fail(error);
+    }
+    if (!mapPath.empty()) {
+        const ClearMapPicture map = drawClearMap(grid, reports.front());
+        if (!engine::savePng(mapPath, map.width, map.height, map.rgba)) return fail("cannot write " + mapPath);
     }
     return anyUnclearable ? 1 : 0;
 }

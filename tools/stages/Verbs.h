@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screens/game/StageSimulation.h"
+#include "solving/DropGrid.h"  // kFieldWidth
 
 /// check FILE...: prints every problem as FILE:LINE: message; 1 when any file has one.
 int runCheck(const std::vector<std::string>& args);
@@ -47,8 +48,6 @@ int runRender(const std::vector<std::string>& args);
 int runSoak(const std::vector<std::string>& args);
 
 // ---- shared by the verbs (Sim.cpp) -----------------------------------------
-/// The field's width in field units: a drop's x is from 0 to it.
-constexpr double kFieldWidth = 640;
 /// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.
 std::optional<double> parseNumber(const std::string& text);
 /// The stage argument: a built-in stage number (1–50, with its packed level file

@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "       pomu-stages canon FILE\n"
     "       pomu-stages convert FILE\n"
     "       pomu-stages sim STAGE --size TAG --x X --at T [--limit SECONDS]\n"
-    "       pomu-stages solve STAGE... | --all [--jobs N] [--markdown FILE] [--json FILE]\n"
+    "       pomu-stages solve STAGE... | --all [--jobs N] [--markdown FILE] [--json FILE] [--map FILE.png]\n"
     "       pomu-stages render STAGE --at T -o FILE.png [--size S] [--x X --drop-at T] [--strip N]\n"
     "       pomu-stages soak [--attempts N] [--limit SECONDS] [--rss-tolerance KIB]\n"
     "       pomu-stages publish DIR OUT\n"

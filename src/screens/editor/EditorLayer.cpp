@@ -145,6 +145,8 @@ void EditorLayer::buildPanel() {
     y -= kGap + kButtonHeight;
     addButton(engine::Rect(left, y, width, kButtonHeight), "Delete", [this] { deleteBall(); },
               [this] { return session_->selected().has_value(); });
+    y -= kGap + kButtonHeight;
+    addButton(engine::Rect(left, y, width, kButtonHeight), "Prove", [this] { prove(); }, always);
     y -= kGap + 30;
 
     auto sizeCaption = makeLabel("Size", kTextSize, kText);
@@ -252,7 +254,7 @@ bool EditorLayer::leave() {
 }
 
 void EditorLayer::onKeyPressed(engine::KeyCode key) {
-    if (TarviAlert::isVisibleAlert()) return;
+    if (TarviAlert::isVisibleAlert() || isProving()) return;
     if (const int digit = engine::digitOfKey(key); digit >= 0) {
         chooseSize(digit);
         return;

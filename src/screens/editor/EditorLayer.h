@@ -79,6 +79,12 @@ public:
     /// With `drop` the game makes that drop by itself. Refused while the
     /// stage has problems.
     void playTest(std::optional<TrialDrop> drop = std::nullopt);
+    /// "Prove" (EditorProve.cpp): plays `grid` on the stage on worker threads
+    /// with a progress bar, then shows the clear map (ProveLayer); a tapped
+    /// lit drop is played on trial. Refused while the stage has problems.
+    void prove(const DropGridShape& grid = DropGridShape{});
+    /// True while the proof or its map shows over the editor.
+    bool isProving() const;
     /// "Save": writes the file (EditorSession::save) and says how it went.
     void save();
     void undo();

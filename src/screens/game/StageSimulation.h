@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screens/game/HeadlessGame.h"
+#include "solving/DropGrid.h"
 
 /// Where the stage comes from.
 struct StageSource {
@@ -26,10 +27,18 @@ struct SimulationRequest {
     float x = 320;       ///< field x of the drop
     double at = 0;       ///< seconds after the choice at which the finger is lifted
     double limit = 120;  ///< seconds after the choice after which the attempt is undecided
+
+    /// Takes the size, x and lift time of `drop`.
+    void aim(const Drop& drop) {
+        sizeTag = drop.sizeTag;
+        x = drop.x;
+        at = drop.at;
+    }
 };
 
 struct SimulationOutcome {
-    enum class Result { Cleared, Lost, Undecided } result = Result::Undecided;
+    using Result = DropResult;
+    Result result = Result::Undecided;
     AttemptEnd reason = AttemptEnd::None;
     /// Frames from the choice to the frame that ended the attempt (or the limit).
     uint64_t frames = 0;

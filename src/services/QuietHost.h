@@ -1,8 +1,9 @@
 #pragma once
-// The host of the stage tool's games: launches nothing and keeps nothing.
-// The default host of a thread records every call for tests to read; a tool
-// thread that plays thousands of attempts would keep one analytics event per
-// attempt for as long as the process runs.
+// The host of games played out of sight (the stage tool's, the prover's worker
+// threads): launches nothing and keeps nothing. The default host of a thread
+// records every call for tests to read; a thread that plays thousands of
+// attempts would keep one analytics event per attempt for as long as the
+// process runs.
 
 #include "services/NativeHost.h"
 

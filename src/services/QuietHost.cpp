@@ -1,4 +1,4 @@
-#include "QuietHost.h"
+#include "services/QuietHost.h"
 
 #include <memory>
 

@@ -1,0 +1,22 @@
+// The editor's "Prove": the proof and clear map of the stage over the editor.
+
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/ProveLayer.h"
+
+void EditorLayer::prove(const DropGridShape& grid) {
+    engine::Node* scene = parent();
+    if (!scene || isProving()) return;
+    if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
+        changed("prove", false, "Cannot prove: ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message);
+        return;
+    }
+    changed("prove", true);
+    const std::string document = session_->document();
+    // The layer stands beside the editor in the scene, so that laying the
+    // editor out again (a resized window) leaves it as it is.
+    scene->addChild(ProveLayer::create(document, grid, Navigation::trialDropPlayers(document),
+                                       [this](const Drop& drop) { playTest(drop); }, nullptr),
+                    100, ProveLayer::kTag);
+}
+
+bool EditorLayer::isProving() const { return parent() && parent()->childByTag(ProveLayer::kTag); }

@@ -1,0 +1,275 @@
+#include "screens/editor/ProveLayer.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+#include "overlays/LocalizedLabel.h"
+#include "services/Trace.h"
+
+namespace {
+
+constexpr engine::Color4 kShade{12, 14, 20, 240}, kBarBack{50, 54, 66, 255}, kBarFill{255, 208, 64, 255},
+    kButtonColour{60, 60, 70, 255}, kText{235, 235, 235, 255};
+constexpr float kButtonWidth = 160, kButtonHeight = 40, kMargin = 16, kBarHeight = 20;
+constexpr int kGapCells = 3;       // between panels side by side, in cells
+constexpr float kLabelRoom = 30;   // above each panel, for its label
+
+bool sameGrid(const DropGridShape& a, const DropGridShape& b) {
+    return a.sizeTags == b.sizeTags && a.xStep == b.xStep && a.atStep == b.atStep && a.atMax == b.atMax &&
+           a.limit == b.limit;
+}
+
+std::string percentText(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", 100 * share);
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<const ProveLayer::Proof>& ProveLayer::lastProof() {
+    thread_local std::shared_ptr<const Proof> proof;
+    return proof;
+}
+
+std::shared_ptr<ProveLayer> ProveLayer::create(const std::string& document, DropGridShape grid,
+                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay,
+                                               std::function<void()> onClose) {
+    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay),
+                                              std::move(onClose));
+    layer->initialize();
+    return layer;
+}
+
+ProveLayer::ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
+                       std::function<void(const Drop&)> onPlay, std::function<void()> onClose)
+    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)),
+      onPlay_(std::move(onPlay)), onClose_(std::move(onClose)) {}
+
+ProveLayer::~ProveLayer() = default;  // the prover cancels its run
+
+void ProveLayer::initialize() {
+    const std::shared_ptr<const Proof>& last = lastProof();
+    if (last && last->document == document_ && sameGrid(last->grid, grid_)) {
+        shown_ = last;
+    } else {
+        engine::Platform* platform = engine::Director::instance().platform();
+        paced_ = platform && platform->isHeadless();
+        // One core stays with the frames.
+        if (grid_.jobs == 0) grid_.jobs = int(std::max(1u, std::thread::hardware_concurrency() - 1));
+        prover_ = std::make_unique<Prover>(grid_, players_, 3, paced_);
+        schedule("prove", [this](float) { poll(); });
+    }
+    engine::TouchListener touch;
+    touch.swallow = true;  // the editor below takes no touch while this shows
+    touch.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
+    touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
+    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+    dispatcher.addTouchListener(std::move(touch), *this);
+    engine::KeyListener keys;  // the back key (Escape) is Cancel or Close
+    keys.onPressed = [this](engine::KeyCode key) {
+        if (key != engine::KeyCode::Back) return;
+        auto self = shared_from_this();
+        if (prover_) cancel();
+        else close();
+    };
+    dispatcher.addKeyListener(std::move(keys), *this);
+    build();
+}
+
+double ProveLayer::progress() const { return prover_ ? prover_->progress() : 1.0; }
+
+void ProveLayer::poll() {
+    if (!prover_) return;
+    if (paced_) {
+        ++frames_;
+        prover_->allow(frames_ * kHeadlessDropsPerFrame);
+        prover_->waitForPlayed(frames_ * kHeadlessDropsPerFrame);
+    }
+    const GridReport* report = prover_->report();
+    if (!report) {
+        if (fill_) fill_->setContentSize(engine::Size(barWidth_ * float(prover_->progress()), kBarHeight));
+        if (percent_) percent_->setString(percentText(prover_->progress()));
+        return;
+    }
+    auto proof = std::make_shared<Proof>(Proof{document_, grid_, *report});
+    prover_.reset();
+    Json::Value event;
+    event["event"] = "proved";
+    event["cleared"] = proof->report.cleared;
+    event["tried"] = proof->report.tried;
+    if (!proof->report.error.empty()) event["error"] = proof->report.error;
+    trace::emit(event);
+    unschedule("prove");
+    if (proof->report.error.empty()) lastProof() = proof;
+    shown_ = std::move(proof);
+    build();
+}
+
+void ProveLayer::build() {
+    removeAllChildren();
+    fill_.reset();
+    percent_.reset();
+    const engine::Size w = engine::Director::instance().winSize();
+    addChild(engine::ColorLayer::create(kShade, w.width, w.height), -1);
+    if (shown_) buildMap();
+    else buildProgress();
+}
+
+engine::LabelPtr ProveLayer::addLabel(const std::string& text, float size, engine::Vec2 at, engine::Vec2 anchor) {
+    auto label = engine::Label::createWithFont(text, LocalizedLabel::kAppFont, size);
+    label->setTextColor(kText);
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    addChild(label, 2);
+    return label;
+}
+
+void ProveLayer::addButton(engine::Rect rect, const std::string& caption) {
+    auto look = engine::ColorLayer::create(kButtonColour, rect.size.width, rect.size.height);
+    look->setPosition(rect.origin);
+    addChild(look, 1);
+    addLabel(caption, 22, rect.origin + engine::Vec2(rect.size.width / 2, rect.size.height / 2), engine::Vec2(0.5f, 0.5f));
+    button_ = rect;
+}
+
+void ProveLayer::buildProgress() {
+    const engine::Size w = engine::Director::instance().winSize();
+    const engine::Vec2 middle(w.width / 2, w.height / 2);
+    addLabel("Proving: " + std::to_string(grid_.dropCount()) + " drops", 24, middle + engine::Vec2(0, 56),
+             engine::Vec2(0.5f, 0.5f));
+    barWidth_ = w.width * 0.6f;
+    const engine::Vec2 barOrigin(middle.x - barWidth_ / 2, middle.y);
+    auto back = engine::ColorLayer::create(kBarBack, barWidth_, kBarHeight);
+    back->setPosition(barOrigin);
+    addChild(back, 1);
+    auto fill = engine::ColorLayer::create(kBarFill, barWidth_ * float(progress()), kBarHeight);
+    fill->setPosition(barOrigin);
+    addChild(fill, 2);
+    fill_ = fill;
+    percent_ = addLabel(percentText(progress()), 20, middle + engine::Vec2(0, -18), engine::Vec2(0.5f, 0.5f));
+    addButton(engine::Rect(middle.x - kButtonWidth / 2, middle.y - 48 - kButtonHeight, kButtonWidth, kButtonHeight),
+              "Cancel");
+}
+
+void ProveLayer::buildMap() {
+    const engine::Director& director = engine::Director::instance();
+    const engine::Size w = director.winSize();
+    const GridReport& report = shown_->report;
+    const float top = w.height - kMargin;
+    if (!report.error.empty()) {
+        addLabel("Cannot prove: " + report.error, 20, engine::Vec2(w.width / 2, w.height / 2), engine::Vec2(0.5f, 0.5f))
+            ->setDimensions(w.width - 2 * kMargin, 0);
+        addButton(engine::Rect(w.width / 2 - kButtonWidth / 2, kMargin, kButtonWidth, kButtonHeight), "Close");
+        return;
+    }
+    addLabel("Clear rate " + clearRateText(report), 24, engine::Vec2(w.width / 2, top), engine::Vec2(0.5f, 1));
+
+    // The map's cells as large as the window allows, the panels side by side
+    // or one above the other, whichever gives the larger cells, and drawn at
+    // about one picture pixel per window pixel so that they stay sharp. Each
+    // panel's label stands above it.
+    const DropGridShape& grid = shown_->grid;
+    const float panels = float(grid.sizeTags.size()), nx = float(grid.xCount()), na = float(grid.atCount());
+    const float mapTop = top - 40, mapBottom = kMargin + kButtonHeight + 60;
+    const float width = w.width - 2 * kMargin, height = mapTop - mapBottom;
+    const float sideCell = std::min(width / (panels * nx + (panels - 1) * kGapCells), (height - kLabelRoom) / na);
+    const float stackedCell = std::min(width / nx, (height - panels * kLabelRoom) / (panels * na));
+    const bool stacked = stackedCell > sideCell;
+    const float cellUnits = std::max(0.25f, stacked ? stackedCell : sideCell);
+    const engine::Platform* platform = director.platform();
+    const float pixelsPerUnit = platform && w.width > 0 ? platform->frameSize().width / w.width : 1;
+    layout_.cell = std::max(1, int(std::ceil(cellUnits * pixelsPerUnit)));
+    mapScale_ = cellUnits / float(layout_.cell);
+    layout_.stacked = stacked;
+    layout_.gap = stacked ? int(std::ceil(kLabelRoom / mapScale_)) : kGapCells * layout_.cell;
+    const ClearMapPicture picture = drawClearMap(grid, report, layout_);
+    mapOrigin_ = engine::Vec2((w.width - float(picture.width) * mapScale_) / 2, mapTop - kLabelRoom);
+    auto sprite = engine::Sprite::create(engine::Texture::fromPixels(picture.width, picture.height, picture.rgba));
+    sprite->setAnchorPoint(engine::Vec2(0, 1));
+    sprite->setScale(mapScale_);
+    sprite->setPosition(mapOrigin_);
+    addChild(sprite, 1);
+
+    for (size_t s = 0; s < grid.sizeTags.size(); ++s) {
+        const engine::Vec2 at = mapOrigin_ + engine::Vec2((float(layout_.panelLeft(grid, s)) + float(layout_.panelWidth(grid)) / 2) * mapScale_,
+                                                          -float(layout_.panelTop(grid, s)) * mapScale_ + 6);
+        addLabel("Size " + std::to_string(grid.sizeTags[s]) + ": " + percentText(report.sizeClearRate(grid, s)), 20, at,
+                 engine::Vec2(0.5f, 0));
+    }
+    const float mapLow = mapOrigin_.y - float(picture.height) * mapScale_;
+    addLabel("x 0 to 640 across, lift 0 to " + std::to_string(int(grid.atMax)) + " s down", 18,
+             engine::Vec2(w.width / 2, mapLow - 8), engine::Vec2(0.5f, 1));
+    addLabel(report.cleared ? "Tap a lit drop to play it" : "No drop clears this stage", 18,
+             engine::Vec2(w.width / 2, mapLow - 32), engine::Vec2(0.5f, 1));
+    addButton(engine::Rect(w.width / 2 - kButtonWidth / 2, kMargin, kButtonWidth, kButtonHeight), "Close");
+}
+
+std::optional<size_t> ProveLayer::indexAt(engine::Vec2 windowPoint) const {
+    if (!shown_ || !shown_->report.error.empty()) return std::nullopt;
+    return layout_.dropAt(shown_->grid, int(std::floor((windowPoint.x - mapOrigin_.x) / mapScale_)),
+                          int(std::floor((mapOrigin_.y - windowPoint.y) / mapScale_)));
+}
+
+std::optional<Drop> ProveLayer::dropAt(engine::Vec2 windowPoint) const {
+    const std::optional<size_t> i = indexAt(windowPoint);
+    if (!i) return std::nullopt;
+    return shown_->grid.drop(*i);
+}
+
+bool ProveLayer::onTouchBegan(const engine::Touch&) { return true; }
+
+void ProveLayer::onTouchEnded(const engine::Touch& touch) {
+    auto self = shared_from_this();  // leaving removes this layer from the editor
+    if (button_.contains(touch.location)) {
+        if (prover_) cancel();
+        else close();
+        return;
+    }
+    const std::optional<size_t> i = indexAt(touch.location);
+    if (!i || shown_->report.results[*i] != DropResult::Cleared) return;
+    const Drop drop = shown_->grid.drop(*i);
+    std::function<void(const Drop&)> play = onPlay_;
+    leave();
+    if (play) play(drop);
+}
+
+void ProveLayer::cancel() {
+    Json::Value event;
+    event["event"] = "prove-cancelled";
+    event["played"] = progress();
+    trace::emit(event);
+    if (prover_) prover_->cancel();
+    prover_.reset();
+    leave();
+}
+
+void ProveLayer::close() { leave(); }
+
+void ProveLayer::leave() {
+    unschedule("prove");
+    std::function<void()> closed = std::move(onClose_);
+    onClose_ = nullptr;
+    removeFromParent();
+    if (closed) closed();
+}
+
+void ProveLayer::onExit() {
+    // A scene change while proving (the window closed, the editor left) ends the run.
+    if (prover_) prover_->cancel();
+    prover_.reset();
+    Layer::onExit();
+}
+
+void ProveLayer::designSizeChanged(engine::Size from, engine::Size to) {
+    Layer::designSizeChanged(from, to);
+    build();
+}

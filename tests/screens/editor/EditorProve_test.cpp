@@ -1,0 +1,129 @@
+// The editor's "Prove" on a headless game: the proof runs paced (so its
+// progress is the same every time), its Cancel stops it and gives the editor
+// back, and its map is the solve grid's: a tap on a lit drop plays exactly
+// that drop on trial, and it clears the stage.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "navigation/Navigation.h"
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/ProveLayer.h"
+#include "screens/game/GameLayer.h"
+#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/Prover.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+// One ball rising straight up in the middle column, and one launched sideways.
+const std::string kDocument =
+    R"({"balls":[{"mx":"0","my":"0","px":"5","py":"0"},{"mx":"4","my":"2","px":"2","py":"1"}]})";
+
+DropGridShape coarseGrid() {
+    DropGridShape grid;
+    grid.xStep = 80;   // x 0, 80, …, 640
+    grid.atStep = 1;   // lift 0, 1, …, 8 s
+    return grid;
+}
+
+// The editor on kDocument, running.
+std::shared_ptr<EditorLayer> openEditor(TestGame& game) {
+    const std::string path = (game.dir / "stage.json").string();
+    std::ofstream(path) << kDocument;
+    std::string error;
+    auto session = Navigation::openEditor(path, error);
+    EXPECT_TRUE(session) << error;
+    if (!session) return nullptr;
+    auto scene = Navigation::createEditorScene(session);
+    game.director().runWithScene(scene);
+    game.frames(2);
+    return EditorLayer::fromScene(scene);
+}
+
+std::shared_ptr<ProveLayer> proveLayer(TestGame& game) {
+    engine::Scene* scene = game.director().runningScene();
+    return scene ? std::dynamic_pointer_cast<ProveLayer>(scene->childByTag(ProveLayer::kTag)) : nullptr;
+}
+
+void tap(TestGame& game, engine::Vec2 at) {
+    game.director().eventDispatcher().dispatchTouch(engine::TouchPhase::Began, 0, at);
+    game.director().eventDispatcher().dispatchTouch(engine::TouchPhase::Ended, 0, at);
+}
+
+TEST(EditorProve, CancelStopsTheProofAndGivesTheEditorBack) {
+    runGame([](TestGame& game) {
+        auto editor = openEditor(game);
+        ASSERT_TRUE(editor);
+        editor->prove();  // the full grid: far from done after a few frames
+        auto prove = proveLayer(game);
+        ASSERT_TRUE(prove);
+        EXPECT_TRUE(editor->isProving());
+        game.frames(2);
+        EXPECT_EQ(prove->progress(), 2.0 * ProveLayer::kHeadlessDropsPerFrame / 19683) << "paced: the same every run";
+        game.frames(1);
+        prove->cancel();
+        EXPECT_FALSE(editor->isProving());
+        EXPECT_FALSE(prove->isProving());
+        EXPECT_EQ(prove->report(), nullptr);
+        EXPECT_EQ(proveLayer(game), nullptr);
+        // The editor takes keys again: a size key reaches it.
+        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Digit3, false);
+        EXPECT_EQ(editor->session().lastSize(), 3);
+    });
+}
+
+TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
+    runGame([](TestGame& game) {
+        auto editor = openEditor(game);
+        ASSERT_TRUE(editor);
+        editor->prove(coarseGrid());
+        auto prove = proveLayer(game);
+        ASSERT_TRUE(prove);
+        game.frames(1);  // paced: 243 drops fit in the first frame's allowance
+        const GridReport* report = prove->report();
+        ASSERT_NE(report, nullptr) << "the map of a paced proof shows in the frame of its last drop";
+        ASSERT_EQ(report->error, "");
+
+        // The map is solve's grid on the same document.
+        StageSource source;
+        source.kind = StageSource::Kind::Document;
+        source.text = kDocument;
+        const DropGridShape grid = coarseGrid();
+        const GridReport solved = solveGrid(grid, headlessDropPlayers(source, POMU_RESOURCE_DIR));
+        EXPECT_EQ(report->results, solved.results);
+        ASSERT_GT(solved.cleared, 0);
+        ASSERT_LT(solved.cleared, solved.tried);
+
+        // Every window point on the map names a drop: lit ones clear.
+        auto clears = [&](const Drop& d) {
+            for (size_t i = 0; i < grid.dropCount(); ++i) {
+                const Drop g = grid.drop(i);
+                if (g.sizeTag == d.sizeTag && g.x == d.x && g.at == d.at)
+                    return solved.results[i] == DropResult::Cleared;
+            }
+            ADD_FAILURE() << "a drop outside the grid";
+            return false;
+        };
+        const engine::Size w = game.director().winSize();
+        std::optional<engine::Vec2> lit, unlit;
+        for (float y = 0; y < w.height && !(lit && unlit); y += 1)
+            for (float x = 0; x < w.width && !(lit && unlit); x += 1)
+                if (std::optional<Drop> d = prove->dropAt(engine::Vec2(x, y))) (clears(*d) ? lit : unlit) = engine::Vec2(x, y);
+        ASSERT_TRUE(lit && unlit);
+
+        tap(game, *unlit);  // nothing to play there
+        EXPECT_EQ(proveLayer(game), prove);
+        const Drop drop = *prove->dropAt(*lit);
+        tap(game, *lit);
+        game.frames(1);
+        auto trial = GameLayer::fromScene(game.director().runningSceneRef());
+        ASSERT_TRUE(trial) << "the lit drop did not open the game screen";
+        EXPECT_TRUE(trial->isTrial());
+        for (int f = 0; f < 60 * 40 && trial->attemptsFinished() == 0; ++f) game.frames(1);
+        EXPECT_TRUE(trial->isCleared()) << "size " << drop.sizeTag << " x " << drop.x << " at " << drop.at;
+    });
+}
+
+}  // namespace

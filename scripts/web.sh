@@ -32,8 +32,9 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/pomu-plus
 export NODE_PATH=/usr/share/nodejs
 
 # --- Tools -------------------------------------------------------------------
-# The fonts are the ones the programs use under node (the build's font list).
-tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk)
+# The fonts are the ones the programs use under node (the build's font list);
+# python3-fonttools makes the page's subsets of them.
+tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk python3-fonttools)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

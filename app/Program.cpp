@@ -158,8 +158,6 @@ std::string configureFilesAndSettings(const ProgramOptions& options, const std::
     std::string error;
     if (!settings.load(path, error)) std::cerr << "pomu-plus: " << error << " (using the default settings)\n";
     if (!options.server.empty() && !settings.setServerBaseUrl(options.server, error)) return "--server: " + error;
-    if (!options.bundledServer.empty() && !settings.setBundledServerUrl(options.bundledServer, error))
-        return "--bundled-server: " + error;
     if (!options.language.empty()) engine::setLanguage(options.language);
     return "";
 }

@@ -85,8 +85,6 @@ std::string programHelpText() {
            "  --data-dir DIR        writable directory for the save data (created when missing)\n"
            "  --settings FILE       settings file (default $XDG_CONFIG_HOME/pomu-plus/settings.json)\n"
            "  --server URL          game server base URL (http, https or file); overrides the settings\n"
-           "  --bundled-server URL  the bundled stage folder, used when no server is set (default: the\n"
-           "                        server folder beside the resources)\n"
            "  --language CODE       device language, e.g. en, ja, ko, zh\n"
            "  --size WxH            frame size in pixels (default: the window of the last run, else\n"
            "                        a portrait window that fits the screen; 640x1136 headless)\n"
@@ -129,10 +127,6 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
          }},
         {"--server", [&](const std::string& v) {
              o.server = v;
-             return v.empty() ? std::string("needs a URL") : std::string();
-         }},
-        {"--bundled-server", [&](const std::string& v) {
-             o.bundledServer = v;
              return v.empty() ? std::string("needs a URL") : std::string();
          }},
         {"--language", [&](const std::string& v) {

@@ -16,7 +16,6 @@ struct ProgramOptions {
     std::string dataDir;       ///< --data-dir: the writable directory ("" = the default)
     std::string settingsFile;  ///< --settings ("" = Settings::defaultPath())
     std::string server;        ///< --server: overrides the settings' server base URL
-    std::string bundledServer; ///< --bundled-server: the bundled stage folder's URL ("" = beside the resources)
     std::string language;      ///< --language: the device language code
     int width = 0, height = 0; ///< --size in pixels (0 = the default for the mode)
     int stage = 0;             ///< --stage: open this stage first (0 = the title)

@@ -155,7 +155,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
     programrun::TempDir dir;
     programrun::RunResult help = programrun::run(programrun::pomuPlus(), {"--help"}, dir);
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--data-dir", "--settings", "--server", "--bundled-server", "--language", "--size", "--stage",
+    for (const char* option : {"--data-dir", "--settings", "--server", "--language", "--size", "--stage",
                                "--headless", "--sibling-installed", "--frames", "--clock", "--replay", "--record", "--trace",
                                "--screenshot", "--version", "--help", "LINK"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
@@ -174,7 +174,6 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
                           Case{{"--headless", "--replay", dir / "bad.jsonl"}, "bad.jsonl:2:"},
                           Case{{"--headless", "--settings", dir / "none.json"}, "--settings"},
                           Case{{"--headless", "--server", "ftp://example.com/"}, "--server"},
-                          Case{{"--headless", "--bundled-server", "server/"}, "--bundled-server"},
                           Case{{"--sibling-installed"}, "--sibling-installed needs --headless"},
                           Case{{"--headless", "--data-dir", "/proc/pomu"}, "--data-dir"},
                           Case{{"--headless", "--trace", dir / "no/such/dir/t.jsonl"}, "--trace"}}) {

@@ -1,5 +1,5 @@
-// The data folder of the game in a web page (the engine's writable folder,
-// $HOME/.local/share/pomu-plus) kept in the browser's IndexedDB: database
+// The data folder of the game in a web page ("/data", the writable folder a
+// page program gives the engine) kept in the browser's IndexedDB: database
 // "pomu-plus", object store "files", one record per file (its path under the
 // folder as key, its bytes as value).
 //
@@ -19,7 +19,7 @@
 //   with { ok, fault } (for tests and for a page about to go away).
 (function () {
   if (typeof window !== 'object') return;  // node: the host's files, no IndexedDB
-  var FOLDER = '/home/web_user/.local/share/pomu-plus';
+  var FOLDER = '/data';
   var DB_NAME = 'pomu-plus', FILES = 'files';
   var store = {
     folder: FOLDER,

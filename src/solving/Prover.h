@@ -9,9 +9,14 @@
 // A paced run plays no drop beyond an allowance that the caller raises: a
 // headless replay lets so many drops be played per frame and waits for them,
 // so that every frame shows the same progress on every run and machine.
+//
+// Where no worker thread can run (a WebAssembly build without threads), a run
+// on the caller starts none: the caller plays drops itself, a slice of time
+// per frame (playHere), and the rest is the same.
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,11 +26,15 @@
 
 class Prover {
 public:
-    /// Starts grid.workerCount() workers; each makes its player with `players`
-    /// on its own thread and plays the next unplayed drop until none is left.
-    /// The report keeps the best `keep` clearing drops. A `paced` run starts
-    /// with an allowance of no drop (see allow).
-    Prover(DropGridShape grid, DropPlayerFactory players, int keep = 3, bool paced = false);
+    /// How the drops are played: by workers as fast as they can, by workers
+    /// within an allowance (see allow), or on the caller's thread (playHere).
+    enum class Pace { Free, Paced, OnCaller };
+
+    /// Starts grid.workerCount() workers (none on the caller); each makes its
+    /// player with `players` on its own thread and plays the next unplayed
+    /// drop until none is left. The report keeps the best `keep` clearing
+    /// drops. A paced run starts with an allowance of no drop.
+    Prover(DropGridShape grid, DropPlayerFactory players, int keep = 3, Pace pace = Pace::Free);
     /// Cancels the run (see cancel).
     ~Prover();
     Prover(const Prover&) = delete;
@@ -44,7 +53,11 @@ public:
     void allow(size_t drops);
     /// Waits until `drops` drops have been played; for all of them, or a run
     /// that stopped, until every worker has stopped (report() is then ready).
+    /// A run on the caller plays them here instead.
     void waitForPlayed(size_t drops);
+    /// A run on the caller: plays drops on this thread for about `seconds`
+    /// (at least one drop while any is left). Other runs: nothing.
+    void playHere(double seconds);
     /// The number of drops of the grid.
     size_t dropCount() const { return total_; }
     /// The report once every worker has stopped (it waits for none); nullptr
@@ -55,6 +68,12 @@ public:
 
 private:
     void work();
+    /// Plays drop `i` with `player` and keeps its result; false (the run
+    /// stopped with the drop's error) when the stage could not be played.
+    bool playDrop(DropPlayer& player, size_t i);
+    /// A run on the caller: plays the next drop here; false once none is left
+    /// or the run stopped (the caller's player is then gone).
+    bool playOneHere();
     /// The index of the next drop to play, waiting for the allowance; nullopt when the worker is to stop.
     std::optional<size_t> take();
     /// Ends the run early: a worker's error (the first one is kept) or a cancel ("").
@@ -64,6 +83,7 @@ private:
     DropGridShape grid_;
     DropPlayerFactory players_;
     int keep_;
+    Pace pace_;
     size_t total_;
     std::atomic<size_t> played_{0};
     std::atomic<unsigned> working_{0};
@@ -77,6 +97,7 @@ private:
     std::vector<DropResult> results_;
     std::vector<uint64_t> frames_;
     std::vector<std::thread> workers_;
+    std::unique_ptr<DropPlayer> callerPlayer_;  // a run on the caller's player, made at its first drop
     std::optional<GridReport> report_;
     bool cancelled_ = false;
 };

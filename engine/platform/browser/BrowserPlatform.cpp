@@ -66,6 +66,10 @@ public:
 
     std::optional<Rect> windowPlacement() const override { return std::nullopt; }
 
+    /// The page is built without WebAssembly threads (they need a page the
+    /// browser isolates across origins, which a plain static host is not).
+    bool hasWorkerThreads() const override { return false; }
+
     std::vector<InputEvent> pollEvents() override {
         std::vector<InputEvent> events = SdlPlatform::pollEvents();
         for (int presses = takeBrowserBackPresses(); presses > 0; --presses) {

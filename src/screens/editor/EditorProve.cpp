@@ -3,7 +3,17 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/ProveLayer.h"
 
-void EditorLayer::prove(const DropGridShape& grid) {
+#include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
+
+DropGridShape EditorLayer::oneThreadGrid() {
+    DropGridShape grid;
+    grid.xStep *= 4;
+    grid.atStep *= 4;
+    return grid;
+}
+
+void EditorLayer::prove(std::optional<DropGridShape> grid) {
     engine::Node* scene = parent();
     if (!scene || isProving()) return;
     if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
@@ -12,9 +22,13 @@ void EditorLayer::prove(const DropGridShape& grid) {
     }
     changed("prove", true);
     const std::string document = session_->document();
+    if (!grid) {
+        const engine::Platform* platform = engine::Director::instance().platform();
+        grid = platform && !platform->hasWorkerThreads() ? oneThreadGrid() : DropGridShape{};
+    }
     // The layer stands beside the editor in the scene, so that laying the
     // editor out again (a resized window) leaves it as it is.
-    scene->addChild(ProveLayer::create(document, grid, Navigation::trialDropPlayers(document),
+    scene->addChild(ProveLayer::create(document, *grid, Navigation::trialDropPlayers(document),
                                        [this](const Drop& drop) { playTest(drop); }, nullptr),
                     100, ProveLayer::kTag);
 }

@@ -63,9 +63,13 @@ void ProveLayer::initialize() {
     } else {
         engine::Platform* platform = engine::Director::instance().platform();
         paced_ = platform && platform->isHeadless();
+        onCaller_ = !paced_ && platform && !platform->hasWorkerThreads();
         // One core stays with the frames.
         if (grid_.jobs == 0) grid_.jobs = int(std::max(1u, std::thread::hardware_concurrency() - 1));
-        prover_ = std::make_unique<Prover>(grid_, players_, 3, paced_);
+        prover_ = std::make_unique<Prover>(grid_, players_, 3,
+                                           paced_     ? Prover::Pace::Paced
+                                           : onCaller_ ? Prover::Pace::OnCaller
+                                                       : Prover::Pace::Free);
         schedule("prove", [this](float) { poll(); });
     }
     engine::TouchListener touch;
@@ -89,6 +93,7 @@ double ProveLayer::progress() const { return prover_ ? prover_->progress() : 1.0
 
 void ProveLayer::poll() {
     if (!prover_) return;
+    if (onCaller_) prover_->playHere(kSliceSeconds);
     if (paced_) {
         ++frames_;
         prover_->allow(frames_ * kHeadlessDropsPerFrame);

@@ -5,6 +5,9 @@
 // down, the clearing drops lit) with each size's clear rate and the whole
 // grid's. A tap on a lit drop hands it to the editor, which plays it on trial.
 //
+// Where the platform has no worker threads (a page), each frame plays drops
+// for a slice of its time instead (kSliceSeconds).
+//
 // The frames go on while the workers play. A headless run (a virtual clock
 // and replays that must give the same pictures every time) paces them
 // instead: each frame lets kHeadlessDropsPerFrame more drops be played and
@@ -29,6 +32,9 @@ public:
     static constexpr int kTag = 924;
     /// Drops a headless frame lets the workers play.
     static constexpr size_t kHeadlessDropsPerFrame = 256;
+    /// Where no worker thread can run, the time of a frame spent playing drops
+    /// on the frame thread (half of a 60 Hz frame: the bar keeps moving).
+    static constexpr double kSliceSeconds = 0.008;
 
     /// A layer proving `document` on `grid` with players from `players`;
     /// `onPlay` receives a lit drop that was tapped. `onClose` runs when the
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<Prover> prover_;
     std::shared_ptr<const Proof> shown_;
     bool paced_ = false;
+    bool onCaller_ = false;  // no worker threads: the frames play the drops
     uint64_t frames_ = 0;  // frames polled, for the paced allowance
 
     engine::Rect button_;  // "Cancel" or "Close"

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BrowserHost.h"
+#include "PageProofRun.h"
 #include "PageSettings.h"
 #include "ProgramOptions.h"
 #include "TraceFile.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
         emscripten_force_exit(1);  // the page hears of it (Module.onExit)
     }
     NativeCodeLauncher::setHost(std::make_shared<BrowserHost>());
+    setElsewhereProofRuns(startPageProofRun);  // the editor's proof, in a Web Worker
     engine::Director& director = engine::Director::instance();
     director.setPlatform(std::move(platform));
 

@@ -10,9 +10,9 @@
 // headless replay lets so many drops be played per frame and waits for them,
 // so that every frame shows the same progress on every run and machine.
 //
-// Where no worker thread can run (a WebAssembly build without threads), a run
-// on the caller starts none: the caller plays drops itself, a slice of time
-// per frame (playHere), and the rest is the same.
+// A run on the caller starts no thread: the caller plays the drops itself, a
+// slice at a time (playHere), on a thread of its own without a game of its
+// own (the page's proof worker: a drop's game takes the thread's engine).
 
 #include <atomic>
 #include <condition_variable>
@@ -23,8 +23,9 @@
 #include <vector>
 
 #include "solving/DropGrid.h"
+#include "solving/ProofRun.h"
 
-class Prover {
+class Prover final : public ProofRun {
 public:
     /// How the drops are played: by workers as fast as they can, by workers
     /// within an allowance (see allow), or on the caller's thread (playHere).
@@ -36,17 +37,17 @@ public:
     /// drops. A paced run starts with an allowance of no drop.
     Prover(DropGridShape grid, DropPlayerFactory players, int keep = 3, Pace pace = Pace::Free);
     /// Cancels the run (see cancel).
-    ~Prover();
+    ~Prover() override;
     Prover(const Prover&) = delete;
     Prover& operator=(const Prover&) = delete;
 
     /// The share of the drops played so far, from 0 to 1.
-    double progress() const;
+    double progress() const override;
     /// True while a worker is still playing.
     bool running() const { return working_.load(std::memory_order_acquire) > 0; }
     /// Stops every worker after the drop it is playing and waits for them. No
     /// report is made, then or later.
-    void cancel();
+    void cancel() override;
     /// Waits until every worker has stopped.
     void wait();
     /// A paced run: lets the workers play the drops below `drops` (never fewer than allowed before).
@@ -63,7 +64,7 @@ public:
     /// The report once every worker has stopped (it waits for none); nullptr
     /// while they play and after cancel. A stage that could not be played
     /// gives a report with its error.
-    const GridReport* report();
+    const GridReport* report() override;
     const DropGridShape& grid() const { return grid_; }
 
 private:

@@ -5,8 +5,9 @@
 // down, the clearing drops lit) with each size's clear rate and the whole
 // grid's. A tap on a lit drop hands it to the editor, which plays it on trial.
 //
-// Where the platform has no worker threads (a page), each frame plays drops
-// for a slice of its time instead (kSliceSeconds).
+// Where the platform has no worker threads (a page), the run is one the
+// program installed (elsewhereProofRuns: the page's Web Worker); without one
+// the map says that the stage cannot be proved here.
 //
 // The frames go on while the workers play. A headless run (a virtual clock
 // and replays that must give the same pictures every time) paces them
@@ -32,9 +33,6 @@ public:
     static constexpr int kTag = 924;
     /// Drops a headless frame lets the workers play.
     static constexpr size_t kHeadlessDropsPerFrame = 256;
-    /// Where no worker thread can run, the time of a frame spent playing drops
-    /// on the frame thread (half of a 60 Hz frame: the bar keeps moving).
-    static constexpr double kSliceSeconds = 0.008;
 
     /// A layer proving `document` on `grid` with players from `players`;
     /// `onPlay` receives a lit drop that was tapped. `onClose` runs when the
@@ -76,6 +74,8 @@ private:
     void initialize();
     /// Once a frame while proving: the bar, or the map once the report is in.
     void poll();
+    /// Shows the map of `report` (and traces it).
+    void finish(const GridReport& report);
     /// Builds what shows now: the progress view or the map.
     void build();
     void buildProgress();
@@ -93,10 +93,9 @@ private:
     DropPlayerFactory players_;
     std::function<void(const Drop&)> onPlay_;
     std::function<void()> onClose_;
-    std::unique_ptr<Prover> prover_;
+    std::unique_ptr<ProofRun> prover_;
     std::shared_ptr<const Proof> shown_;
-    bool paced_ = false;
-    bool onCaller_ = false;  // no worker threads: the frames play the drops
+    Prover* paced_ = nullptr;  // the run, when headless frames pace it
     uint64_t frames_ = 0;  // frames polled, for the paced allowance
 
     engine::Rect button_;  // "Cancel" or "Close"

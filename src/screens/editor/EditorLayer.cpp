@@ -319,6 +319,6 @@ void EditorLayer::onKeyPressed(engine::KeyCode key) {
 }
 
 void EditorLayer::onKeyReleased(engine::KeyCode key) {
-    if (TarviAlert::isVisibleAlert() || key != engine::KeyCode::Back) return;
+    if (TarviAlert::isVisibleAlert() || isProving() || key != engine::KeyCode::Back) return;
     leave();
 }

@@ -1,5 +1,8 @@
 // The editor's "Prove": the proof and clear map of the stage over the editor.
+// A lit drop tapped on the map plays on trial, and the trial comes back to
+// the editor with the map over it again.
 
+#include "engine/scene/Director.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/ProveLayer.h"
 
@@ -26,11 +29,19 @@ void EditorLayer::prove(std::optional<DropGridShape> grid) {
         const engine::Platform* platform = engine::Director::instance().platform();
         grid = platform && !platform->hasWorkerThreads() ? oneThreadGrid() : DropGridShape{};
     }
+    auto play = [this, grid, document](const Drop& drop) {
+        changed("play", true);
+        std::shared_ptr<EditorSession> session = session_;
+        Navigation::toTrial(document, drop, [session, grid] {
+            engine::ScenePtr back = Navigation::createEditorScene(session);
+            EditorLayer::fromScene(back)->prove(grid);  // the map kept from this proof
+            engine::Director::instance().replaceScene(back);
+        });
+    };
     // The layer stands beside the editor in the scene, so that laying the
     // editor out again (a resized window) leaves it as it is.
-    scene->addChild(ProveLayer::create(document, *grid, Navigation::trialDropPlayers(document),
-                                       [this](const Drop& drop) { playTest(drop); }, nullptr),
-                    100, ProveLayer::kTag);
+    scene->addChild(ProveLayer::create(document, *grid, Navigation::trialDropPlayers(document), play), 100,
+                    ProveLayer::kTag);
 }
 
 bool EditorLayer::isProving() const { return parent() && parent()->childByTag(ProveLayer::kTag); }

@@ -41,18 +41,15 @@ std::shared_ptr<const ProveLayer::Proof>& ProveLayer::lastProof() {
 }
 
 std::shared_ptr<ProveLayer> ProveLayer::create(const std::string& document, DropGridShape grid,
-                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay,
-                                               std::function<void()> onClose) {
-    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay),
-                                              std::move(onClose));
+                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay) {
+    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay));
     layer->initialize();
     return layer;
 }
 
 ProveLayer::ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
-                       std::function<void(const Drop&)> onPlay, std::function<void()> onClose)
-    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)),
-      onPlay_(std::move(onPlay)), onClose_(std::move(onClose)) {}
+                       std::function<void(const Drop&)> onPlay)
+    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)), onPlay_(std::move(onPlay)) {}
 
 ProveLayer::~ProveLayer() = default;  // the prover cancels its run
 
@@ -68,7 +65,7 @@ void ProveLayer::initialize() {
             if (const ProofRunFactory& elsewhere = elsewhereProofRuns()) prover_ = elsewhere(document_, grid_, 3);
         } else {
             // One core stays with the frames.
-            if (grid_.jobs == 0) grid_.jobs = int(std::max(1u, std::thread::hardware_concurrency() - 1));
+            if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
             auto prover =
                 std::make_unique<Prover>(grid_, players_, 3, headless ? Prover::Pace::Paced : Prover::Pace::Free);
             if (headless) paced_ = prover.get();
@@ -88,12 +85,17 @@ void ProveLayer::initialize() {
     touch.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
     dispatcher.addTouchListener(std::move(touch), *this);
-    engine::KeyListener keys;  // the back key (Escape) is Cancel or Close
-    keys.onPressed = [this](engine::KeyCode key) {
+    // The back key (Escape) is Cancel or Close, when it is let go (as the
+    // editor leaves on it then). The layer goes at the next frame, so that no
+    // other listener of this key sees the editor without it and leaves too.
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode key) {
         if (key != engine::KeyCode::Back) return;
-        auto self = shared_from_this();
-        if (prover_) cancel();
-        else close();
+        if (prover_) prover_->cancel();
+        scheduleOnce("leave", [this](float) {
+            if (prover_) cancel();
+            else close();
+        }, 0);
     };
     dispatcher.addKeyListener(std::move(keys), *this);
     build();
@@ -275,10 +277,7 @@ void ProveLayer::close() { leave(); }
 
 void ProveLayer::leave() {
     unschedule("prove");
-    std::function<void()> closed = std::move(onClose_);
-    onClose_ = nullptr;
     removeFromParent();
-    if (closed) closed();
 }
 
 void ProveLayer::onExit() {

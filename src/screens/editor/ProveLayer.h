@@ -35,13 +35,11 @@ public:
     static constexpr size_t kHeadlessDropsPerFrame = 256;
 
     /// A layer proving `document` on `grid` with players from `players`;
-    /// `onPlay` receives a lit drop that was tapped. `onClose` runs when the
-    /// layer goes (Cancel, Close, or before onPlay).
+    /// `onPlay` receives a lit drop that was tapped, once the layer has gone.
     static std::shared_ptr<ProveLayer> create(const std::string& document, DropGridShape grid,
-                                              DropPlayerFactory players, std::function<void(const Drop&)> onPlay,
-                                              std::function<void()> onClose);
+                                              DropPlayerFactory players, std::function<void(const Drop&)> onPlay);
     ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
-               std::function<void(const Drop&)> onPlay, std::function<void()> onClose);
+               std::function<void(const Drop&)> onPlay);
     ~ProveLayer() override;
 
     /// True while the grid is being played.
@@ -92,7 +90,6 @@ private:
     DropGridShape grid_;
     DropPlayerFactory players_;
     std::function<void(const Drop&)> onPlay_;
-    std::function<void()> onClose_;
     std::unique_ptr<ProofRun> prover_;
     std::shared_ptr<const Proof> shown_;
     Prover* paced_ = nullptr;  // the run, when headless frames pace it

@@ -1,11 +1,13 @@
 // The editor's "Prove" on a headless game: the proof runs paced (so its
 // progress is the same every time), its Cancel stops it and gives the editor
 // back, and its map is the solve grid's: a tap on a lit drop plays exactly
-// that drop on trial, and it clears the stage.
+// that drop on trial, it clears the stage, and leaving the trial shows the
+// map again.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "navigation/Navigation.h"
 #include "screens/editor/EditorLayer.h"
@@ -53,25 +55,42 @@ void tap(TestGame& game, engine::Vec2 at) {
 }
 
 TEST(EditorProve, CancelStopsTheProofAndGivesTheEditorBack) {
-    runGame([](TestGame& game) {
-        auto editor = openEditor(game);
-        ASSERT_TRUE(editor);
-        editor->prove();  // the full grid: far from done after a few frames
-        auto prove = proveLayer(game);
-        ASSERT_TRUE(prove);
-        EXPECT_TRUE(editor->isProving());
-        game.frames(2);
-        EXPECT_EQ(prove->progress(), 2.0 * ProveLayer::kHeadlessDropsPerFrame / 19683) << "paced: the same every run";
-        game.frames(1);
-        prove->cancel();
-        EXPECT_FALSE(editor->isProving());
-        EXPECT_FALSE(prove->isProving());
-        EXPECT_EQ(prove->report(), nullptr);
-        EXPECT_EQ(proveLayer(game), nullptr);
-        // The editor takes keys again: a size key reaches it.
-        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Digit3, false);
-        EXPECT_EQ(editor->session().lastSize(), 3);
-    });
+    struct Case {
+        const char* how;
+        std::function<void(TestGame&, ProveLayer&)> cancel;
+    } cases[] = {
+        {"the layer's cancel", [](TestGame&, ProveLayer& prove) { prove.cancel(); }},
+        {"a tap on Cancel", [](TestGame& game, ProveLayer&) { tap(game, engine::Vec2(320, 568 - 48 - 20)); }},
+        {"the back key, which the editor leaves on when nothing is over it",
+         [](TestGame& game, ProveLayer&) {
+             game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+             game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, true);
+             game.frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        runGame([&](TestGame& game) {
+            auto editor = openEditor(game);
+            ASSERT_TRUE(editor);
+            editor->prove();  // the full grid: far from done after a few frames
+            auto prove = proveLayer(game);
+            ASSERT_TRUE(prove);
+            EXPECT_TRUE(editor->isProving());
+            game.frames(2);
+            EXPECT_EQ(prove->progress(), 2.0 * ProveLayer::kHeadlessDropsPerFrame / 19683) << "paced: the same every run";
+            c.cancel(game, *prove);
+            EXPECT_FALSE(editor->isProving());
+            EXPECT_FALSE(prove->isProving());
+            EXPECT_EQ(prove->report(), nullptr);
+            EXPECT_EQ(proveLayer(game), nullptr);
+            game.frames(1);
+            EXPECT_FALSE(game.director().hasEnded()) << "the editor was left";
+            // The editor takes keys again: a size key reaches it.
+            game.director().eventDispatcher().dispatchKey(engine::KeyCode::Digit3, false);
+            EXPECT_EQ(editor->session().lastSize(), 3);
+        });
+    }
 }
 
 TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
@@ -123,6 +142,17 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
         EXPECT_TRUE(trial->isTrial());
         for (int f = 0; f < 60 * 40 && trial->attemptsFinished() == 0; ++f) game.frames(1);
         EXPECT_TRUE(trial->isCleared()) << "size " << drop.sizeTag << " x " << drop.x << " at " << drop.at;
+
+        // Leaving the result goes back to the editor with the same map over it.
+        game.frames(90);
+        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, true);
+        game.frames(3);
+        ASSERT_TRUE(EditorLayer::fromScene(game.director().runningSceneRef())) << "not back in the editor";
+        auto again = proveLayer(game);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->isProving()) << "the map was kept, not proved again";
+        ASSERT_NE(again->report(), nullptr);
+        EXPECT_EQ(again->report()->results, solved.results);
     });
 }
 

@@ -12,11 +12,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "engine/audio/Audio.h"
-#include "engine/base/Log.h"
-#include "engine/base/SdlError.h"
 #include "engine/platform/FrameGrid.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
@@ -126,12 +122,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> createBrowserPlatform(const std::string& title) {
-    // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(kSdlPlatformSubsystems) != 0) {
-        logLine("Page: no canvas: %s", sdlErrorText().c_str());
-        return nullptr;
-    }
+    if (!startSdlVideo("Page: no canvas")) return nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     // The size given is replaced by the canvas's size in the page.

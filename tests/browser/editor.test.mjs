@@ -65,6 +65,13 @@ describe('the editor in the page', () => {
     const game = await openEditor();
     const placed = await tapUntil(game, onPhone.cell(5, 0), edit('place'), 'a ball placed');
     assert.equal(placed.balls, 1);
+    // The keys of undo and redo reach the editor (the page keeps other Ctrl keys for the browser).
+    let from = game.trace.events.length;
+    await game.page.keyboard.press('Control+z');
+    assert.equal((await game.trace.waitFor(edit('undo'), 'an undo', 10000, from)).balls, 0);
+    from = game.trace.events.length;
+    await game.page.keyboard.press('Control+Shift+Z');
+    assert.equal((await game.trace.waitFor(edit('redo'), 'a redo', 10000, from)).balls, 1);
     const saved = await saveDownload(game);
     assert.equal(saved.name, 'stage.json');
     // What `pomu-stages canon` prints for that ball: size 5 (the default) left out.
@@ -76,7 +83,7 @@ describe('the editor in the page', () => {
       game.page.touchscreen.tap(...onPhone.open),
     ]);
     assert.equal(chooser.isMultiple(), false);
-    const from = game.trace.events.length;
+    from = game.trace.events.length;
     await chooser.setFiles({
       name: 'two.json',
       mimeType: 'application/json',

@@ -3,8 +3,12 @@
 #include <emscripten.h>
 #include <json/json.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
 
 namespace {
 
@@ -37,6 +41,71 @@ EM_JS(void, shareWithPicture, (const char* textPtr, const unsigned char* bytes, 
     }
     if (navigator.clipboard && navigator.clipboard.writeText)
         navigator.clipboard.writeText(text).catch(function(error) { console.warn("clipboard: " + error); });
+});
+
+// A download of the bytes under the name: the browser saves it where the
+// player keeps downloads (or asks where).
+EM_JS(void, offerDownload, (const char* namePtr, const unsigned char* bytes, int size), {
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], { type: "application/octet-stream" });
+    var url = URL.createObjectURL(blob);
+    var link = document.createElement("a");
+    link.href = url;
+    link.download = UTF8ToString(namePtr);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+});
+
+// The browser's file picker for files ending in `accept`; the file chosen is
+// read whole and handed to `done(context, name, bytes, size)`, with size -1
+// when it is larger than `maxBytes`, -2 when it cannot be read and -3 (no
+// name) when the picker is closed without a choice. The
+// picker needs the player's recent touch, which the button follows within
+// the same frame.
+EM_JS(void, openFilePicker, (const char* acceptPtr, double maxBytes, int done, int context), {
+    var input = document.createElement("input");
+    input.type = "file";
+    input.accept = UTF8ToString(acceptPtr);
+    input.style.display = "none";
+    var answer = function(name, bytes, size) {
+        var nameSize = lengthBytesUTF8(name) + 1;
+        var namePtr = _malloc(nameSize);
+        stringToUTF8(name, namePtr, nameSize);
+        var bytesPtr = _malloc(Math.max(1, bytes ? bytes.length : 0));
+        if (bytes) HEAPU8.set(bytes, bytesPtr);
+        dynCall("viiii", done, [context, namePtr, bytesPtr, size]);
+        _free(bytesPtr);
+        _free(namePtr);
+    };
+    input.addEventListener("cancel", function() {
+        input.remove();
+        dynCall("viiii", done, [context, 0, 0, -3]);
+    });
+    input.addEventListener("change", function() {
+        var file = input.files && input.files[0];
+        input.remove();
+        if (!file) return;
+        if (file.size > maxBytes) { answer(file.name, null, -1); return; }
+        file.arrayBuffer().then(function(buffer) {
+            var bytes = new Uint8Array(buffer);
+            answer(file.name, bytes, bytes.length);
+        }, function() { answer(file.name, null, -2); });
+    });
+    document.body.appendChild(input);
+    input.click();
+});
+
+// While set, the browser asks before the page is closed, reloaded or left.
+EM_JS(void, guardLeaving, (int unsaved), {
+    if (!Module.pomuLeaveGuard) {
+        Module.pomuLeaveGuard = function(event) {
+            event.preventDefault();
+            event.returnValue = "";
+        };
+    }
+    window.removeEventListener("beforeunload", Module.pomuLeaveGuard);
+    if (unsaved) window.addEventListener("beforeunload", Module.pomuLeaveGuard);
 });
 
 EM_JS(void, openInNewTab, (const char* url), {
@@ -85,3 +154,43 @@ void BrowserHost::sendEvent(const std::string& category, const std::string& acti
 }
 
 int BrowserHost::getUrlSchemeEnabled(const std::string& /*package*/) { return 0; }
+
+bool BrowserHost::writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        error = "no file name in " + path;
+        return false;
+    }
+    offerDownload(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    return true;
+}
+
+namespace {
+
+/// A picker's answer (from the page's script), handed on at the next frame.
+void filePicked(void* context, const char* name, const unsigned char* bytes, int size) {
+    std::unique_ptr<std::function<void(const NativeHost::PickedFile&)>> picked(
+        static_cast<std::function<void(const NativeHost::PickedFile&)>*>(context));
+    if (size == -3) return;  // nothing chosen
+    NativeHost::PickedFile file;
+    file.name = name;
+    if (size >= 0) file.bytes.assign(reinterpret_cast<const char*>(bytes), size_t(size));
+    else file.error = size == -1 ? "too large" : "cannot be read";
+    engine::Director::instance().mainThreadQueue()->post(
+        [picked = std::shared_ptr<std::function<void(const NativeHost::PickedFile&)>>(std::move(picked)),
+         file] { (*picked)(file); });
+}
+
+}  // namespace
+
+void BrowserHost::pickPlayerFile(const std::string& extensions, size_t maxBytes,
+                                 std::function<void(const PickedFile&)> picked) {
+    // Owned by the page's script until it answers (a browser that tells no
+    // closed picker keeps the few bytes of its callback).
+    auto* context = new std::function<void(const PickedFile&)>(std::move(picked));
+    openFilePicker(extensions.c_str(), double(maxBytes), int(reinterpret_cast<intptr_t>(&filePicked)),
+                   int(reinterpret_cast<intptr_t>(context)));
+}
+
+void BrowserHost::setUnsavedWork(bool unsaved) { guardLeaving(unsaved ? 1 : 0); }

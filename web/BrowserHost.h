@@ -3,7 +3,9 @@
 // picture to the browser's share sheet (the Web Share API with files) where
 // it has one, else offers the picture as a download and copies the text;
 // analytics events go to the browser console only; the sibling game is never
-// installed in a browser.
+// installed in a browser. The player's files (the stage editor's) are
+// downloads when written and come from the browser's file picker; while there
+// is unsaved work the browser asks before the page is closed or left.
 
 #include <cstddef>
 #include <string>
@@ -27,4 +29,13 @@ public:
                    int value) override;
     /// Always 0: a page cannot see installed apps.
     int getUrlSchemeEnabled(const std::string& package) override;
+    /// Offers `bytes` as a download named after the last part of `path`.
+    bool writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) override;
+    bool canPickPlayerFiles() const override { return true; }
+    /// Opens the browser's file picker; the file chosen is read and handed
+    /// to `picked` at the next frame.
+    void pickPlayerFile(const std::string& extensions, size_t maxBytes,
+                        std::function<void(const PickedFile&)> picked) override;
+    /// While true, leaving the page asks first (the browser's own question).
+    void setUnsavedWork(bool unsaved) override;
 };

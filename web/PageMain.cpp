@@ -4,7 +4,9 @@
 // events to the console (one JSON object per line, as the desktop's --trace
 // writes them to a file), and a fragment `#clear/3+4+12` is a hand-over link
 // like the desktop's pomu-plus://clear/3+4+12, read at the start and whenever
-// the fragment changes, then taken out of the address bar.
+// the fragment changes, then taken out of the address bar. The fragment
+// `#edit` opens the stage editor on a new stage instead (Save offers it as a
+// download of "stage.json", Open takes a file from the browser's picker).
 
 #include <emscripten.h>
 
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "BrowserHost.h"
+#include "PageProofRun.h"
+#include "PageSettings.h"
 #include "ProgramOptions.h"
 #include "TraceFile.h"
 #include "engine/base/Log.h"
@@ -58,11 +62,29 @@ EM_JS(char*, takeFragment, (), {
     return copy;
 });
 
-/// Hands over every fragment that came since the last call.
-void handOverFragments() {
+/// The fragment that opens the editor, and the name its new stage is saved under.
+constexpr const char* kEditFragment = "edit";
+constexpr const char* kNewStageName = "stage.json";
+
+/// The editor on a new stage.
+std::shared_ptr<EditorSession> newStage() {
+    std::string error;
+    return Navigation::openEditorOnText(kNewStageName, "", error);
+}
+
+/// Hands over every fragment that came since the last call; `#edit` opens
+/// the editor (at once, or as the first scene when `firstEditor` is given).
+void handOverFragments(std::shared_ptr<EditorSession>* firstEditor = nullptr) {
     while (char* fragment = takeFragment()) {
         const std::string link = std::string("pomu-plus://") + fragment;
+        const bool edit = std::strcmp(fragment, kEditFragment) == 0;
         std::free(fragment);
+        if (edit) {
+            engine::logLine("the page's address opens the editor");
+            if (firstEditor) *firstEditor = newStage();
+            else Navigation::toEditor(newStage());
+            continue;
+        }
         if (std::optional<std::string> text = handOverTextOfLink(link)) {
             engine::logLine("a link in the page's address: %s", link.c_str());
             AppDelegate::handOver(*text);
@@ -89,6 +111,7 @@ int main(int argc, char** argv) {
     files.setSearchPaths({kResourceDir});
     files.setWritablePath(kDataDir);
     engine::UserDefaults::reset();
+    loadPageSettings();
 
     std::unique_ptr<engine::Platform> platform = engine::createBrowserPlatform("Pomu+");
     if (!platform) {
@@ -96,6 +119,7 @@ int main(int argc, char** argv) {
         emscripten_force_exit(1);  // the page hears of it (Module.onExit)
     }
     NativeCodeLauncher::setHost(std::make_shared<BrowserHost>());
+    setElsewhereProofRuns(startPageProofRun);  // the editor's proof, in a Web Worker
     engine::Director& director = engine::Director::instance();
     director.setPlatform(std::move(platform));
 
@@ -114,7 +138,10 @@ int main(int argc, char** argv) {
         handOverFragments();
     });
     catchFragments();
-    handOverFragments();  // the page's own address, before the first scene
-    page.app.setFirstSceneFactory([] { return Navigation::firstScene(0); });
+    std::shared_ptr<EditorSession> editing;
+    handOverFragments(&editing);  // the page's own address, before the first scene
+    page.app.setFirstSceneFactory([editing] {
+        return editing ? Navigation::createEditorScene(editing) : Navigation::firstScene(0);
+    });
     return page.app.run();
 }

@@ -10,7 +10,11 @@
 
   // The browser's own keys stay the browser's (reload, full screen, the
   // developer tools, shortcuts with Ctrl or Cmd): the game never sees them.
+  // Ctrl+Z and Ctrl+Shift+Z are the editor's undo and redo: they, and Ctrl
+  // and Shift themselves (which the game must see held), reach the game.
   window.addEventListener('keydown', function (event) {
+    var undoKey = event.ctrlKey && !event.altKey && !event.metaKey && (event.key === 'z' || event.key === 'Z');
+    if (undoKey || event.key === 'Control' || event.key === 'Shift') return;
     if (event.ctrlKey || event.metaKey || /^F(5|11|12)$/.test(event.key)) event.stopImmediatePropagation();
   }, true);
   // No pinch zoom in Safari (its gesture events come besides the touches).

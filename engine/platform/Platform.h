@@ -74,6 +74,10 @@ public:
     virtual std::vector<uint8_t> readFrame() = 0;
     /// True for the headless backend.
     virtual bool isHeadless() const = 0;
+    /// False where the program cannot start threads beside the frames (a page
+    /// built without WebAssembly threads): long work then runs in slices on
+    /// the frame thread.
+    virtual bool hasWorkerThreads() const { return true; }
     /// The virtual clock of a headless platform (nullptr for a real one).
     virtual VirtualClock* virtualClock() { return nullptr; }
 };

@@ -60,6 +60,11 @@ std::shared_ptr<EditorSession> Navigation::openEditor(const std::string& path, s
     return EditorSession::open(path, error);
 }
 
+std::shared_ptr<EditorSession> Navigation::openEditorOnText(const std::string& name, const std::string& text,
+                                                            std::string& error) {
+    return EditorSession::fromText(name, text, error);
+}
+
 engine::ScenePtr Navigation::createEditorScene(const std::shared_ptr<EditorSession>& session) {
     return EditorLayer::createScene(session);
 }

@@ -54,6 +54,9 @@ public:
     /// stage document; a new stage when there is no such file), or nullptr
     /// with `error` when the file cannot be edited.
     static std::shared_ptr<EditorSession> openEditor(const std::string& path, std::string& error);
+    /// The same on `text` as the contents of a file named `name` (empty: a new stage).
+    static std::shared_ptr<EditorSession> openEditorOnText(const std::string& name, const std::string& text,
+                                                           std::string& error);
     /// A scene of the stage editor on `session`, as the session was left.
     static engine::ScenePtr createEditorScene(const std::shared_ptr<EditorSession>& session);
     /// Replaces the running scene with the editor on `session`.

@@ -1,8 +1,11 @@
 #pragma once
 // What the game asks of the program that hosts it (on Android the host
 // activity): sharing with a picture, opening a browser, analytics events and
-// whether another app is installed.
+// whether another app is installed; for the stage editor, where the player's
+// files go and come from (the disk, or a page's downloads and file picker).
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 class NativeHost {
@@ -19,4 +22,29 @@ public:
                            const std::string& label, int value) = 0;
     /// Non-zero when the app `package` is installed, 0 when not.
     virtual int getUrlSchemeEnabled(const std::string& package) = 0;
+
+    // ---- the player's files (the stage editor); the defaults are the disk's ----
+    /// Writes `bytes` as the player's file `path`. The default replaces the
+    /// file atomically; a page offers the bytes as a download named after the
+    /// path's last part. False with `error` when it cannot.
+    virtual bool writePlayerFile(const std::string& path, const std::string& bytes, std::string& error);
+    /// True when pickPlayerFile lets the player choose a file (a page's file
+    /// picker). The default: false (a file is named when the program starts).
+    virtual bool canPickPlayerFiles() const { return false; }
+    /// What pickPlayerFile hands back: the file's name (no folder) and bytes,
+    /// or an error ("too large", "cannot be read") with the name.
+    struct PickedFile {
+        std::string name;
+        std::string bytes;
+        std::string error;
+    };
+    /// Lets the player choose a file whose name ends in one of the comma-
+    /// separated `extensions` (".json,.csv") of at most `maxBytes`; `picked`
+    /// runs later on the game's main thread with it, or never when the player
+    /// chooses none. The default does nothing.
+    virtual void pickPlayerFile(const std::string& extensions, size_t maxBytes,
+                                std::function<void(const PickedFile&)> picked);
+    /// Tells the host whether work would be lost if the program were closed
+    /// now (a page then asks before it closes). The default ignores it.
+    virtual void setUnsavedWork(bool /*unsaved*/) {}
 };

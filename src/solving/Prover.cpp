@@ -1,14 +1,19 @@
 #include "solving/Prover.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <system_error>
 
-Prover::Prover(DropGridShape grid, DropPlayerFactory players, int keep, bool paced)
-    : grid_(std::move(grid)), players_(std::move(players)), keep_(keep), total_(grid_.dropCount()),
-      allowed_(paced ? 0 : total_) {
+Prover::Prover(DropGridShape grid, DropPlayerFactory players, int keep, Pace pace)
+    : grid_(std::move(grid)), players_(std::move(players)), keep_(keep), pace_(pace), total_(grid_.dropCount()),
+      allowed_(pace == Pace::Paced ? 0 : total_) {
     results_.assign(total_, DropResult::Undecided);
     frames_.assign(total_, 0);
+    if (pace_ == Pace::OnCaller) {
+        working_ = 1;  // the caller, until its last drop
+        return;
+    }
     const unsigned jobs = grid_.workerCount();
     working_ = jobs;
     for (unsigned j = 0; j < jobs; ++j) {
@@ -46,23 +51,27 @@ void Prover::stop(const std::string& error) {
     progressed_.notify_all();
 }
 
+bool Prover::playDrop(DropPlayer& player, size_t i) {
+    DropOutcome outcome = player.play(grid_.drop(i), grid_.limit);
+    if (!outcome.error.empty()) {
+        stop(outcome.error);
+        return false;
+    }
+    results_[i] = outcome.result;
+    frames_[i] = outcome.frames;
+    {
+        std::lock_guard lock(mutex_);
+        played_.fetch_add(1, std::memory_order_relaxed);
+    }
+    progressed_.notify_all();
+    return true;
+}
+
 void Prover::work() {
     try {
         std::unique_ptr<DropPlayer> player = players_();
-        while (std::optional<size_t> i = take()) {
-            DropOutcome outcome = player->play(grid_.drop(*i), grid_.limit);
-            if (!outcome.error.empty()) {
-                stop(outcome.error);
-                break;
-            }
-            results_[*i] = outcome.result;
-            frames_[*i] = outcome.frames;
-            {
-                std::lock_guard lock(mutex_);
-                played_.fetch_add(1, std::memory_order_relaxed);
-            }
-            progressed_.notify_all();
-        }
+        while (std::optional<size_t> i = take())
+            if (!playDrop(*player, *i)) break;
     } catch (const std::exception& e) {
         stop(std::string("a drop could not be played: ") + e.what());
     }
@@ -71,6 +80,28 @@ void Prover::work() {
         working_.fetch_sub(1, std::memory_order_release);
     }
     progressed_.notify_all();
+}
+
+bool Prover::playOneHere() {
+    if (pace_ != Pace::OnCaller || working_ == 0) return false;
+    bool more = false;
+    try {
+        if (!callerPlayer_) callerPlayer_ = players_();
+        if (std::optional<size_t> i = take()) more = playDrop(*callerPlayer_, *i);
+    } catch (const std::exception& e) {
+        stop(std::string("a drop could not be played: ") + e.what());
+    }
+    if (!more) {
+        callerPlayer_.reset();
+        working_.store(0, std::memory_order_release);
+    }
+    return more;
+}
+
+void Prover::playHere(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (playOneHere() && std::chrono::steady_clock::now() < until) {
+    }
 }
 
 void Prover::allow(size_t drops) {
@@ -83,6 +114,11 @@ void Prover::allow(size_t drops) {
 
 void Prover::waitForPlayed(size_t drops) {
     const size_t wanted = std::min(drops, total_);
+    if (pace_ == Pace::OnCaller) {
+        while ((wanted == total_ || played_ < wanted) && playOneHere()) {
+        }
+        return;
+    }
     std::unique_lock lock(mutex_);
     // Once every drop is played, or the run stopped, the workers are waited for
     // too: report() is ready when this returns.
@@ -97,6 +133,10 @@ void Prover::joinWorkers() {
 void Prover::cancel() {
     stop("");
     joinWorkers();
+    if (pace_ == Pace::OnCaller) {
+        callerPlayer_.reset();
+        working_.store(0, std::memory_order_release);
+    }
     cancelled_ = !report_;
     if (cancelled_) {
         results_.clear();

@@ -19,25 +19,45 @@ void sortProblems(StageFile& file) {
                      [](const StageProblem& a, const StageProblem& b) { return a.line < b.line; });
 }
 
+
+/// The kind a file's name gives; false when it is neither.
+bool kindOfName(const std::string& path, StageFile::Kind& kind) {
+    if (endsWith(path, ".csv")) kind = StageFile::Kind::Level;
+    else if (endsWith(path, ".json")) kind = StageFile::Kind::Document;
+    else return false;
+    return true;
+}
+
+constexpr const char* kNotAStageName = "not a level file (.csv) or a stage document (.json)";
+
 }  // namespace
 
 bool loadStageFile(const std::string& path, StageFile& file, std::string& error) {
-    file = StageFile{};
-    file.path = path;
-    if (endsWith(path, ".csv"))
-        file.kind = StageFile::Kind::Level;
-    else if (endsWith(path, ".json"))
-        file.kind = StageFile::Kind::Document;
-    else {
-        error = "not a level file (.csv) or a stage document (.json)";
+    StageFile::Kind kind;
+    if (!kindOfName(path, kind)) {
+        file = StageFile{};
+        error = kNotAStageName;
         return false;
     }
+    std::string text;
     // Opened without blocking: a named pipe or a device is refused, not waited on or read for ever.
-    const engine::FileRead read = engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes, file.text);
+    const engine::FileRead read = engine::FileUtils::readFile(path, engine::FileUtils::kMaxReadBytes, text);
     if (!read.ok()) {
+        file = StageFile{};
         error = read.status == engine::FileRead::Status::Missing ? "cannot be read" : "cannot be read: " + read.error;
         return false;
     }
+    return readStageFileText(path, std::move(text), file, error);
+}
+
+bool readStageFileText(const std::string& path, std::string text, StageFile& file, std::string& error) {
+    file = StageFile{};
+    file.path = path;
+    if (!kindOfName(path, file.kind)) {
+        error = kNotAStageName;
+        return false;
+    }
+    file.text = std::move(text);
 
     // The document ranges are part of reading a document; level files take any
     // integers (a still or sinking ball has my below 0).

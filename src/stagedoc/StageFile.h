@@ -16,6 +16,11 @@ struct StageFile {
     StageReading reading;
 };
 
+/// Checks `text` as the contents of a file named `path` (its extension tells
+/// a level file from a stage document). False with `error` when the extension
+/// is neither .csv nor .json.
+bool readStageFileText(const std::string& path, std::string text, StageFile& file, std::string& error);
+
 /// Reads and checks `path`. False with `error` (without the path) when the file cannot be read, is
 /// not a regular file, is larger than 4 MiB (the game's own bound) or its extension is neither .csv
 /// nor .json.

@@ -144,7 +144,7 @@ TEST_F(ProverTest, APacedRunPlaysOnlyItsAllowance) {
     grid.atStep = 2;  // 25 drops
     grid.jobs = 3;
     const DropPlayerFactory players = headlessDropPlayers(builtin(5), kResources);
-    Prover paced(grid, players, 100, true);
+    Prover paced(grid, players, 100, Prover::Pace::Paced);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(paced.progress(), 0.0);
     for (size_t allowed : {size_t(4), size_t(11), size_t(11), size_t(40)}) {
@@ -158,6 +158,44 @@ TEST_F(ProverTest, APacedRunPlaysOnlyItsAllowance) {
     paced.wait();
     ASSERT_NE(paced.report(), nullptr);
     EXPECT_EQ(paced.report()->results, solveGrid(grid, players, 100).results);
+}
+
+// A run on the caller starts no thread: nothing is played until the caller
+// plays, each slice plays at least one drop, and the report is a worker run's.
+TEST_F(ProverTest, ARunOnTheCallerPlaysInItsSlicesAndEndsWithTheWorkersReport) {
+    DropGridShape grid;
+    grid.sizeTags = {1, 2};
+    grid.xStep = 160;
+    grid.atStep = 2;  // 50 drops
+    const DropPlayerFactory players = headlessDropPlayers(builtin(5), kResources);
+    Prover here(grid, players, 100, Prover::Pace::OnCaller);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(here.progress(), 0.0);
+    EXPECT_TRUE(here.running());
+    here.playHere(0);
+    EXPECT_EQ(here.progress(), 1.0 / 50) << "a slice of no time still plays one drop";
+    here.waitForPlayed(20);
+    EXPECT_EQ(here.progress(), 20.0 / 50);
+    EXPECT_EQ(here.report(), nullptr);
+    int slices = 0;
+    while (here.running() && slices < 1000) {
+        here.playHere(0.001);
+        ++slices;
+    }
+    EXPECT_FALSE(here.running());
+    ASSERT_NE(here.report(), nullptr);
+    EXPECT_EQ(here.report()->error, "");
+    EXPECT_EQ(here.report()->results, solveGrid(grid, players, 100).results);
+    EXPECT_TRUE(leftNothing()) << "the caller's game left its folder";
+
+    Prover cancelled(grid, players, 100, Prover::Pace::OnCaller);
+    cancelled.playHere(0);
+    cancelled.cancel();
+    EXPECT_FALSE(cancelled.running());
+    cancelled.playHere(1);
+    EXPECT_EQ(cancelled.progress(), 1.0 / 50) << "a drop was played after the cancel";
+    EXPECT_EQ(cancelled.report(), nullptr);
+    EXPECT_TRUE(leftNothing());
 }
 
 // What the editor does with a finished run: its clear map shows every result,

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
+#include "services/NativeCodeLauncher.h"
 #include "services/SoundManager.h"
 #include "services/Trace.h"
 
@@ -67,6 +69,7 @@ void EditorLayer::initialize() {
     buildField();
     buildPanel();
     drawBalls();
+    NativeCodeLauncher::host().setUnsavedWork(session_->isModified());
 
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
     engine::TouchListener touch;
@@ -125,15 +128,22 @@ void EditorLayer::buildPanel() {
     panelLayer_->addChild(title);
     y -= 40;
 
-    // The panel's actions, top to bottom: one line each.
+    // The panel's actions, top to bottom: one line each. Where the host lets
+    // the player pick a file (a page), "Open" shares the line of "Save".
     auto always = [] { return true; };
-    const std::vector<std::pair<std::string, std::function<void()>>> actions{
-        {"Play", [this] { playTest(); }},
-        {"Save", [this] { save(); }},
+    using Action = std::pair<std::string, std::function<void()>>;
+    const Action saving{"Save", [this] { save(); }};
+    const std::vector<std::vector<Action>> rows{
+        {{"Play", [this] { playTest(); }}},
+        NativeCodeLauncher::host().canPickPlayerFiles() ? std::vector<Action>{{"Open", [this] { open(); }}, saving}
+                                                        : std::vector<Action>{saving},
     };
-    for (const auto& [caption, action] : actions) {
+    for (const std::vector<Action>& row : rows) {
         y -= kButtonHeight;
-        addButton(engine::Rect(left, y, width, kButtonHeight), caption, action, always);
+        const float each = (width - kGap * float(row.size() - 1)) / float(row.size());
+        for (size_t i = 0; i < row.size(); ++i)
+            addButton(engine::Rect(left + float(i) * (each + kGap), y, each, kButtonHeight), row[i].first,
+                      row[i].second, always);
         y -= kGap;
     }
     y -= kButtonHeight;
@@ -199,6 +209,7 @@ void EditorLayer::changed(const char* what, bool made, const std::string& status
     }
     if (!status_.empty()) event["status"] = status_;
     trace::emit(event);
+    NativeCodeLauncher::host().setUnsavedWork(session_->isModified());
     buildPanel();
     drawBalls();
 }
@@ -217,6 +228,44 @@ void EditorLayer::save() {
     std::string error;
     const bool saved = session_->save(error);
     changed("save", saved, saved ? "Saved " + session_->path() : "Cannot save: " + error);
+}
+
+void EditorLayer::open() {
+    auto self = std::static_pointer_cast<EditorLayer>(shared_from_this());
+    NativeCodeLauncher::host().pickPlayerFile(
+        ".json,.csv", engine::FileUtils::kMaxReadBytes,
+        [weak = std::weak_ptr<EditorLayer>(self)](const NativeHost::PickedFile& file) {
+            if (auto layer = weak.lock(); layer && layer->isRunning()) layer->openPicked(file);
+        });
+}
+
+void EditorLayer::openPicked(const NativeHost::PickedFile& file) {
+    if (!file.error.empty()) {
+        changed("open", false, "Cannot open " + file.name + ": " + file.error);
+        return;
+    }
+    std::string error;
+    std::shared_ptr<EditorSession> session = EditorSession::fromText(file.name, file.bytes, error);
+    if (!session) {
+        changed("open", false, "Cannot open " + error.substr(0, error.find('\n')));
+        return;
+    }
+    auto take = [this, session] {
+        changed("open", true);
+        Navigation::toEditor(session);
+    };
+    if (!session_->isModified()) {
+        take();
+        return;
+    }
+    if (TarviAlert::isVisibleAlert()) return;
+    auto alert = TarviAlert::getInstance();
+    alert->setTitle("");
+    alert->setText("Open " + file.name + " without saving the changes?", "Open", "Stay");
+    alert->setCallback([take](int tag) {
+        if (tag == 1) take();
+    });
+    alert->showAlert(this);
 }
 
 void EditorLayer::undo() { changed("undo", session_->undo()); }
@@ -247,7 +296,9 @@ bool EditorLayer::leave() {
     alert->setTitle("");
     alert->setText("Leave without saving the changes?", "Leave", "Stay");
     alert->setCallback([](int tag) {
-        if (tag == 1) engine::Director::instance().end();
+        if (tag != 1) return;
+        NativeCodeLauncher::host().setUnsavedWork(false);  // the player chose to lose it
+        engine::Director::instance().end();
     });
     alert->showAlert(this);
     return false;

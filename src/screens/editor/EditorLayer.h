@@ -1,7 +1,8 @@
 #pragma once
 // The stage editor: the field at its real proportions with the grid of the
 // stage format below its bottom edge (columns px 1–9, rows py 0–8, numbered),
-// every ball at its size, and a panel beside it (play, save, undo, redo,
+// every ball at its size, and a panel beside it (play, save, open where the
+// host lets the player pick a file, undo, redo,
 // delete, the size strip, the ball count against the limit, what happened
 // last). The code is split by concern: EditorLayer.cpp (scene, panel, keys,
 // play-test, save and leaving), EditorField.cpp (drawing the field and the
@@ -33,6 +34,7 @@
 #include "engine/scene/Scene.h"
 #include "navigation/Navigation.h"
 #include "screens/editor/EditorSession.h"
+#include "services/NativeHost.h"
 
 /// Where the editor puts the field on a window of W × H design units: the
 /// field's bottom-left corner at `origin`, field units times `scale`.
@@ -82,11 +84,22 @@ public:
     /// "Prove" (EditorProve.cpp): plays `grid` on the stage on worker threads
     /// with a progress bar, then shows the clear map (ProveLayer); a tapped
     /// lit drop is played on trial. Refused while the stage has problems.
-    void prove(const DropGridShape& grid = DropGridShape{});
+    /// Without a grid: solve's full grid, or where the platform has no worker
+    /// threads (a page) the one-thread grid.
+    void prove(std::optional<DropGridShape> grid = std::nullopt);
+    /// The grid "Prove" plays on one thread: every fourth x (0, 32, …, 640)
+    /// and every fourth lift time (0, 0.4, …, 8 s) of the full grid, 1 323
+    /// drops (a few seconds in a page).
+    static DropGridShape oneThreadGrid();
     /// True while the proof or its map shows over the editor.
     bool isProving() const;
     /// "Save": writes the file (EditorSession::save) and says how it went.
     void save();
+    /// "Open" (where the host lets the player pick a file: a page): the
+    /// player's file in the editor, asking first when there are unsaved changes.
+    void open();
+    /// What open does with the file picked.
+    void openPicked(const NativeHost::PickedFile& file);
     void undo();
     void redo();
     /// Removes the selected ball.

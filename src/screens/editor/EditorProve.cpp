@@ -6,7 +6,17 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/ProveLayer.h"
 
-void EditorLayer::prove(const DropGridShape& grid) {
+#include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
+
+DropGridShape EditorLayer::oneThreadGrid() {
+    DropGridShape grid;
+    grid.xStep *= 4;
+    grid.atStep *= 4;
+    return grid;
+}
+
+void EditorLayer::prove(std::optional<DropGridShape> grid) {
     engine::Node* scene = parent();
     if (!scene || isProving()) return;
     if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
@@ -15,6 +25,10 @@ void EditorLayer::prove(const DropGridShape& grid) {
     }
     changed("prove", true);
     const std::string document = session_->document();
+    if (!grid) {
+        const engine::Platform* platform = engine::Director::instance().platform();
+        grid = platform && !platform->hasWorkerThreads() ? oneThreadGrid() : DropGridShape{};
+    }
     auto play = [this, grid, document](const Drop& drop) {
         changed("play", true);
         std::shared_ptr<EditorSession> session = session_;
@@ -26,7 +40,7 @@ void EditorLayer::prove(const DropGridShape& grid) {
     };
     // The layer stands beside the editor in the scene, so that laying the
     // editor out again (a resized window) leaves it as it is.
-    scene->addChild(ProveLayer::create(document, grid, Navigation::trialDropPlayers(document), play), 100,
+    scene->addChild(ProveLayer::create(document, *grid, Navigation::trialDropPlayers(document), play), 100,
                     ProveLayer::kTag);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/io/FileUtils.h"
+#include "services/NativeCodeLauncher.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 #include "stagedoc/StageFile.h"
@@ -32,6 +32,21 @@ std::shared_ptr<EditorSession> EditorSession::open(const std::string& path, std:
         error = path + ": " + error;
         return nullptr;
     }
+    return fromFile(file, error);
+}
+
+std::shared_ptr<EditorSession> EditorSession::fromText(const std::string& name, std::string text, std::string& error) {
+    StageFile file;
+    if (!readStageFileText(name, std::move(text), file, error)) {
+        error = name + ": " + error;
+        return nullptr;
+    }
+    return fromFile(file, error);
+}
+
+std::shared_ptr<EditorSession> EditorSession::fromFile(const StageFile& file, std::string& error) {
+    const std::string& path = file.path;
+    const Kind kind = file.kind == StageFile::Kind::Document ? Kind::Document : Kind::Level;
     // An empty file (made with touch, say) holds no ball to lose: a new stage.
     if (file.text.find_first_not_of(" \t\r\n") == std::string::npos)
         return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
@@ -161,10 +176,7 @@ bool EditorSession::save(std::string& error) {
     }
     const std::string text = kind_ == Kind::Document ? canonicalStageText(balls_)
                                                      : formatLevelText(canonicalBallOrder(balls_));
-    if (!engine::FileUtils::writeFileAtomic(path_, text)) {
-        error = "cannot write " + path_;
-        return false;
-    }
+    if (!NativeCodeLauncher::host().writePlayerFile(path_, text, error)) return false;
     savedBalls_ = balls_;
     return true;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "stagedoc/BallDescription.h"
+#include "stagedoc/StageFile.h"
 #include "stagedoc/StageRanges.h"
 
 class EditorSession {
@@ -32,6 +33,9 @@ public:
     /// (text that is no document, an entry the reader leaves out, a short
     /// level line): each such problem as "FILE:LINE: message".
     static std::shared_ptr<EditorSession> open(const std::string& path, std::string& error);
+    /// A session on `text` as the contents of a file named `name` (a file the
+    /// player picked): as open does, the same errors; no balls for empty text.
+    static std::shared_ptr<EditorSession> fromText(const std::string& name, std::string text, std::string& error);
 
     EditorSession(std::string path, Kind kind, std::vector<BallDescription> balls);
 
@@ -82,13 +86,17 @@ public:
     std::string document() const;
     /// True when the balls differ from the file as it was read or last saved.
     bool isModified() const { return balls_ != savedBalls_; }
-    /// Writes the file atomically: a stage document as `pomu-stages canon`
+    /// Writes the file through the host (NativeHost::writePlayerFile: on the
+    /// desktop atomically, in a page as a download): a stage document as `pomu-stages canon`
     /// prints it, a level file as `pomu-stages convert` prints that document.
     /// False with `error` while the balls have problems or when it cannot be
     /// written.
     bool save(std::string& error);
 
 private:
+    /// A session on a file read (open, fromText).
+    static std::shared_ptr<EditorSession> fromFile(const StageFile& file, std::string& error);
+
     struct Snapshot {
         std::vector<BallDescription> balls;
         std::optional<size_t> selected;

@@ -59,11 +59,25 @@ void ProveLayer::initialize() {
         shown_ = last;
     } else {
         engine::Platform* platform = engine::Director::instance().platform();
-        paced_ = platform && platform->isHeadless();
-        // One core stays with the frames.
-        if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
-        prover_ = std::make_unique<Prover>(grid_, players_, 3, paced_);
-        schedule("prove", [this](float) { poll(); });
+        const bool headless = platform && platform->isHeadless();
+        if (platform && !platform->hasWorkerThreads()) {
+            // No worker threads (a page): the runs the program installed.
+            if (const ProofRunFactory& elsewhere = elsewhereProofRuns()) prover_ = elsewhere(document_, grid_, 3);
+        } else {
+            // One core stays with the frames.
+            if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
+            auto prover =
+                std::make_unique<Prover>(grid_, players_, 3, headless ? Prover::Pace::Paced : Prover::Pace::Free);
+            if (headless) paced_ = prover.get();
+            prover_ = std::move(prover);
+        }
+        if (prover_) {
+            schedule("prove", [this](float) { poll(); });
+        } else {
+            GridReport none;
+            none.error = "no worker threads here to prove it on";
+            finish(none);
+        }
     }
     engine::TouchListener touch;
     touch.swallow = true;  // the editor below takes no touch while this shows
@@ -93,8 +107,8 @@ void ProveLayer::poll() {
     if (!prover_) return;
     if (paced_) {
         ++frames_;
-        prover_->allow(frames_ * kHeadlessDropsPerFrame);
-        prover_->waitForPlayed(frames_ * kHeadlessDropsPerFrame);
+        paced_->allow(frames_ * kHeadlessDropsPerFrame);
+        paced_->waitForPlayed(frames_ * kHeadlessDropsPerFrame);
     }
     const GridReport* report = prover_->report();
     if (!report) {
@@ -102,8 +116,13 @@ void ProveLayer::poll() {
         if (percent_) percent_->setString(percentText(prover_->progress()));
         return;
     }
-    auto proof = std::make_shared<Proof>(Proof{document_, grid_, *report});
+    finish(*report);
+}
+
+void ProveLayer::finish(const GridReport& report) {
+    auto proof = std::make_shared<Proof>(Proof{document_, grid_, report});
     prover_.reset();
+    paced_ = nullptr;
     Json::Value event;
     event["event"] = "proved";
     event["cleared"] = proof->report.cleared;

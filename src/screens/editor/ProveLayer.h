@@ -5,6 +5,10 @@
 // down, the clearing drops lit) with each size's clear rate and the whole
 // grid's. A tap on a lit drop hands it to the editor, which plays it on trial.
 //
+// Where the platform has no worker threads (a page), the run is one the
+// program installed (elsewhereProofRuns: the page's Web Worker); without one
+// the map says that the stage cannot be proved here.
+//
 // The frames go on while the workers play. A headless run (a virtual clock
 // and replays that must give the same pictures every time) paces them
 // instead: each frame lets kHeadlessDropsPerFrame more drops be played and
@@ -68,6 +72,8 @@ private:
     void initialize();
     /// Once a frame while proving: the bar, or the map once the report is in.
     void poll();
+    /// Shows the map of `report` (and traces it).
+    void finish(const GridReport& report);
     /// Builds what shows now: the progress view or the map.
     void build();
     void buildProgress();
@@ -84,9 +90,9 @@ private:
     DropGridShape grid_;
     DropPlayerFactory players_;
     std::function<void(const Drop&)> onPlay_;
-    std::unique_ptr<Prover> prover_;
+    std::unique_ptr<ProofRun> prover_;
     std::shared_ptr<const Proof> shown_;
-    bool paced_ = false;
+    Prover* paced_ = nullptr;  // the run, when headless frames pace it
     uint64_t frames_ = 0;  // frames polled, for the paced allowance
 
     engine::Rect button_;  // "Cancel" or "Close"

@@ -9,11 +9,14 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "overlays/TarviAlert.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/RecordingHost.h"
 #include "screens/editor/EditorLayer.h"
 #include "layout/FieldPhysics.h"
 #include "screens/editor/EditorPath.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/StageSimulation.h"
+#include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
 namespace {
@@ -141,6 +144,96 @@ TEST(EditorLeave, ClosingTheWindowWithUnsavedChangesAsksFirst) {
             EXPECT_FALSE(director.hasEnded());
             TarviAlert::getInstance()->rightButton()->activate();  // "Leave"
             EXPECT_TRUE(director.hasEnded());
+        });
+    }
+}
+
+/// A host whose files are a page's: downloads kept here, a file picker the
+/// test answers, and the unsaved-work signal remembered.
+class PageLikeHost : public RecordingHost {
+public:
+    bool writePlayerFile(const std::string& path, const std::string& bytes, std::string&) override {
+        downloads.push_back({path, bytes});
+        return true;
+    }
+    bool canPickPlayerFiles() const override { return true; }
+    void pickPlayerFile(const std::string& extensions, size_t, std::function<void(const PickedFile&)> picked) override {
+        accepted = extensions;
+        answer = std::move(picked);
+    }
+    void setUnsavedWork(bool unsaved) override { this->unsaved = unsaved; }
+
+    std::vector<std::pair<std::string, std::string>> downloads;
+    std::string accepted;
+    std::function<void(const PickedFile&)> answer;
+    bool unsaved = false;
+};
+
+// Open where the host lets the player pick a file: a document replaces the
+// stage (after asking, when there are unsaved changes), a file that cannot be
+// edited is named and changes nothing; the host hears of unsaved work and
+// gets the canonical document when saved.
+TEST(EditorOpen, APickedFileReplacesTheStageOrIsRefusedWithItsProblem) {
+    struct Case {
+        const char* what;
+        bool changedBefore;
+        NativeHost::PickedFile file;
+        const char* status;  // "" when the file opens
+    } cases[] = {
+        {"a document, nothing changed", false, {"two.json", R"({"balls":[{"px":"3","py":"1","mx":"0","my":"0"}]})", ""}, ""},
+        {"a document over unsaved changes", true, {"two.json", R"({"balls":[{"px":"3","py":"1","mx":"0","my":"0"}]})", ""}, ""},
+        {"a level file", false, {"five.csv", formatLevelText({{3, 1, 0, 0, 5}}), ""}, ""},
+        {"too large", false, {"big.json", "", "too large"}, "Cannot open big.json: too large"},
+        {"not a stage", false, {"notes.txt", "hello", ""}, "Cannot open notes.txt: not a level file (.csv) or a stage document (.json)"},
+        {"broken text", false, {"bad.json", "{\"balls\":", ""}, "Cannot open bad.json:1: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onThread([&] {
+            HeadlessGame headless(options());
+            headless.openStage(5);
+            auto host = std::make_shared<PageLikeHost>();
+            NativeCodeLauncher::setHost(host);
+            auto session = std::make_shared<EditorSession>("stage.json", EditorSession::Kind::Document,
+                                                           std::vector<BallDescription>{{5, 0, 0, 0, 5}});
+            engine::Director& director = engine::Director::instance();
+            director.replaceScene(EditorLayer::createScene(session));
+            headless.step();
+            auto editor = EditorLayer::fromScene(director.runningSceneRef());
+            ASSERT_TRUE(editor);
+            EXPECT_FALSE(host->unsaved);
+            if (c.changedBefore) {
+                ASSERT_TRUE(session->place(2, 2));
+                editor->chooseSize(3);
+                EXPECT_TRUE(host->unsaved);
+            }
+            editor->open();
+            EXPECT_EQ(host->accepted, ".json,.csv");
+            ASSERT_TRUE(host->answer);
+            host->answer(c.file);
+            if (c.changedBefore) {
+                ASSERT_TRUE(TarviAlert::isVisibleAlert()) << "opened over unsaved changes without asking";
+                TarviAlert::getInstance()->rightButton()->activate();  // "Open"
+            }
+            headless.step();
+            auto now = EditorLayer::fromScene(director.runningSceneRef());
+            ASSERT_TRUE(now);
+            if (*c.status) {
+                EXPECT_EQ(now, editor);
+                EXPECT_EQ(editor->status().rfind(c.status, 0), 0u) << editor->status();
+                EXPECT_EQ(session->balls().size(), 1u);
+                return;
+            }
+            ASSERT_NE(now, editor);
+            EXPECT_EQ(now->session().path(), c.file.name);
+            EXPECT_EQ(now->session().balls(), (std::vector<BallDescription>{{3, 1, 0, 0, 5}}));
+            EXPECT_FALSE(host->unsaved);
+            now->save();
+            ASSERT_EQ(host->downloads.size(), 1u);
+            EXPECT_EQ(host->downloads[0].first, c.file.name);
+            EXPECT_EQ(host->downloads[0].second, c.file.name == std::string("five.csv")
+                                                     ? c.file.bytes
+                                                     : R"({"balls":[{"mx":"0","my":"0","px":"3","py":"1"}]})" "\n");
         });
     }
 }

@@ -1,0 +1,12 @@
+#include "services/NativeHost.h"
+
+#include "engine/io/FileUtils.h"
+
+bool NativeHost::writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) {
+    if (engine::FileUtils::writeFileAtomic(path, bytes)) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+void NativeHost::pickPlayerFile(const std::string& /*extensions*/, size_t /*maxBytes*/,
+                                std::function<void(const PickedFile&)> /*picked*/) {}

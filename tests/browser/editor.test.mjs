@@ -1,0 +1,132 @@
+// The stage editor in the page (index.html#edit) on a phone in Debian's
+// chromium: a ball placed by touch and saved arrives as a download holding
+// the canonical document; Open takes a file from the browser's file picker;
+// unsaved work makes the browser ask before the page closes; Prove plays its
+// one-thread grid in the page and shows the clear map.
+//
+// Where things are on screen (CSS pixels of the 390×844 phone): the
+// editor's layout for that frame, as the desktop draws it
+// (pomu-plus --headless --size 390x844 --edit FILE --screenshot), with "Open"
+// beside "Save" in the page.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openGame, phone, startSession } from './harness.mjs';
+import { readPng } from './png.mjs';
+
+const onPhone = {
+  cell: (px, py) => [18 + 24.4 * px, 527 + 24.4 * py],  // the middle of cell (px, py)
+  open: [296, 82],
+  save: [357, 82],
+  prove: [326, 181],
+};
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+const edit = (change) => (e) => e.event === 'edit' && e.change === change && e.made;
+
+/// Taps `point` until the trace shows an event `test` accepts (the editor
+/// may still be coming in); returns it.
+async function tapUntil(game, point, test, what, ms = 30000) {
+  const from = game.trace.events.length;
+  const end = Date.now() + ms;
+  for (;;) {
+    await game.page.touchscreen.tap(...point);
+    try {
+      return await game.trace.waitFor(test, what, 1000, from);
+    } catch (error) {
+      if (Date.now() > end) throw error;
+    }
+  }
+}
+
+/// Taps "Save" and returns the download's name and bytes.
+async function saveDownload(game) {
+  const [download] = await Promise.all([
+    game.page.waitForEvent('download', { timeout: 30000 }),
+    tapUntil(game, onPhone.save, edit('save'), 'a save'),
+  ]);
+  const chunks = [];
+  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+  return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
+}
+
+/// The editor of a new page at index.html#edit on the phone.
+async function openEditor() {
+  const context = await session.newContext(phone);
+  const game = await openGame(session, context, '#edit');
+  await game.trace.waitForScene('editor', 60000);
+  return game;
+}
+
+describe('the editor in the page', () => {
+  test('a ball placed by touch is saved as a download of the canonical document', async () => {
+    const game = await openEditor();
+    const placed = await tapUntil(game, onPhone.cell(5, 0), edit('place'), 'a ball placed');
+    assert.equal(placed.balls, 1);
+    // The keys of undo and redo reach the editor (the page keeps other Ctrl keys for the browser).
+    let from = game.trace.events.length;
+    await game.page.keyboard.press('Control+z');
+    assert.equal((await game.trace.waitFor(edit('undo'), 'an undo', 10000, from)).balls, 0);
+    from = game.trace.events.length;
+    await game.page.keyboard.press('Control+Shift+Z');
+    assert.equal((await game.trace.waitFor(edit('redo'), 'a redo', 10000, from)).balls, 1);
+    const saved = await saveDownload(game);
+    assert.equal(saved.name, 'stage.json');
+    // What `pomu-stages canon` prints for that ball: size 5 (the default) left out.
+    assert.equal(saved.bytes.toString('latin1'), '{"balls":[{"mx":"0","my":"0","px":"5","py":"0"}]}\n');
+
+    // Open: a picked document replaces the stage; saved, it is canonical.
+    const [chooser] = await Promise.all([
+      game.page.waitForEvent('filechooser', { timeout: 30000 }),
+      game.page.touchscreen.tap(...onPhone.open),
+    ]);
+    assert.equal(chooser.isMultiple(), false);
+    from = game.trace.events.length;
+    await chooser.setFiles({
+      name: 'two.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from('{"balls":[{"px":2,"py":"1","mx":"4","my":"2"},{"mx":"0","my":"0","px":"5","py":"0","size":"3"}]}'),
+    });
+    const opened = await game.trace.waitFor(edit('open'), 'the picked file opened', 30000, from);
+    assert.equal(opened.balls, 1, 'the event is the old stage\'s');
+    await game.trace.waitForScene('editor', 30000, from);
+    const again = await saveDownload(game);
+    assert.equal(again.name, 'two.json');
+    assert.equal(again.bytes.toString('latin1'),
+                 '{"balls":[{"mx":"4","my":"2","px":"2","py":"1"},{"mx":"0","my":"0","px":"5","py":"0","size":"3"}]}\n');
+
+    // A change not saved: closing the page asks first.
+    await tapUntil(game, onPhone.cell(8, 4), edit('place'), 'a third ball placed');
+    const asked = new Promise((done) => game.page.once('dialog', (dialog) => {
+      done(dialog.type());
+      dialog.accept();
+    }));
+    await game.page.close({ runBeforeUnload: true });
+    assert.equal(await asked, 'beforeunload');
+  });
+
+  test('Prove plays the one-thread grid and shows the clear map', async () => {
+    const game = await openEditor();
+    const from = game.trace.events.length;
+    // One tap: a second one would land on the map and play the drop under it.
+    await game.page.touchscreen.tap(...onPhone.prove);
+    await game.trace.waitFor(edit('prove'), 'the proof started', 30000, from);
+    const proved = await game.trace.waitFor((e) => e.event === 'proved', 'the proof', 240000, from);
+    assert.equal(proved.error, undefined);
+    assert.equal(proved.tried, 3 * 21 * 21, 'x every 32 units, lift every 0.4 s, three sizes');
+    // A stage without balls clears at every drop: the whole map is lit.
+    assert.equal(proved.cleared, proved.tried);
+    await new Promise((done) => setTimeout(done, 500));  // the map's first frame
+    const shot = readPng(await game.page.screenshot());
+    let lit = 0;
+    for (let y = 0; y < shot.height; y += 3)
+      for (let x = 0; x < shot.width; x += 3) {
+        const [r, g, b] = shot.pixel(x, y);
+        if (Math.abs(r - 255) + Math.abs(g - 208) + Math.abs(b - 64) <= 6) ++lit;
+      }
+    assert.ok(lit > 1000, `the lit cells of the map on screen (${lit} sampled pixels)`);
+    await game.page.close();
+  });
+});

@@ -168,6 +168,14 @@ void SdlPlatform::notePlacement() {
     placement_ = Rect{float(x), float(y), float(w), float(h)};
 }
 
+bool startSdlVideo(const char* failure) {
+    // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(kSdlPlatformSubsystems) == 0) return true;
+    logLine("%s: %s", failure, sdlErrorText().c_str());
+    return false;
+}
+
 bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, SDL_Window*& window, SDL_Renderer*& renderer) {
     window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (!window) {
@@ -191,12 +199,7 @@ bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, SDL_Window*&
 }
 
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
-    // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(kSdlPlatformSubsystems) != 0) {
-        logLine("Window: no display: %s", sdlErrorText().c_str());
-        return nullptr;
-    }
+    if (!startSdlVideo("Window: no display")) return nullptr;
     if (SDL_GetNumVideoDisplays() < 1) {
         logLine("Window: no display: %s", sdlErrorText().c_str());
         SDL_QuitSubSystem(kSdlPlatformSubsystems);

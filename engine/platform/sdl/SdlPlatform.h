@@ -19,6 +19,11 @@ namespace engine {
 /// The subsystems an SDL platform starts and stops.
 constexpr Uint32 kSdlPlatformSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+/// Starts the subsystems (touches as finger events only, no mouse events made
+/// from them); false, with a log line of `failure` and SDL's reason, when
+/// they do not start.
+bool startSdlVideo(const char* failure);
+
 /// Opens a window with `flags` and its renderer (accelerated where there is
 /// one, software otherwise); the subsystems must be started. False (with a
 /// log line, and the subsystems stopped again) when either fails.

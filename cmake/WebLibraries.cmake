@@ -54,10 +54,11 @@ set(POMU_FONT_BACKEND fontlist)
 set(POMU_STORE_BACKEND indexeddb)
 set(POMU_MIXER_BACKEND linked)
 # Under node the programs see the host's files (NODERAWFS): the same fonts as
-# the desktop's fontconfig picks on Debian. A page has the subsets of those
-# two in its data at /fonts/ (packaging/web).
-set(POMU_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc:/fonts/DejaVuSans.ttf:/fonts/NotoSansCJK.otf"
+# the desktop's fontconfig picks on Debian.
+set(POMU_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
   CACHE STRING "Font files for labels without a font of their own, separated by ':'")
+# A page has the subsets of those two in its data at /fonts/ (packaging/web).
+set(POMU_FONT_FILES "${POMU_FONT_FILES}:/fonts/DejaVuSans.ttf:/fonts/NotoSansCJK.otf")
 # Programs run under node with the host's file system and a growing heap.
 add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # The game catches exceptions (emscripten leaves them out by default).

@@ -10,9 +10,11 @@
     link.href = 'manifest.webmanifest';
     document.head.appendChild(link);
   }
+  // Asked for a newer worker at every start: a new build replaces the copy at
+  // the next visit (the browser's own check may come much later).
   if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('service-worker.js').catch(function (e) {
-      console.error('pomu-plus: no offline copy of the game (' + e + ')');
-    });
+    navigator.serviceWorker.register('service-worker.js')
+      .then(function (registration) { return registration.update(); })
+      .catch(function (e) { console.warn('pomu-plus: the offline copy of the game was not updated (' + e + ')'); });
   }
 })();

@@ -3,8 +3,50 @@
 // server gone (the service worker's copy), and the sound after the first touch.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { openGame, pageDir, phone, startSession, Trace } from './harness.mjs';
 import { startServer } from '../../web/serve.mjs';
+
+/// A folder of its own holding the page (links to build/web's page files, a
+/// copy of its service worker) and `extra` files ({ name: text }), served on a
+/// free port; close() ends both.
+async function ownSite(extra = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'pomu-site-'));
+  const pageFile = /\.(html|js|css|wasm|data|webmanifest)$/;
+  for (const name of readdirSync(pageDir))
+    if (name === 'service-worker.js') writeFileSync(join(folder, name), readFileSync(join(pageDir, name)));
+    else if (pageFile.test(name) || name === 'icons' || name === 'server') symlinkSync(join(pageDir, name), join(folder, name));
+  for (const [name, text] of Object.entries(extra)) writeFileSync(join(folder, name), text);
+  const { server, url } = await startServer(folder);
+  return {
+    folder,
+    url,
+    async stop() {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+    },
+    async close() {
+      await this.stop();
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+/// Opens `site`'s page traced, waits for the title and for the service
+/// worker to control the page.
+async function visit(context, site) {
+  const page = await context.newPage();
+  const trace = new Trace(page);
+  await page.goto(`${site.url}index.html?trace`);
+  await trace.waitForScene('title');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((done) => setTimeout(done, 50));
+  });
+  return { page, trace };
+}
 
 let session;
 before(async () => { session = await startSession(); });
@@ -118,20 +160,10 @@ describe('save data in the browser', () => {
 
 describe('offline', () => {
   test('with the server stopped after a first visit, a reload still plays the built-in and bundled stages', async () => {
-    const { server, url } = await startServer(pageDir);
+    const site = await ownSite();
     const context = await session.newContext(phone);
-    const page = await context.newPage();
-    const trace = new Trace(page);
-    await page.goto(`${url}index.html?trace`);
-    await trace.waitForScene('title');
-    // The worker has kept every file once it controls the page.
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      while (!navigator.serviceWorker.controller) await new Promise((done) => setTimeout(done, 50));
-    });
-
-    server.closeAllConnections();
-    await new Promise((done) => server.close(done));
+    const { page, trace } = await visit(context, site);
+    await site.stop();
     const from = trace.events.length;
     await page.reload();
     await trace.waitForScene('title', 30000, from);
@@ -141,6 +173,21 @@ describe('offline', () => {
     });
     assert.deepEqual(replies, [200, 200]);
     await context.close();
+    await site.close();
+  });
+});
+
+describe('settings.json', () => {
+  test('a broken settings.json beside the page is named on the console and the game plays on', async () => {
+    const site = await ownSite({ 'settings.json': '{"serverBaseUrl": "https://stages.example.org/",\n "storeUrl": }' });
+    const context = await session.newContext(phone);
+    const { page, trace } = await openGame({ url: site.url }, context);
+    await trace.waitForScene('title');
+    assert.ok(trace.lines.some((line) => /^pomu-plus: \/settings\.json:2: malformed settings: .*\(using the default settings\)$/.test(line)),
+              trace.lines.join('\n'));
+    await page.close();
+    await context.close();
+    await site.close();
   });
 });
 

@@ -1,6 +1,10 @@
 // The system font from a fixed list of font files, set by the build
 // (POMU_FONT_FILES, separated by ':'): the first face that has a glyph for
-// every character of the text, else the first face that opens.
+// every character of the text, else the first face that opens. Files that
+// are not there are left out (the list names those of node's host and those
+// of a page's data; each program has only one set).
+
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -16,7 +20,7 @@ std::vector<FontFace> listedFaces() {
     std::istringstream list(POMU_FONT_FILES);
     std::string file;
     while (std::getline(list, file, ':'))
-        if (!file.empty()) faces.push_back(FontFace{file, 0});
+        if (!file.empty() && ::access(file.c_str(), R_OK) == 0) faces.push_back(FontFace{file, 0});
     return faces;
 }
 

@@ -114,6 +114,29 @@ key_text=$(
 )
 key=$(sha256sum <<<"$key_text" | cut -c1-16)
 prefix=$cache/web-libs/$key
+checks_dir=$(pwd)/cmake/web-checks
+
+# --- Configure checks answered ahead ------------------------------------------
+# SDL2's configure asks emcc about 160 questions about its C library, each a
+# compile and a link (four minutes on one core). Their answers depend only on
+# the emscripten package, the source package and the flags: cmake/web-checks/
+# <package>.cmake holds them for one such set, named on its first line. When
+# that line is this build's, the file pre-sets the answers (cmake -C) and the
+# configure asks nothing; otherwise the configure asks, and web.sh writes what
+# it found to <prefix>/web-checks/<package>.cmake, ready to replace the file.
+answered_packages=(libsdl2)
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+checks_line() { # PACKAGE
+  echo "# emscripten $emscripten_version, $(grep "^${1}_" <<<"$dscs"), $common_flags ${lib_flags[$1]}"
+}
+# The cached results of check_* calls (HAVE_*, and SDL2's two others).
+write_check_answers() { # BUILD_DIR PACKAGE OUT
+  { checks_line "$2"
+    echo "# The configure's check results for this set (made by scripts/web.sh)."
+    grep -E '^(HAVE_[A-Za-z0-9_]*|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' "$1/CMakeCache.txt" |
+      sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } >"$3"
+}
 
 build_libraries() {
   local work=$cache/web-libs/$key.work
@@ -129,14 +152,27 @@ build_libraries() {
       # box2d's source folder is named after the package, the others after the library.
       [ -n "$dir" ] || { echo "web: no source folder for $p" >&2; exit 1; }
     fi
-    echo "web:   $p"
+    local answers=() answered=0 started=$SECONDS
+    if [[ " ${answered_packages[*]} " == *" $p "* ]]; then
+      answered=1
+      if [ -f "$checks_dir/$p.cmake" ] && [ "$(head -1 "$checks_dir/$p.cmake")" = "$(checks_line "$p")" ]; then
+        answers=(-C "$checks_dir/$p.cmake")
+        answered=2
+      fi
+    fi
     # shellcheck disable=SC2086
-    emcmake cmake -S "$dir" -B "$work/build/$p" -G Ninja $common_flags ${lib_flags[$p]} \
+    emcmake cmake "${answers[@]}" -S "$dir" -B "$work/build/$p" -G Ninja $common_flags ${lib_flags[$p]} \
       -DCMAKE_INSTALL_PREFIX="$prefix.partial" -DCMAKE_PREFIX_PATH="$prefix.partial" \
       -DCMAKE_FIND_ROOT_PATH="$prefix.partial" >"$work/$p.log" 2>&1 \
       || { tail -30 "$work/$p.log"; exit 1; }
+    if [ $answered -eq 1 ]; then
+      mkdir -p "$prefix.partial/web-checks"
+      write_check_answers "$work/build/$p" "$p" "$prefix.partial/web-checks/$p.cmake"
+      echo "web:   $p asked its configure checks; the answers are in $prefix/web-checks/$p.cmake"
+    fi
     cmake --build "$work/build/$p" -j "$jobs" >>"$work/$p.log" 2>&1 || { tail -30 "$work/$p.log"; exit 1; }
     cmake --install "$work/build/$p" >>"$work/$p.log" 2>&1 || { tail -30 "$work/$p.log"; exit 1; }
+    echo "web:   $p ($((SECONDS - started)) s)"
   done
   echo "$key_text" >"$prefix.partial/pomu-web-libs.txt"
   mv "$prefix.partial" "$prefix"

@@ -12,7 +12,8 @@
 #include "screens/title/TopLayer.h"
 #include "services/Trace.h"
 
-bool TraceFile::open(const std::string& path) {
+bool TraceFile::open(const std::string& path, bool eachLine) {
+    eachLine_ = eachLine;
     out_.open(path, std::ios::binary | std::ios::trunc);
     return static_cast<bool>(out_);
 }
@@ -74,4 +75,5 @@ void TraceFile::write(const Json::Value& event) {
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
     out_ << Json::writeString(builder, line) << '\n';
+    if (eachLine_) out_.flush();
 }

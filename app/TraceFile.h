@@ -13,8 +13,10 @@
 
 class TraceFile {
 public:
-    /// Opens (truncates) `path`; false when it cannot be written.
-    bool open(const std::string& path);
+    /// Opens (truncates) `path`; false when it cannot be written. With
+    /// `eachLine`, every event is flushed as it is written (a console or a
+    /// pipe sees it at once).
+    bool open(const std::string& path, bool eachLine = false);
     /// Routes the game's trace events, the engine log and the HTTP client's
     /// sent requests of the calling thread into this file.
     void install();
@@ -37,4 +39,5 @@ private:
     std::ofstream out_;
     std::weak_ptr<engine::Scene> lastScene_;
     int logSink_ = -1;
+    bool eachLine_ = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The platform under the director: a window or nothing, input, the canvas,
-// the clock and the audio device. Two backends share this interface:
-// createSdlPlatform (a real window) and createHeadlessPlatform (no window, no
-// audio device, an offscreen software canvas and a virtual clock).
+// the clock and the audio device. Three backends share this interface:
+// createSdlPlatform (a real window), createHeadlessPlatform (no window, no
+// audio device, an offscreen software canvas and a virtual clock) and, in the
+// WebAssembly build, createBrowserPlatform (a page's canvas, frames driven by
+// the browser).
 
 #include <functional>
 #include <memory>
@@ -31,9 +33,21 @@ struct InputEvent {
     Size frame;  ///< Resize: the frame's new size in pixels
 };
 
+/// The director's frame loop as a platform runs it.
+struct FrameLoop {
+    /// Runs one frame; false once the application has ended.
+    std::function<bool()> step;
+    /// The time between two frames, in seconds (read before every wait).
+    std::function<double()> interval;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
+    /// Runs frames until `loop.step` returns false. The default runs them in a
+    /// loop with waitForNextFrame between two frames and returns at the end; a
+    /// browser's loop is driven by the page and never returns to the caller.
+    virtual void runFrameLoop(const FrameLoop& loop);
     /// The frame (window) size in pixels.
     virtual Size frameSize() const = 0;
     /// Asks for a frame of `frame` pixels. A window is resized (the window
@@ -89,5 +103,16 @@ struct HeadlessPlatformOptions {
 };
 /// No window, no audio device; frames as fast as the machine allows.
 std::unique_ptr<Platform> createHeadlessPlatform(const HeadlessPlatformOptions& options);
+
+/// In the WebAssembly build only: the page's canvas (the element "#canvas", sized by the page's style) drawn
+/// at the device pixel ratio and following the page's size; the mouse and
+/// touches as the finger, Escape and the browser's back as the back key
+/// (the page keeps one history entry it catches), a hidden tab as the
+/// background. The frames run on the browser's animation frames at the fixed
+/// game interval, and runFrameLoop never returns to its caller: what the
+/// frames use must not live on the caller's stack. When the loop ends, the
+/// page's `Module.onGameEnded` is called, when it has one. Returns nullptr
+/// (and logs why) when the canvas cannot be drawn on.
+std::unique_ptr<Platform> createBrowserPlatform(const std::string& title);
 
 }  // namespace engine

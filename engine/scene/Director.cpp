@@ -164,11 +164,11 @@ int Director::run() {
         logLine("Director: run() needs a platform");
         return 1;
     }
-    while (!ended_) {
-        stepFrame();
-        if (ended_) break;
-        platform_->waitForNextFrame(interval_);
-    }
+    platform_->runFrameLoop({[this] {
+                                 stepFrame();
+                                 return !ended_;
+                             },
+                             [this] { return interval_; }});
     return 0;
 }
 

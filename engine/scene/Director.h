@@ -8,9 +8,10 @@
 // deliver them; advance the timers and actions of every running node (scene
 // tree order, each node's timers before its actions); step the physics world
 // once (one animation interval); swap in a scene set with replaceScene; draw
-// (when the platform renders). run() is nothing but stepFrame() and
-// waitForNextFrame() in a loop, so a test that calls stepFrame() by hand runs
-// exactly the frames the windowed game runs. stepFrame() itself never waits:
+// (when the platform renders). run() hands stepFrame() to the platform's frame
+// loop (stepFrame() and waitForNextFrame() in a loop, or the browser's animation
+// frames), so a test that calls stepFrame() by hand runs exactly the frames the
+// windowed game runs. stepFrame() itself never waits:
 // the headless platform's virtual clock moves only in waitForNextFrame (run())
 // or when a test moves it.
 //
@@ -106,7 +107,8 @@ public:
     bool hasEnded() const { return ended_; }
 
     /// Runs frames until `end()` (or the platform asks to quit); returns 0
-    /// (1 without a platform).
+    /// (1 without a platform). In a browser it never returns (see
+    /// Platform::runFrameLoop).
     int run();
     /// Runs exactly one frame, polling the platform's events first (tests and
     /// headless tools drive the game with it).

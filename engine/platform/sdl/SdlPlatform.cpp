@@ -12,16 +12,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlGamepads.h"
-#include "engine/platform/sdl/SdlInput.h"
-#include "engine/platform/sdl/WindowCanvas.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 
 namespace engine {
 
 namespace {
-
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 /// A portrait 9:16 window that fits the display's usable area with a margin.
 SDL_Point portraitWindowSize() {
@@ -66,149 +61,145 @@ void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
                         float(std::clamp(int(position->y), usable.y, usable.y + usable.h - size.y)));
 }
 
-class SdlPlatform final : public Platform {
-public:
-    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
-        : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())) {
-        canvas_->setWorldSize(canvas_->pixelSize());
-        input_.setDesignSize(canvas_->pixelSize());
-        notePlacement();
-    }
-    ~SdlPlatform() override {
-        canvas_.reset();  // the renderer goes before its window
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(kSubsystems);
-    }
+}  // namespace
 
-    Size frameSize() const override { return canvas_->pixelSize(); }
-    void setDesignSize(Size design) override {
-        canvas_->setWorldSize(design);
-        input_.setDesignSize(design);
-    }
+SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())) {
+    canvas_->setWorldSize(canvas_->pixelSize());
+    input_.setDesignSize(canvas_->pixelSize());
+    notePlacement();
+}
 
-    void setFrameSize(Size frame) override {
-        // The frame is in pixels, the window's size in points (they differ on
-        // a high-density screen).
+SdlPlatform::~SdlPlatform() {
+    canvas_.reset();  // the renderer goes before its window
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSdlPlatformSubsystems);
+}
+
+void SdlPlatform::setDesignSize(Size design) {
+    canvas_->setWorldSize(design);
+    input_.setDesignSize(design);
+}
+
+void SdlPlatform::setFrameSize(Size frame) {
+    // The frame is in pixels, the window's size in points (they differ on
+    // a high-density screen).
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Size pixels = canvas_->pixelSize();
+    const float pointsPerPixel = pixels.width > 0 ? float(w) / pixels.width : 1;
+    SDL_SetWindowSize(window_, std::max(1, int(frame.width * pointsPerPixel + 0.5f)),
+                      std::max(1, int(frame.height * pointsPerPixel + 0.5f)));
+}
+
+std::vector<InputEvent> SdlPlatform::pollEvents() {
+    std::vector<InputEvent> events = std::move(injected_);
+    injected_.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        gamepads_.handle(event);
+        if (isFullScreenKey(event)) {
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
+            continue;
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            canvas_->fitWindow();
+            notePlacement();
+            InputEvent resized;
+            resized.kind = InputEvent::Kind::Resize;
+            resized.frame = canvas_->pixelSize();
+            events.push_back(resized);
+            continue;
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        const Size pixels = canvas_->pixelSize();
-        const float pointsPerPixel = pixels.width > 0 ? float(w) / pixels.width : 1;
-        SDL_SetWindowSize(window_, std::max(1, int(frame.width * pointsPerPixel + 0.5f)),
-                          std::max(1, int(frame.height * pointsPerPixel + 0.5f)));
+        if (auto e = input_.translate(event, Size(float(w), float(h)))) events.push_back(*e);
     }
+    return events;
+}
 
-    std::optional<Rect> windowPlacement() const override { return placement_; }
-
-    std::vector<InputEvent> pollEvents() override {
-        std::vector<InputEvent> events = std::move(injected_);
-        injected_.clear();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            gamepads_.handle(event);
-            if (isFullScreenKey(event)) {
-                if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
-                continue;
-            }
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                canvas_->fitWindow();
-                notePlacement();
-                InputEvent resized;
-                resized.kind = InputEvent::Kind::Resize;
-                resized.frame = canvas_->pixelSize();
-                events.push_back(resized);
-                continue;
-            }
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            if (auto e = input_.translate(event, Size(float(w), float(h)))) events.push_back(*e);
+void SdlPlatform::waitForNextFrame(double interval) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 step = std::max<Uint64>(1, Uint64(interval * double(frequency)));
+    if (!started_) {
+        // The first frame is on screen: now the sound device may take its time to open.
+        openDeferredAudio();
+        frameStart_ = SDL_GetPerformanceCounter();
+        started_ = true;
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    // Frames are due on a fixed grid, so waiting never adds up drift.
+    const Uint64 due = frameStart_ + step;
+    if (now >= due + step) {
+        // More than a frame late (a stall): start a new grid instead of rushing.
+        frameStart_ = now;
+        return;
+    }
+    while (now < due) {
+        Uint64 remainingMs = (due - now) * 1000 / frequency;
+        if (remainingMs >= 2) {
+            SDL_Delay(Uint32(remainingMs - 1));
+        } else {
+            std::this_thread::yield();
         }
-        return events;
+        now = SDL_GetPerformanceCounter();
     }
-    void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
+    frameStart_ = due;
+}
 
-    Canvas* canvas() override { return canvas_.get(); }
-    void present() override { canvas_->present(); }
-    std::vector<uint8_t> readFrame() override { return canvas_->readPixels(); }
-    bool isHeadless() const override { return false; }
+bool SdlPlatform::isFullScreenKey(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    return key == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
 
-    void waitForNextFrame(double interval) override {
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
-        const Uint64 step = std::max<Uint64>(1, Uint64(interval * double(frequency)));
-        if (!started_) {
-            // The first frame is on screen: now the sound device may take its time to open.
-            openDeferredAudio();
-            frameStart_ = SDL_GetPerformanceCounter();
-            started_ = true;
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        // Frames are due on a fixed grid, so waiting never adds up drift.
-        const Uint64 due = frameStart_ + step;
-        if (now >= due + step) {
-            // More than a frame late (a stall): start a new grid instead of rushing.
-            frameStart_ = now;
-            return;
-        }
-        while (now < due) {
-            Uint64 remainingMs = (due - now) * 1000 / frequency;
-            if (remainingMs >= 2) {
-                SDL_Delay(Uint32(remainingMs - 1));
-            } else {
-                std::this_thread::yield();
-            }
-            now = SDL_GetPerformanceCounter();
-        }
-        frameStart_ = due;
+void SdlPlatform::toggleFullScreen() {
+    if (SDL_SetWindowFullscreen(window_, isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        logLine("Window: cannot switch full screen: %s", sdlErrorText().c_str());
+}
+
+void SdlPlatform::notePlacement() {
+    if (isFullScreen()) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    placement_ = Rect{float(x), float(y), float(w), float(h)};
+}
+
+bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, SDL_Window*& window, SDL_Renderer*& renderer) {
+    window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
+    if (!window) {
+        logLine("Window: cannot open a %dx%d window: %s", place.w, place.h, sdlErrorText().c_str());
+        SDL_QuitSubSystem(kSdlPlatformSubsystems);
+        return false;
     }
-
-private:
-    /// F11, or Enter with Alt held, pressed or released: the window's own keys.
-    static bool isFullScreenKey(const SDL_Event& event) {
-        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-        const SDL_Keycode key = event.key.keysym.sym;
-        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-        return key == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        logLine("Window: no accelerated renderer (%s), drawing in software", sdlErrorText().c_str());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-
-    bool isFullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
-
-    /// Full screen at the desktop's resolution, or back to the window.
-    void toggleFullScreen() {
-        if (SDL_SetWindowFullscreen(window_, isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            logLine("Window: cannot switch full screen: %s", sdlErrorText().c_str());
+    if (!renderer) {
+        logLine("Window: no renderer: %s", sdlErrorText().c_str());
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_QuitSubSystem(kSdlPlatformSubsystems);
+        return false;
     }
-
-    /// Remembers where the window sits while it is not full screen.
-    void notePlacement() {
-        if (isFullScreen()) return;
-        int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        SDL_GetWindowSize(window_, &w, &h);
-        placement_ = Rect{float(x), float(y), float(w), float(h)};
-    }
-
-    SDL_Window* window_;
-    Rect placement_;
-    std::unique_ptr<WindowCanvas> canvas_;
-    SdlInput input_;
-    SdlGamepads gamepads_;
-    std::vector<InputEvent> injected_;
-    Uint64 frameStart_ = 0;
-    bool started_ = false;
-};
-
-}  // namespace
+    return true;
+}
 
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
+    if (SDL_InitSubSystem(kSdlPlatformSubsystems) != 0) {
         logLine("Window: no display: %s", sdlErrorText().c_str());
         return nullptr;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         logLine("Window: no display: %s", sdlErrorText().c_str());
-        SDL_QuitSubSystem(kSubsystems);
+        SDL_QuitSubSystem(kSdlPlatformSubsystems);
         return nullptr;
     }
     SDL_Point size = options.frame.width > 0 && options.frame.height > 0
@@ -218,24 +209,11 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     if (options.fitScreen) fitOnScreen(size, position);
     const int x = position ? int(position->x) : int(SDL_WINDOWPOS_CENTERED);
     const int y = position ? int(position->y) : int(SDL_WINDOWPOS_CENTERED);
-    SDL_Window* window =
-        SDL_CreateWindow(options.title.c_str(), x, y, size.x, size.y, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        logLine("Window: cannot open a %dx%d window: %s", size.x, size.y, sdlErrorText().c_str());
-        SDL_QuitSubSystem(kSubsystems);
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (!openSdlWindow(options.title.c_str(), {x, y, size.x, size.y}, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE, window,
+                       renderer))
         return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        logLine("Window: no accelerated renderer (%s), drawing in software", sdlErrorText().c_str());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer) {
-        logLine("Window: no renderer: %s", sdlErrorText().c_str());
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(kSubsystems);
-        return nullptr;
-    }
     setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
     return std::make_unique<SdlPlatform>(window, renderer);
 }

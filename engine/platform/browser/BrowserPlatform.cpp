@@ -1,0 +1,143 @@
+// The browser's platform: the SDL window of emscripten on the page's canvas
+// (the element "#canvas"), whose size the page's style sets. The window is
+// resizable and drawn at the device pixel ratio, so SDL follows the page's
+// size (a resize, a turned phone) with a size change, and the canvas and the
+// director follow it as in a desktop window. On top of the window's input:
+// the browser's back button as the back key, caught in one history entry the
+// page keeps; a hidden tab comes as the window hidden (the background). The
+// frames run on the browser's animation frames at the game's fixed interval.
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/SdlError.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+
+namespace engine {
+
+namespace {
+
+// Keeps one history entry on top of the page's own, marked as caught: the
+// browser's back leaves it (a back press) and it is put back at once, so the
+// page stays. A fragment the player goes to (a hand-over link, read by the
+// page's program) also makes an entry, which is no back press.
+EM_JS(void, catchBrowserBack, (), {
+    Module.pomuBackPresses = 0;
+    var caught = { pomuCaught: true };
+    var isCaught = function(state) { return !!(state && state.pomuCaught); };
+    if (!isCaught(history.state)) history.pushState(caught, "");
+    window.addEventListener("popstate", function(event) {
+        if (location.hash.length > 1) return;
+        Module.pomuBackPresses++;
+        if (!isCaught(event.state)) history.pushState(caught, "");
+    });
+});
+
+// The back presses caught since the last call.
+EM_JS(int, takeBrowserBackPresses, (), {
+    var presses = Module.pomuBackPresses | 0;
+    Module.pomuBackPresses = 0;
+    return presses;
+});
+
+// Tells the page that the game has ended.
+EM_JS(void, tellPageGameEnded, (), {
+    if (typeof Module.onGameEnded === "function") Module.onGameEnded();
+});
+
+/// How many frames one animation frame may run to catch up after a slow one;
+/// further behind, the frames start a new grid instead of rushing.
+constexpr int kMaxCatchUpFrames = 4;
+/// A frame due this much of an interval after the animation frame still runs
+/// in it: animation frames come with some jitter around the display's rate.
+constexpr double kDueTolerance = 0.3;
+
+class BrowserPlatform final : public SdlPlatform {
+public:
+    using SdlPlatform::SdlPlatform;
+
+    /// The page sets the canvas's size: the size it has is reported again.
+    void setFrameSize(Size) override {
+        InputEvent resized;
+        resized.kind = InputEvent::Kind::Resize;
+        resized.frame = frameSize();
+        injectEvent(resized);
+    }
+
+    std::optional<Rect> windowPlacement() const override { return std::nullopt; }
+
+    std::vector<InputEvent> pollEvents() override {
+        std::vector<InputEvent> events = SdlPlatform::pollEvents();
+        for (int presses = takeBrowserBackPresses(); presses > 0; --presses) {
+            InputEvent key;
+            key.kind = InputEvent::Kind::Key;
+            key.key = KeyCode::Back;
+            key.released = false;
+            events.push_back(key);
+            key.released = true;
+            events.push_back(key);
+        }
+        return events;
+    }
+
+    void runFrameLoop(const FrameLoop& loop) override {
+        loop_ = loop;
+        // fps 0: on the browser's animation frames. The call does not return
+        // (the caller's stack is unwound).
+        emscripten_set_main_loop_arg(&BrowserPlatform::animationFrame, this, 0, 1);
+    }
+
+    /// Not used: the browser calls back for every animation frame.
+    void waitForNextFrame(double) override {}
+
+private:
+    static void animationFrame(void* self) { static_cast<BrowserPlatform*>(self)->runDueFrames(); }
+
+    /// Runs the frames due by now on the fixed grid of the loop's interval.
+    void runDueFrames() {
+        const double now = emscripten_get_now() / 1000.0;
+        const double interval = loop_.interval();
+        if (!started_ || now - nextDue_ > kMaxCatchUpFrames * interval) nextDue_ = now;
+    for (int frames = 0; frames < kMaxCatchUpFrames && nextDue_ - now < kDueTolerance * interval; ++frames) {
+            if (!loop_.step()) {
+                emscripten_cancel_main_loop();
+                tellPageGameEnded();
+                return;
+            }
+            nextDue_ += interval;
+        }
+        started_ = true;
+    }
+
+    FrameLoop loop_;
+    double nextDue_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> createBrowserPlatform(const std::string& title) {
+    // Touches arrive as finger events; the mouse events SDL would copy from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(kSdlPlatformSubsystems) != 0) {
+        logLine("Page: no canvas: %s", sdlErrorText().c_str());
+        return nullptr;
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    // The size given is replaced by the canvas's size in the page.
+    if (!openSdlWindow(title.c_str(), {0, 0, 640, 1136},
+                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, window, renderer))
+        return nullptr;
+    // The desktop's mixer is a library loaded when the device opens, which a
+    // wasm program cannot load: the page is silent.
+    setAudio(createSilentAudio());
+    catchBrowserBack();
+    return std::make_unique<BrowserPlatform>(window, renderer);
+}
+
+}  // namespace engine

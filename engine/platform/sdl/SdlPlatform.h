@@ -1,0 +1,72 @@
+#pragma once
+// The platform of an SDL window: its canvas, its input, the real clock. The
+// desktop's window (createSdlPlatform) is this class; the browser's platform
+// builds on it with the page's frame loop and the browser's own keys.
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlGamepads.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/platform/sdl/WindowCanvas.h"
+
+namespace engine {
+
+/// The subsystems an SDL platform starts and stops.
+constexpr Uint32 kSdlPlatformSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+/// Opens a window with `flags` and its renderer (accelerated where there is
+/// one, software otherwise); the subsystems must be started. False (with a
+/// log line, and the subsystems stopped again) when either fails.
+bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, SDL_Window*& window, SDL_Renderer*& renderer);
+
+class SdlPlatform : public Platform {
+public:
+    /// Takes ownership of the window and its renderer.
+    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer);
+    /// Closes the window and stops the subsystems.
+    ~SdlPlatform() override;
+
+    Size frameSize() const override { return canvas_->pixelSize(); }
+    void setDesignSize(Size design) override;
+    /// Resizes the window (the frame is in pixels, the window in points).
+    void setFrameSize(Size frame) override;
+    std::optional<Rect> windowPlacement() const override { return placement_; }
+    /// The window's events and the injected ones; a size change fits the
+    /// canvas to the window and reports a Resize.
+    std::vector<InputEvent> pollEvents() override;
+    void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
+    Canvas* canvas() override { return canvas_.get(); }
+    void present() override { canvas_->present(); }
+    std::vector<uint8_t> readFrame() override { return canvas_->readPixels(); }
+    bool isHeadless() const override { return false; }
+    /// Waits on a fixed grid of `interval`; the first call opens the sound device.
+    void waitForNextFrame(double interval) override;
+
+protected:
+    SDL_Window* window() const { return window_; }
+
+private:
+    /// F11, or Enter with Alt held, pressed or released: the window's own keys.
+    static bool isFullScreenKey(const SDL_Event& event);
+    bool isFullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    /// Full screen at the desktop's resolution, or back to the window.
+    void toggleFullScreen();
+    /// Remembers where the window sits while it is not full screen.
+    void notePlacement();
+
+    SDL_Window* window_;
+    Rect placement_;
+    std::unique_ptr<WindowCanvas> canvas_;
+    SdlInput input_;
+    SdlGamepads gamepads_;
+    std::vector<InputEvent> injected_;
+    Uint64 frameStart_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// The browser tests' harness: the page served from 127.0.0.1, Debian's
+// chromium driven by playwright-core (never a downloaded browser), and the
+// game's trace read from the console (the page opened with ?trace writes one
+// JSON object per console line).
+import { accessSync, constants } from 'node:fs';
+import { delimiter, join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { startServer } from '../../web/serve.mjs';
+
+/// The page's folder: POMU_PAGE_DIR (ctest sets it), else build/web.
+export const pageDir = resolve(process.env.POMU_PAGE_DIR || new URL('../../build/web', import.meta.url).pathname);
+
+/// The phone the page is mostly played on, and a landscape desktop window.
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+export const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
+
+/// The chromium on PATH.
+export function findChromium() {
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = join(dir, name);
+      try {
+        accessSync(file, constants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+/// Starts the server and the browser (playwright starts it on a fresh
+/// profile of its own); call close() at the end.
+export async function startSession() {
+  const { server, url } = await startServer(pageDir);
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+  });
+  return {
+    url,
+    browser,
+    /// A new context (its own storage) shaped as `device`.
+    newContext: (device) => browser.newContext(device),
+    async close() {
+      await browser.close();
+      await new Promise((done) => server.close(done));
+    },
+  };
+}
+
+/// The trace events a page writes to its console, as they come.
+export class Trace {
+  constructor(page) {
+    this.events = [];
+    this.lines = [];
+    page.on('console', (message) => {
+      const text = message.text();
+      this.lines.push(text);
+      if (!text.startsWith('{')) return;
+      try {
+        this.events.push(JSON.parse(text));
+      } catch {}
+    });
+    page.on('pageerror', (error) => this.lines.push(`page error: ${error.message}`));
+  }
+
+  /// The first event from index `from` on for which `test` holds.
+  find(test, from = 0) {
+    return this.events.slice(from).find(test);
+  }
+
+  /// Waits for an event (from index `from` on) for which `test` holds; fails
+  /// after `ms` milliseconds with what the console showed.
+  async waitFor(test, what, ms = 30000, from = 0) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const found = this.find(test, from);
+      if (found) return found;
+      if (Date.now() > end)
+        throw new Error(`no ${what} within ${ms} ms; the console had:\n${this.lines.slice(-40).join('\n')}`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+
+  /// Waits for the running screen to be `layer` ("title", "menu", "game", "tutorial").
+  async waitForScene(layer, ms, from = 0) {
+    return this.waitFor((e) => e.event === 'scene' && e.layer === layer, `${layer} screen`, ms, from);
+  }
+}
+
+/// Opens the game in a new page of `context`, traced; `address` is what
+/// follows the page's URL ("#clear/3+4", "?lang=ja" ...).
+export async function openGame(session, context, address = '') {
+  const page = await context.newPage();
+  const trace = new Trace(page);
+  const [path, fragment = ''] = address.split('#');
+  const query = path.startsWith('?') ? `${path}&trace` : '?trace';
+  await page.goto(`${session.url}index.html${query}${fragment ? '#' + fragment : ''}`);
+  return { page, trace };
+}

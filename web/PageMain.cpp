@@ -1,0 +1,120 @@
+// pomu-plus in a web page: the game on the browser's platform, with the
+// page's host, the resources preloaded under /Resources and the save data in
+// /data. The page's address carries two things: `?trace` writes the trace
+// events to the console (one JSON object per line, as the desktop's --trace
+// writes them to a file), and a fragment `#clear/3+4+12` is a hand-over link
+// like the desktop's pomu-plus://clear/3+4+12, read at the start and whenever
+// the fragment changes, then taken out of the address bar.
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "BrowserHost.h"
+#include "ProgramOptions.h"
+#include "TraceFile.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
+#include "navigation/Navigation.h"
+#include "services/NativeCodeLauncher.h"
+#include "startup/AppDelegate.h"
+
+namespace {
+
+/// Where the page's data file preloads the resources.
+constexpr const char* kResourceDir = "/Resources/";
+/// The game's data folder in the page's file system.
+constexpr const char* kDataDir = "/data/";
+
+// Collects the fragments of the address (without "#") the page is opened or
+// sent to, and takes each out of the address bar at once (the history entry
+// keeps its state).
+EM_JS(void, catchFragments, (), {
+    Module.pomuFragments = [];
+    var take = function() {
+        if (location.hash.length <= 1) return;
+        Module.pomuFragments.push(location.hash.substring(1));
+        history.replaceState(history.state, "", location.pathname + location.search);
+    };
+    take();
+    window.addEventListener("hashchange", take);
+});
+
+// The oldest fragment not yet taken, as a new string (malloc'd), or null.
+EM_JS(char*, takeFragment, (), {
+    if (!Module.pomuFragments || Module.pomuFragments.length === 0) return 0;
+    var text = Module.pomuFragments.shift();
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+
+/// Hands over every fragment that came since the last call.
+void handOverFragments() {
+    while (char* fragment = takeFragment()) {
+        const std::string link = std::string("pomu-plus://") + fragment;
+        std::free(fragment);
+        if (std::optional<std::string> text = handOverTextOfLink(link)) {
+            engine::logLine("a link in the page's address: %s", link.c_str());
+            AppDelegate::handOver(*text);
+        } else {
+            engine::logLine("refused a hand-over: not a link of the game: %s", link.c_str());
+        }
+    }
+}
+
+/// What the frames use; it lives as long as the page (the browser's frame
+/// loop never returns to main).
+struct Page {
+    std::unique_ptr<TraceFile> trace;
+    AppDelegate app;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool traced = false;
+    for (int i = 1; i < argc; ++i) traced = traced || std::strcmp(argv[i], "--trace") == 0;
+
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSearchPaths({kResourceDir});
+    files.setWritablePath(kDataDir);
+    engine::UserDefaults::reset();
+
+    std::unique_ptr<engine::Platform> platform = engine::createBrowserPlatform("Pomu+");
+    if (!platform) {
+        std::cerr << "pomu-plus: the page's canvas cannot be drawn on\n";
+        return 1;
+    }
+    NativeCodeLauncher::setHost(std::make_shared<BrowserHost>());
+    engine::Director& director = engine::Director::instance();
+    director.setPlatform(std::move(platform));
+
+    static Page page;
+    if (traced) {
+        page.trace = std::make_unique<TraceFile>();
+        // The standard output is the console, one line at a time.
+        if (page.trace->open("/dev/stdout", true)) {
+            page.trace->install();
+        } else {
+            page.trace.reset();
+        }
+    }
+    director.setFrameHook([](uint64_t) {
+        if (page.trace) page.trace->noticeScene(engine::Director::instance().runningSceneRef());
+        handOverFragments();
+    });
+    catchFragments();
+    handOverFragments();  // the page's own address, before the first scene
+    page.app.setFirstSceneFactory([] { return Navigation::firstScene(0); });
+    return page.app.run();
+}

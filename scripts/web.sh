@@ -8,6 +8,8 @@
 #                            and the page's tests in Debian's chromium
 #   scripts/web.sh --serve [PORT]   builds, then serves build/web/ on 127.0.0.1:PORT
 #                            (default 8080) and prints the address
+#   scripts/web.sh --bench   builds, then runs the page's benchmarks in Debian's chromium
+#                            (bench/web/page_bench.mjs; scripts/bench.sh runs them too)
 #
 # The libraries (SDL2 and its image, font and sound libraries, Box2D, jsoncpp,
 # tinyxml2, freetype, GoogleTest) are built from Debian's source packages into
@@ -21,15 +23,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_tests=0
+run_bench=0
 serve_port=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --test) run_tests=1 ;;
+    --bench) run_bench=1 ;;
     --serve)
       serve_port=8080
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then serve_port=$2; shift; fi
       [ "$serve_port" -ge 1 ] && [ "$serve_port" -le 65535 ] || { echo "web: --serve: no such port $serve_port" >&2; exit 2; } ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -43,8 +47,8 @@ export NODE_PATH=/usr/share/nodejs
 # --- Tools -------------------------------------------------------------------
 # The fonts are the ones the programs use under node (the build's font list).
 tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk)
-# The page's tests run in Debian's chromium.
-if [ $run_tests -eq 1 ]; then tools+=(chromium); fi
+# The page's tests and benchmarks run in Debian's chromium.
+if [ $run_tests -eq 1 ] || [ $run_bench -eq 1 ]; then tools+=(chromium); fi
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -197,6 +201,16 @@ if [ ! -f "$prefix/pomu-web-libs.txt" ]; then
 fi
 
 # --- The game -----------------------------------------------------------------
+# The browser tests' packages (the benchmarks use them too), as the lock file pins them.
+install_browser_packages() {
+  local browser_tests=tests/browser
+  if [ ! -f $browser_tests/node_modules/.package-lock.json ] ||
+     [ $browser_tests/package-lock.json -nt $browser_tests/node_modules/.package-lock.json ]; then
+    echo "web: installing the browser tests' packages (npm ci)"
+    (cd $browser_tests && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 echo "web: building the game (preset web, build/web)"
 cmake --preset web -DPOMU_WEB_LIBS="$prefix" >/dev/null
 cmake --build --preset web -j "$jobs"
@@ -212,14 +226,13 @@ if [ $run_tests -eq 1 ]; then
     desktop=$(pwd)/build/default/app/pomu-plus
   fi
   cmake build/web -DPOMU_DESKTOP_PROGRAM="$desktop" >/dev/null
-  # The browser tests' packages, as the lock file pins them.
-  browser_tests=tests/browser
-  if [ ! -f $browser_tests/node_modules/.package-lock.json ] ||
-     [ $browser_tests/package-lock.json -nt $browser_tests/node_modules/.package-lock.json ]; then
-    echo "web: installing the browser tests' packages (npm ci)"
-    (cd $browser_tests && npm ci --no-audit --no-fund --loglevel=error)
-  fi
+  install_browser_packages
   ctest --preset web
+fi
+if [ $run_bench -eq 1 ]; then
+  install_browser_packages
+  cmake --build --preset web -j "$jobs" --target heaviest-frame
+  node bench/web/page_bench.mjs build/web
 fi
 if [ -n "$serve_port" ]; then
   exec node web/serve.mjs build/web "$serve_port"

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Platform> platform = engine::createBrowserPlatform("Pomu+");
     if (!platform) {
         std::cerr << "pomu-plus: the page's canvas cannot be drawn on\n";
-        return 1;
+        emscripten_force_exit(1);  // the page hears of it (Module.onExit)
     }
     NativeCodeLauncher::setHost(std::make_shared<BrowserHost>());
     engine::Director& director = engine::Director::instance();

@@ -25,6 +25,11 @@
       // Emscripten reports the data download as "Downloading data... (n/m)".
       if (!status.classList.contains('ended')) status.textContent = text ? 'Loading…' : '';
     },
+    // The game could not start (it says why on the console).
+    onExit: function (code) {
+      status.classList.remove('ended');
+      status.textContent = 'The game could not start (status ' + code + '); the console says why.';
+    },
     onAbort: function (what) {
       status.classList.remove('ended');
       status.textContent = 'The game stopped: ' + what;

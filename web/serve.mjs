@@ -85,6 +85,11 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     console.error('usage: node web/serve.mjs FOLDER [PORT]');
     process.exit(2);
   }
-  const { url } = await startServer(folder, port);
-  console.log(`web: serving ${resolve(folder)} at ${url} (Ctrl+C stops)`);
+  try {
+    const { url } = await startServer(folder, port);
+    console.log(`web: serving ${resolve(folder)} at ${url} (Ctrl+C stops)`);
+  } catch (error) {
+    console.error(`web: cannot serve on 127.0.0.1:${port}: ${error.message}`);
+    process.exit(1);
+  }
 }

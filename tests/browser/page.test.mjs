@@ -14,6 +14,9 @@ const onPhone = {
   tiles: [[43, 243], [119, 243], [195, 243], [270, 243], [346, 243]],
   smallBall: [195, 363],  // the size choice's first button: 2 points
   field: [195, 560],
+  gaugeRow: 124,  // the middle of the energy gauge's bar
+  shareOffer: [195, 683],  // the size choice's share button, shown when short of points
+  banner: [250, 440],  // the sibling game's banner, shown when short of points after a share
 };
 const onDesktop = { title: [640, 560], firstTile: [879, 393] };
 
@@ -40,9 +43,41 @@ async function tapUntil(game, point, test, what, ms = 30000) {
 
 const scene = (layer) => (e) => e.event === 'scene' && e.layer === layer;
 
-/// Opens the game on `device` and taps through the title to the stage grid.
-async function toStageGrid(device, address = '') {
+/// Makes the page's wall clock movable: `window.pomuClockShift` milliseconds
+/// are added to it (the time away from a hidden tab).
+const movableClock = (context) => context.addInitScript(() => {
+  const now = Date.now;
+  window.pomuClockShift = 0;
+  Date.now = () => now.call(Date) + window.pomuClockShift;
+});
+
+/// Hides or shows the page as a switch of tabs does.
+function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+/// Hides the page, moves its clock by `ms` and shows it again; resolves once
+/// the game is back from the background.
+async function awayFor(game, ms) {
+  let from = game.trace.events.length;
+  await setHidden(game.page, true);
+  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'pause', 'the background', 10000, from);
+  await game.page.evaluate((ms) => { window.pomuClockShift += ms; }, ms);
+  from = game.trace.events.length;
+  await setHidden(game.page, false);
+  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'resume', 'the foreground', 10000, from);
+  return from;
+}
+
+/// Opens the game on `device` and taps through the title to the stage grid;
+/// `prepare(context)` runs before the page opens.
+async function toStageGrid(device, address = '', prepare = async () => {}) {
   const context = await session.newContext(device);
+  await prepare(context);
   const game = { context, touch: !!device.hasTouch, ...(await openGame(session, context, address)) };
   await game.trace.waitForScene('title');
   const point = device === phone ? onPhone.title : onDesktop.title;
@@ -53,6 +88,18 @@ async function toStageGrid(device, address = '') {
 /// The page's picture in CSS pixels.
 async function picture(page) {
   return readPng(await page.screenshot({ scale: 'css' }));
+}
+
+/// The first and last pixel of the energy gauge's bar on a phone's picture
+/// (the bright green row under the points, as full as the points are).
+function gaugeEnd(shot) {
+  const lit = [];
+  for (let x = 60; x < 330; ++x) {
+    const [r, g, b] = shot.pixel(x, onPhone.gaugeRow);
+    if (g > 150 && r < 150 && b < 200) lit.push(x);
+  }
+  assert.ok(lit.length > 100, 'the gauge shows');
+  return { start: lit[0], end: lit[lit.length - 1] };
 }
 
 /// The save file's text, read from the page's file system.
@@ -67,7 +114,7 @@ function savedArray(text, key) {
 }
 
 describe('on a phone', () => {
-  test('the page loads and the title appears on a canvas at the device pixel ratio', async () => {
+  test('the page loads and the title appears on a canvas at the device pixel ratio, which follows a turn and never zooms', async () => {
     const context = await session.newContext(phone);
     const { page, trace } = await openGame(session, context);
     await trace.waitForScene('title');
@@ -81,16 +128,40 @@ describe('on a phone', () => {
       };
     });
     assert.deepEqual(canvas, { width: 390 * 3, height: 844 * 3, scrolls: false, touchAction: 'none' });
+    // A double tap neither zooms nor scrolls the page.
+    await page.touchscreen.tap(100, 700);
+    await page.touchscreen.tap(100, 700);
+    await new Promise((done) => setTimeout(done, 500));
+    assert.deepEqual(await page.evaluate(() => [visualViewport.scale, scrollX, scrollY]), [1, 0, 0]);
+
+    // The phone turned: the canvas follows, still at the device pixel ratio.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return c.width === 844 * 3 && c.height === 390 * 3;
+    });
     await context.close();
   });
 
-  test('a tap reaches the stage grid, and stage 1 is played to the clear by touch, paying its price', async () => {
+  test('a tap reaches the stage grid, and stage 1 is played to the clear by touch, paying its price, which the energy gauge shows', async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    const full = gaugeEnd(await picture(game.page));
     const attempt = await tapUntil(game, onPhone.smallBall, (e) => e.event === 'attempt', 'attempt after a size');
     assert.deepEqual([attempt.stage, attempt.price], [1, 2]);
     const paid = await game.trace.waitFor((e) => e.event === 'points', 'points paid');
     assert.equal(paid.value, 100 - attempt.price);
+    // The gauge's bar comes to show the points (it moves for half a second,
+    // and the gauge adds a point every 30 s): as much shorter than the full
+    // bar as the points are below 100.
+    const points = () => game.trace.events.filter((e) => e.event === 'points').at(-1).value;
+    let shown;
+    for (const end = Date.now() + 10000; Date.now() < end;) {
+      const expected = (full.end - full.start + 1) * (100 - points()) / 100;
+      shown = { shorter: full.end - gaugeEnd(await picture(game.page)).end, expected };
+      if (Math.abs(shown.shorter - shown.expected) <= 1.5) break;
+    }
+    assert.ok(Math.abs(shown.shorter - shown.expected) <= 1.5, `the bar is ${shown.shorter} pixels shorter, not ${shown.expected}`);
 
     await tapUntil(game, onPhone.field, (e) => e.event === 'drop', 'drop after a touch on the field');
     const over = await game.trace.waitFor((e) => e.event === 'gameover', 'end of the attempt', 60000);
@@ -100,7 +171,7 @@ describe('on a phone', () => {
     await game.context.close();
   });
 
-  test("the browser's back on the game screen goes to the menu; on the menu it ends the game, and the page stays", async () => {
+  test("the browser's back (and Escape) on the game screen goes to the menu; on the menu it ends the game, and the page stays", async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     const address = game.page.url();
@@ -110,10 +181,69 @@ describe('on a phone', () => {
     assert.equal(game.page.url(), address);
     assert.ok(await game.page.evaluate(() => history.state?.pomuCaught), 'the page keeps its history entry');
 
+    // Escape is the back key too.
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    from = game.trace.events.length;
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitFor(scene('menu'), 'menu after Escape', 30000, from);
+
     // The back key on the menu quits the game, as on a phone; the page says so.
     await game.page.goBack();
     await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
     assert.equal(game.page.url(), address);
+    await game.context.close();
+  });
+
+  test('a hidden tab sends the game to the background; shown again, it credits the energy of the time away', async () => {
+    const game = await toStageGrid(phone, '', movableClock);
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    await tapUntil(game, onPhone.smallBall, (e) => e.event === 'attempt', 'attempt after a size');
+    await game.trace.waitFor((e) => e.event === 'points' && e.value === 98, 'the price paid');
+    // An hour away is more than the 100 points' worth (one per 30 s).
+    const back = await awayFor(game, 3600 * 1000);
+    await game.trace.waitFor((e) => e.event === 'points' && e.value === 100, 'the energy caught up', 10000, back);
+    await game.context.close();
+  });
+
+  test('without the Web Share API a share offers the picture as a download and copies the text; a link opens in a new tab', async () => {
+    const game = await toStageGrid(phone, '', async (context) => {
+      await movableClock(context);
+      await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    });
+    // A clock put back an hour takes every point: the size choice offers a share.
+    await awayFor(game, -3600 * 1000);
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    assert.equal(await game.page.evaluate(() => typeof navigator.share), 'undefined', 'this chromium has no share sheet');
+    // The picture a clear leaves in the data folder (here a picture of the page).
+    const picture = await game.page.screenshot({ scale: 'css' });
+    await game.page.evaluate((bytes) => Module.FS.writeFile('/data/screenshot.png', new Uint8Array(bytes)), [...picture]);
+
+    const download = game.page.waitForEvent('download');
+    const share = await tapUntil(game, onPhone.shareOffer,
+                                 (e) => e.event === 'host' && e.call === 'openTweetDialogWithImage', 'a share');
+    assert.equal((await download).suggestedFilename(), 'pomu-plus.png');
+    const parts = [];
+    for await (const part of await (await download).createReadStream()) parts.push(part);
+    assert.ok(Buffer.concat(parts).equals(picture), 'the download is the share picture');
+    assert.equal(await game.page.evaluate(() => navigator.clipboard.readText()), share.args[0]);
+
+    // The share's bonus came; with the points gone again, the choice shows
+    // the sibling game's banner, whose store page opens in a new tab (served
+    // here by the test: the page never leaves the loopback).
+    await game.trace.waitFor((e) => e.event === 'points' && e.value >= 100, 'the share bonus');
+    await game.context.route((url) => !url.href.startsWith(session.url),
+                             (route) => route.fulfill({ contentType: 'text/html', body: '<title>store</title>' }));
+    await awayFor(game, -3600 * 1000);
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitForScene('menu', 30000, game.trace.events.length - 1);
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    const tab = game.context.waitForEvent('page');
+    const open = await tapUntil(game, onPhone.banner, (e) => e.event === 'host' && e.call === 'openBrowser', 'the banner');
+    assert.match(open.args[0], /^https:\/\//);
+    const store = await tab;
+    await store.waitForURL(open.args[0]);
+    // Leaving for the store ends the game, as on a phone.
+    await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
     await game.context.close();
   });
 

@@ -15,6 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
+#include "engine/platform/FrameGrid.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
 namespace engine {
@@ -48,13 +49,6 @@ EM_JS(int, takeBrowserBackPresses, (), {
 EM_JS(void, tellPageGameEnded, (), {
     if (typeof Module.onGameEnded === "function") Module.onGameEnded();
 });
-
-/// How many frames one animation frame may run to catch up after a slow one;
-/// further behind, the frames start a new grid instead of rushing.
-constexpr int kMaxCatchUpFrames = 4;
-/// A frame due this much of an interval after the animation frame still runs
-/// in it: animation frames come with some jitter around the display's rate.
-constexpr double kDueTolerance = 0.3;
 
 class BrowserPlatform final : public SdlPlatform {
 public:
@@ -99,23 +93,17 @@ private:
 
     /// Runs the frames due by now on the fixed grid of the loop's interval.
     void runDueFrames() {
-        const double now = emscripten_get_now() / 1000.0;
-        const double interval = loop_.interval();
-        if (!started_ || now - nextDue_ > kMaxCatchUpFrames * interval) nextDue_ = now;
-    for (int frames = 0; frames < kMaxCatchUpFrames && nextDue_ - now < kDueTolerance * interval; ++frames) {
+        for (int frames = grid_.framesDue(emscripten_get_now() / 1000.0, loop_.interval()); frames > 0; --frames) {
             if (!loop_.step()) {
                 emscripten_cancel_main_loop();
                 tellPageGameEnded();
                 return;
             }
-            nextDue_ += interval;
         }
-        started_ = true;
     }
 
     FrameLoop loop_;
-    double nextDue_ = 0;
-    bool started_ = false;
+    FrameGrid grid_;
 };
 
 }  // namespace

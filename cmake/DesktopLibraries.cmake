@@ -14,6 +14,9 @@ target_include_directories(pomu_sdl INTERFACE ${MIXER_INCLUDE_DIRS})
 add_library(pomu_libs INTERFACE)
 target_link_libraries(pomu_libs INTERFACE PkgConfig::DEPS Threads::Threads ${CMAKE_DL_LIBS})
 target_include_directories(pomu_libs INTERFACE ${CURL_INCLUDE_DIRS})
-# The engine's backends: HTTP over libcurl, system fonts through fontconfig.
+# The engine's backends: HTTP over libcurl, system fonts through fontconfig,
+# durable writes on the disk, SDL2_mixer opened when the sound device opens.
 set(POMU_TRANSFER_BACKEND curl)
 set(POMU_FONT_BACKEND fontconfig)
+set(POMU_STORE_BACKEND disk)
+set(POMU_MIXER_BACKEND dlopen)

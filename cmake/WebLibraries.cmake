@@ -46,13 +46,17 @@ target_link_libraries(pomu_sdl INTERFACE SDL2::SDL2-static SDL2_image::SDL2_imag
 add_library(pomu_libs INTERFACE)
 target_link_libraries(pomu_libs INTERFACE box2d::box2d jsoncpp_static tinyxml2::tinyxml2)
 
-# The engine's backends: file:// replies only (no libcurl, no threads), the
-# system font from a list of files.
-set(POMU_TRANSFER_BACKEND fileonly)
+# The engine's backends: HTTP through the browser (emscripten_fetch, no
+# threads), the system font from a list of files, the data folder kept in
+# IndexedDB, SDL2_mixer linked in.
+set(POMU_TRANSFER_BACKEND fetch)
 set(POMU_FONT_BACKEND fontlist)
+set(POMU_STORE_BACKEND indexeddb)
+set(POMU_MIXER_BACKEND linked)
 # Under node the programs see the host's files (NODERAWFS): the same fonts as
-# the desktop's fontconfig picks on Debian.
-set(POMU_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+# the desktop's fontconfig picks on Debian. A page has the subsets of those
+# two in its data at /fonts/ (packaging/web).
+set(POMU_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc:/fonts/DejaVuSans.ttf:/fonts/NotoSansCJK.otf"
   CACHE STRING "Font files for labels without a font of their own, separated by ':'")
 # Programs run under node with the host's file system and a growing heap.
 add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)

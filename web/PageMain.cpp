@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BrowserHost.h"
+#include "PageSettings.h"
 #include "ProgramOptions.h"
 #include "TraceFile.h"
 #include "engine/base/Log.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     files.setSearchPaths({kResourceDir});
     files.setWritablePath(kDataDir);
     engine::UserDefaults::reset();
+    loadPageSettings();
 
     std::unique_ptr<engine::Platform> platform = engine::createBrowserPlatform("Pomu+");
     if (!platform) {

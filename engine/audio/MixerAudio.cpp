@@ -1,9 +1,9 @@
 // The SDL2_mixer backend: one looping music stream and one-shot effects on
-// mixer channels. SDL2_mixer (with its codecs and synthesiser libraries) is
-// loaded when the device is opened and let go again when it cannot be.
+// mixer channels. SDL2_mixer is reached when the device is opened (on the
+// desktop the library, with its codecs and synthesiser libraries, is loaded
+// then) and let go again when the device cannot be opened.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/base/Log.h"
-#include "engine/base/SharedLibrary.h"
 #include "engine/base/SdlError.h"
 #include "engine/io/FileUtils.h"
 
@@ -22,52 +22,6 @@ namespace {
 
 // The mixer is one device per process: only one engine may hold it.
 std::atomic<bool> mixerInUse{false};
-
-/// The SDL2_mixer functions the backend calls, from the library loaded here.
-struct MixerLibrary {
-    SharedLibrary library{"libSDL2_mixer-2.0.so.0"};
-    decltype(&Mix_Init) init;
-    decltype(&Mix_Quit) quit;
-    decltype(&Mix_OpenAudio) openAudio;
-    decltype(&Mix_CloseAudio) closeAudio;
-    decltype(&Mix_LoadMUS) loadMusic;
-    decltype(&Mix_FreeMusic) freeMusic;
-    decltype(&Mix_PlayMusic) playMusic;
-    decltype(&Mix_HaltMusic) haltMusic;
-    decltype(&Mix_PauseMusic) pauseMusic;
-    decltype(&Mix_ResumeMusic) resumeMusic;
-    decltype(&Mix_PausedMusic) pausedMusic;
-    decltype(&Mix_PlayingMusic) playingMusic;
-    decltype(&Mix_VolumeMusic) volumeMusic;
-    decltype(&Mix_LoadWAV) loadEffect;
-    decltype(&Mix_FreeChunk) freeEffect;
-    decltype(&Mix_PlayChannel) playChannel;
-    decltype(&Mix_HaltChannel) haltChannel;
-    decltype(&Mix_Volume) channelVolume;
-    decltype(&Mix_SetPanning) setPanning;
-
-    MixerLibrary() {
-        library.bind(init, "Mix_Init");
-        library.bind(quit, "Mix_Quit");
-        library.bind(openAudio, "Mix_OpenAudio");
-        library.bind(closeAudio, "Mix_CloseAudio");
-        library.bind(loadMusic, "Mix_LoadMUS");
-        library.bind(freeMusic, "Mix_FreeMusic");
-        library.bind(playMusic, "Mix_PlayMusic");
-        library.bind(haltMusic, "Mix_HaltMusic");
-        library.bind(pauseMusic, "Mix_PauseMusic");
-        library.bind(resumeMusic, "Mix_ResumeMusic");
-        library.bind(pausedMusic, "Mix_PausedMusic");
-        library.bind(playingMusic, "Mix_PlayingMusic");
-        library.bind(volumeMusic, "Mix_VolumeMusic");
-        library.bind(loadEffect, "Mix_LoadWAV");
-        library.bind(freeEffect, "Mix_FreeChunk");
-        library.bind(playChannel, "Mix_PlayChannel");
-        library.bind(haltChannel, "Mix_HaltChannel");
-        library.bind(channelVolume, "Mix_Volume");
-        library.bind(setPanning, "Mix_SetPanning");
-    }
-};
 
 class MixerAudio final : public AudioEngine {
 public:
@@ -158,9 +112,9 @@ std::unique_ptr<AudioEngine> createMixerAudio() {
         mixerInUse = false;
         return createSilentAudio();
     }
-    auto mixer = std::make_unique<MixerLibrary>();
-    if (!mixer->library.ok()) {
-        logLine("Audio: cannot load SDL2_mixer (%s), staying silent", mixer->library.error().c_str());
+    std::unique_ptr<MixerLibrary> mixer = loadMixerLibrary();
+    if (!mixer->error.empty()) {
+        logLine("Audio: cannot load SDL2_mixer (%s), staying silent", mixer->error.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         mixerInUse = false;
         return createSilentAudio();

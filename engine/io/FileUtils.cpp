@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 
 #include "engine/base/Log.h"
+#include "engine/io/DurableStore.h"
 
 namespace engine {
 
@@ -104,12 +106,14 @@ constexpr const char* kTemporaryMark = ".tmp-";
 
 thread_local bool tDurableWrites = true;
 
-/// Flushes a folder's entry list so a rename survives a power cut.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+struct StorageFailureHandler {
+    std::mutex mutex;
+    std::function<void()> handler;
+};
+
+StorageFailureHandler& storageFailureHandler() {
+    static StorageFailureHandler slot;
+    return slot;
 }
 
 }  // namespace
@@ -245,11 +249,31 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
         logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
         return false;
     }
-    if (tDurableWrites) syncFolder(folder);
+    if (tDurableWrites && !commitDurableWrite(folder)) {
+        logLine("FileUtils: %s was written but the storage refuses to keep it", path.c_str());
+        reportStorageFailure();
+        return false;
+    }
     return true;
 }
 
 void FileUtils::setDurableWrites(bool durable) { tDurableWrites = durable; }
+
+void FileUtils::setStorageFailureHandler(std::function<void()> handler) {
+    StorageFailureHandler& slot = storageFailureHandler();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.handler = std::move(handler);
+}
+
+void reportStorageFailure() {
+    std::function<void()> handler;
+    {
+        StorageFailureHandler& slot = storageFailureHandler();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        handler = slot.handler;
+    }
+    if (handler) handler();
+}
 
 int FileUtils::removeStaleTemporaries(const std::string& folder) {
     int removed = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,17 @@ public:
     /// there and is not a regular file (a device, a named pipe, a folder, or a
     /// link to one) is refused; a link to a regular file is replaced by the
     /// file, never written through. False (and a log line) on failure.
-    /// The data is flushed to the disk before the rename unless the calling
-    /// thread turned durable writes off.
+    /// The data is flushed to the disk before the rename, and the rename
+    /// after it, unless the calling thread turned durable writes off. In a web
+    /// page the data folder is then copied into the browser's storage, which
+    /// confirms only later; storage the browser refuses makes the write
+    /// return false.
     static bool writeFileAtomic(const std::string& path, const std::string& content);
+    /// Sets who hears that the lasting storage failed a durable write: a web
+    /// page's storage that is full (found after the write returned true) or
+    /// that the browser refuses (also when the write returns false). Called
+    /// on the engine thread that runs the page; nullptr removes it.
+    static void setStorageFailureHandler(std::function<void()> handler);
     /// Turns the flush to disk of the calling thread's atomic writes on (the
     /// default) or off. Off suits throwaway data (headless tools and tests):
     /// writes stay atomic, but a power cut may lose the last ones.

@@ -1,7 +1,7 @@
 #pragma once
 // HTTP GET. The desktop build runs each request over libcurl on a worker
-// thread; the WebAssembly build (no libcurl, no threads) reads file:// URLs
-// only and fails any other. Each request gets exactly one reply, delivered on
+// thread; the WebAssembly build (no libcurl, no threads) sends it through the
+// browser (emscripten_fetch) with the same limits. Each request gets exactly one reply, delivered on
 // the engine thread that sent it (at a following frame).
 // The client keeps the request alive until its callback has returned.
 // file:// URLs work too: success when the file was read.

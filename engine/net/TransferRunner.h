@@ -1,7 +1,7 @@
 #pragma once
 // Private to the HTTP client: what runs its transfers. The build picks one
-// backend: curl/ (a worker thread, libcurl) or fileonly/ (no threads, file://
-// URLs only, for builds without libcurl such as the WebAssembly one).
+// backend: curl/ (a worker thread, libcurl) or fetch/ (no threads, the
+// browser's requests through emscripten_fetch, for the WebAssembly build).
 
 #include <functional>
 #include <memory>

@@ -174,6 +174,9 @@ WriteFailureHandler& writeFailureHandler() {
 }  // namespace
 
 void DataManager::setWriteFailureHandler(std::function<void()> handler) {
+    // Storage that fails after a write returned (a web page's, full) is a
+    // failed save write too.
+    engine::FileUtils::setStorageFailureHandler(handler);
     WriteFailureHandler& slot = writeFailureHandler();
     std::lock_guard<std::mutex> lock(slot.mutex);
     slot.handler = std::move(handler);

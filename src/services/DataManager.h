@@ -37,8 +37,9 @@ public:
     /// The save file's full path (writable directory + "saveData.db").
     static std::string saveFilePath();
     /// Sets who hears of a save write that failed (a full disk, a folder made
-    /// read-only); the start-up tells the player through it. One for the
-    /// process, called on the thread whose write failed.
+    /// read-only, a web page's storage full or refused, also when that is
+    /// found after the write returned); the start-up tells the player through
+    /// it. One for the process, called on the thread whose write failed.
     static void setWriteFailureHandler(std::function<void()> handler);
 
 private:

@@ -62,7 +62,7 @@ std::string Settings::defaultPath() {
     return std::string(home ? home : ".") + "/.config/pomu-plus/settings.json";
 }
 
-bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
+bool Settings::checkedBaseUrl(const std::string& url, std::string& out, std::string& error) {
     if (!startsWith(url, "http://") && !startsWith(url, "https://") && !startsWith(url, "file://")) {
         error = "server base URL must start with http://, https:// or file://: \"" +
                 engine::escapeControlBytes(url) + "\"";
@@ -74,8 +74,16 @@ bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
         error = "server base URL holds a NUL byte: \"" + engine::escapeControlBytes(url) + "\"";
         return false;
     }
-    serverBaseUrl = url.back() == '/' ? url : url + "/";
+    out = url.back() == '/' ? url : url + "/";
     return true;
+}
+
+bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
+    return checkedBaseUrl(url, serverBaseUrl, error);
+}
+
+bool Settings::setBundledServerUrl(const std::string& url, std::string& error) {
+    return checkedBaseUrl(url, bundledServerUrl, error);
 }
 
 std::string Settings::linkSchemeFault(const std::string& prefix) {
@@ -174,6 +182,7 @@ bool Settings::load(const std::string& path, std::string& error) {
 
 std::string Settings::serverBase() const {
     if (!serverBaseUrl.empty()) return serverBaseUrl;
+    if (!bundledServerUrl.empty()) return bundledServerUrl;
     for (const std::string& dir : engine::FileUtils::instance().searchPaths()) {
         std::error_code ec;
         std::filesystem::path folder = std::filesystem::path(dir) / "server";

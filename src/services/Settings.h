@@ -13,6 +13,9 @@ public:
 
     /// Game server base URL; "" = the bundled stage folder (see `serverBase`).
     std::string serverBaseUrl;
+    /// Where the bundled stage folder is when it is not the "server/" folder
+    /// of the search paths (a web page's, beside the page); "" = that folder.
+    std::string bundledServerUrl;
     /// The sibling game's package name.
     std::string siblingPackage = "com.pomu.original";
     /// The sibling game's URL scheme, e.g. "pomu://": the start of the links
@@ -41,13 +44,21 @@ public:
     /// without a NUL byte only, with a trailing "/" added when missing. False
     /// (with `error`) for anything else; the current value is kept then.
     bool setServerBaseUrl(const std::string& url, std::string& error);
+    /// Sets the bundled stage folder's URL with the same checks.
+    bool setBundledServerUrl(const std::string& url, std::string& error);
     /// Why `prefix` cannot start the links handed to the browser, or "" when
     /// it can: it must begin with a URI scheme (a letter, then letters,
     /// digits, "+", "-" or ".") followed by ":", and not with a scheme that
     /// opens local content or runs code (file, data, javascript, ...).
     static std::string linkSchemeFault(const std::string& prefix);
     /// The base URL requests are made against, always ending in "/": the
-    /// configured URL, or "file://" + the absolute path of the packed "server/"
-    /// folder (first search path that holds it) + "/" when none is configured.
+    /// configured URL, else the bundled stage folder's URL when one is set,
+    /// else "file://" + the absolute path of the packed "server/" folder
+    /// (first search path that holds it) + "/".
     std::string serverBase() const;
+
+private:
+    /// `url` with a trailing "/" when it is an http, https or file URL
+    /// without a NUL byte; false with `error` otherwise.
+    static bool checkedBaseUrl(const std::string& url, std::string& out, std::string& error);
 };

@@ -99,6 +99,17 @@ TEST(Settings, WithoutAServerTheBundledStageFolderIsTheBase) {
         std::filesystem::create_directories(game.dir / "packed" / "server");
         engine::FileUtils::instance().setSearchPaths({game.dir.string() + "/empty/", game.dir.string() + "/packed/"});
         EXPECT_EQ(Settings::instance().serverBase(), "file://" + game.dir.string() + "/packed/server/");
+
+        // A bundled folder elsewhere (a web page's, beside it) stands in for the packed one,
+        // and a configured server still comes first.
+        Settings& settings = Settings::instance();
+        std::string error;
+        EXPECT_FALSE(settings.setBundledServerUrl("ftp://example.com/server", error));
+        EXPECT_NE(error.find("must start with"), std::string::npos) << error;
+        ASSERT_TRUE(settings.setBundledServerUrl("http://127.0.0.1:8000/game/server", error)) << error;
+        EXPECT_EQ(settings.serverBase(), "http://127.0.0.1:8000/game/server/");
+        ASSERT_TRUE(settings.setServerBaseUrl("https://stages.example.org", error)) << error;
+        EXPECT_EQ(settings.serverBase(), "https://stages.example.org/");
     });
 }
 

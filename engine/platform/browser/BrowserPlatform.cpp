@@ -6,6 +6,8 @@
 // the browser's back button as the back key, caught in one history entry the
 // page keeps; a hidden tab comes as the window hidden (the background). The
 // frames run on the browser's animation frames at the game's fixed interval.
+// The sound device opens at the player's first touch, click or key: browsers
+// keep a page silent until then.
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -75,6 +77,10 @@ public:
             key.released = true;
             events.push_back(key);
         }
+        if (!audioOpened_ && std::any_of(events.begin(), events.end(), isGesture)) {
+            openDeferredAudio();
+            audioOpened_ = true;
+        }
         return events;
     }
 
@@ -89,6 +95,12 @@ public:
     void waitForNextFrame(double) override {}
 
 private:
+    /// A touch, click or key: what lets a page make sound.
+    static bool isGesture(const InputEvent& event) {
+        return (event.kind == InputEvent::Kind::Touch && event.phase == TouchPhase::Began) ||
+               (event.kind == InputEvent::Kind::Key && !event.released);
+    }
+
     static void animationFrame(void* self) { static_cast<BrowserPlatform*>(self)->runDueFrames(); }
 
     /// Runs the frames due by now on the fixed grid of the loop's interval.
@@ -104,6 +116,7 @@ private:
 
     FrameLoop loop_;
     FrameGrid grid_;
+    bool audioOpened_ = false;
 };
 
 }  // namespace
@@ -121,9 +134,8 @@ std::unique_ptr<Platform> createBrowserPlatform(const std::string& title) {
     if (!openSdlWindow(title.c_str(), {0, 0, 640, 1136},
                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, window, renderer))
         return nullptr;
-    // The desktop's mixer is a library loaded when the device opens, which a
-    // wasm program cannot load: the page is silent.
-    setAudio(createSilentAudio());
+    // SDL2_mixer is linked in; its device opens at the first gesture.
+    setAudio(createDeferredAudio(createMixerAudio));
     catchBrowserBack();
     return std::make_unique<BrowserPlatform>(window, renderer);
 }

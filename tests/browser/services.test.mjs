@@ -1,0 +1,160 @@
+// What the page keeps and plays in Debian's chromium: the save data in
+// IndexedDB across reloads, storage that is refused or full, a visit with the
+// server gone (the service worker's copy), and the sound after the first touch.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openGame, pageDir, phone, startSession, Trace } from './harness.mjs';
+import { startServer } from '../../web/serve.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+/// The file `name` of the data folder as IndexedDB holds it (text), or null.
+function storedFile(page, name) {
+  return page.evaluate((name) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('pomu-plus');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction('files').objectStore('files').get(name);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? new TextDecoder().decode(get.result) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), name);
+}
+
+/// Waits until the copies into IndexedDB in flight have ended; their outcome.
+function settled(page) {
+  return page.evaluate(() => Module.pomuStore.settled());
+}
+
+/// The cleared stages and the energy of a save file's text.
+function progress(saveFile) {
+  assert.ok(saveFile, 'no save file stored');
+  const cleared = /<key>dataStage<\/key>\s*<array>([\s\S]*?)<\/array>/.exec(saveFile);
+  const point = /<key>point<\/key>\s*<integer>(-?\d+)<\/integer>/.exec(saveFile);
+  return {
+    cleared: cleared ? [...cleared[1].matchAll(/<integer>(\d+)<\/integer>/g)].map((m) => Number(m[1])) : [],
+    point: point ? Number(point[1]) : null,
+  };
+}
+
+const saveFailed = (e) => e.event === 'alert' && /progress is not being\s+saved/.test(e.message);
+
+describe('save data in the browser', () => {
+  test('a stage cleared before a reload is still cleared after it, with the same energy', async () => {
+    const context = await session.newContext(phone);
+    const { page, trace } = await openGame(session, context, '#clear/1');
+    await trace.waitForScene('title');
+    assert.deepEqual(await settled(page), { ok: true, fault: '' });
+    const before = progress(await storedFile(page, 'saveData.db'));
+    assert.deepEqual(before.cleared, [1]);
+    assert.ok(Number.isInteger(before.point), 'no energy in the save file');
+
+    // The game reads its data back at the start and writes it again (the
+    // energy caught up): had it started without it, stage 1 would be gone.
+    await page.reload();
+    await trace.waitForScene('title', 30000, trace.events.length);
+    assert.deepEqual(await settled(page), { ok: true, fault: '' });
+    assert.deepEqual(progress(await storedFile(page, 'saveData.db')), before);
+    assert.ok(!trace.find(saveFailed));
+    await context.close();
+  });
+
+  test('storage the browser refuses shows the save-failure alert and the game plays on', async () => {
+    const context = await session.newContext(phone);
+    await context.addInitScript(() => {
+      IDBFactory.prototype.open = function () { throw new DOMException('storage is blocked', 'SecurityError'); };
+    });
+    const { page, trace } = await openGame(session, context);
+    await trace.waitForScene('title');
+    const alert = await trace.waitFor(saveFailed, 'save-failure alert');
+    assert.equal(alert.title, 'ERROR');
+    assert.ok(trace.lines.some((line) => /keeps no save data \(SecurityError/.test(line)), trace.lines.join('\n'));
+    await context.close();
+  });
+
+  test('storage that is full keeps what was saved before and shows the alert', async () => {
+    const context = await session.newContext(phone);
+    // Chromium checks its quota against an allowance it caches, so a quota
+    // lowered while the page runs is not seen at once: the store is made full
+    // where the page writes to it, as a full disk refuses a write.
+    await context.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.storageFull) throw new DOMException('the quota is used up', 'QuotaExceededError');
+        return put.apply(this, args);
+      };
+    });
+    const { page, trace } = await openGame(session, context, '#clear/1');
+    await trace.waitForScene('title');
+    assert.deepEqual(await settled(page), { ok: true, fault: '' });
+    const before = await storedFile(page, 'saveData.db');
+
+    await page.evaluate(() => {
+      window.storageFull = true;
+      location.hash = 'clear/2';
+    });
+    await trace.waitFor(saveFailed, 'save-failure alert');
+    const outcome = await settled(page);
+    assert.equal(outcome.ok, false);
+    assert.match(outcome.fault, /QuotaExceeded/);
+    assert.equal(await storedFile(page, 'saveData.db'), before);
+    // Room again: the next write copies everything written meanwhile.
+    await page.evaluate(() => {
+      window.storageFull = false;
+      location.hash = 'clear/3';
+    });
+    await trace.waitFor((e) => e.event === 'log' && /clear\/3/.test(e.text), 'third hand-over');
+    assert.deepEqual(await settled(page), { ok: true, fault: '' });
+    assert.deepEqual(progress(await storedFile(page, 'saveData.db')).cleared, [1, 2, 3]);
+    await context.close();
+  });
+});
+
+describe('offline', () => {
+  test('with the server stopped after a first visit, a reload still plays the built-in and bundled stages', async () => {
+    const { server, url } = await startServer(pageDir);
+    const context = await session.newContext(phone);
+    const page = await context.newPage();
+    const trace = new Trace(page);
+    await page.goto(`${url}index.html?trace`);
+    await trace.waitForScene('title');
+    // The worker has kept every file once it controls the page.
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((done) => setTimeout(done, 50));
+    });
+
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
+    const from = trace.events.length;
+    await page.reload();
+    await trace.waitForScene('title', 30000, from);
+    const replies = await page.evaluate(async () => {
+      const status = async (path) => (await fetch(path)).status;
+      return [await status('server/plus/count.json'), await status('server/plusadditions/1.json')];
+    });
+    assert.deepEqual(replies, [200, 200]);
+    await context.close();
+  });
+});
+
+describe('sound', () => {
+  test('the sound device opens at the first touch, and the browser lets it play', async () => {
+    const context = await session.newContext(phone);
+    const { page, trace } = await openGame(session, context);
+    await trace.waitForScene('title');
+    const audio = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+    await page.waitForTimeout(500);
+    assert.equal(await audio(), 'none');
+    await page.touchscreen.tap(195, 600);
+    await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 10000 });
+    assert.ok(!trace.lines.some((line) => /Audio: cannot/.test(line)), trace.lines.join('\n'));
+    await context.close();
+  });
+});

@@ -5,13 +5,13 @@
 //
 // The frame is the real game's (the heaviest stage played headless to its
 // fullest, as draw_bench plays it), drawn on the page's canvas by the
-// browser's platform. Each animation frame draws it once, either way, in
-// blocks of kBlockFrames frames that take turns (engine, floor, engine, ...),
-// kRounds rounds after a warm-up. A frame's time runs from the clear to the
-// read of one pixel after the present, which waits for the WebGL work, so
-// the GPU's share is counted. The result is one console line of JSON: the
-// median of the rounds' mean frame times of each, their ratio, and the
-// counts of quads and textures.
+// browser's platform. Each animation frame draws it once, the engine and the
+// floor taking turns frame by frame (so a busy moment of the machine falls on
+// both alike), kFrames frames each after a warm-up. A frame's time runs from
+// the clear to the read of one pixel after the present, which waits for the
+// WebGL work, so the GPU's share is counted. The result is one console line
+// of JSON: the median frame time of each, their ratio, and the counts of
+// quads and textures.
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -29,7 +29,7 @@ namespace {
 using namespace engine;
 using namespace heaviestframe;
 
-constexpr int kWarmUpFrames = 30, kBlockFrames = 60, kRounds = 8;
+constexpr int kWarmUpFrames = 30, kFrames = 300;
 
 struct Bench {
     std::unique_ptr<HeadlessGame> game;
@@ -39,8 +39,7 @@ struct Bench {
     std::unique_ptr<RecordingCanvas> recorder;
     std::unique_ptr<RawBatches> floor;
     int frame = 0;
-    double blockTime = 0;
-    std::vector<double> engineMeans, floorMeans;
+    std::vector<double> engineTimes, floorTimes;
 };
 
 Bench bench;
@@ -71,37 +70,26 @@ double median(std::vector<double> values) {
 }
 
 void report() {
-    const double engineMs = median(bench.engineMeans), floorMs = median(bench.floorMeans);
+    const double engineMs = median(bench.engineTimes), floorMs = median(bench.floorTimes);
     std::printf("{\"bench\":\"heaviest-frame\",\"engine_ms\":%.3f,\"floor_ms\":%.3f,\"ratio\":%.3f,"
-                "\"quads\":%zu,\"textures\":%zu,\"rounds\":%d,\"frames_per_block\":%d}\n",
+                "\"quads\":%zu,\"textures\":%zu,\"frames\":%d}\n",
                 engineMs, floorMs, engineMs / floorMs, bench.recorder->quads.size(), bench.floor->textureCount(),
-                kRounds, kBlockFrames);
+                kFrames);
     std::fflush(stdout);
 }
 
-/// One animation frame: a warm-up frame of each, or the next frame of the
-/// current block.
+/// One animation frame: the engine's frame or the floor's, by turns.
 void animationFrame() {
     const int frame = bench.frame++;
-    if (frame < kWarmUpFrames) {
-        (frame % 2 ? drawFloor : drawEngine)();
-        return;
-    }
-    const int measured = frame - kWarmUpFrames;
-    const int block = measured / kBlockFrames;
-    if (block >= 2 * kRounds) {
+    if (frame >= kWarmUpFrames + 2 * kFrames) {
         emscripten_cancel_main_loop();
         report();
         return;
     }
-    const bool engineBlock = block % 2 == 0;
+    const bool engine = frame % 2 == 0;
     const double start = emscripten_get_now();
-    (engineBlock ? drawEngine : drawFloor)();
-    bench.blockTime += emscripten_get_now() - start;
-    if (measured % kBlockFrames == kBlockFrames - 1) {
-        (engineBlock ? bench.engineMeans : bench.floorMeans).push_back(bench.blockTime / kBlockFrames);
-        bench.blockTime = 0;
-    }
+    (engine ? drawEngine : drawFloor)();
+    if (frame >= kWarmUpFrames) (engine ? bench.engineTimes : bench.floorTimes).push_back(emscripten_get_now() - start);
 }
 
 void fail(const char* what) {

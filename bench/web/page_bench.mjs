@@ -134,7 +134,7 @@ try {
   console.log(`median ${results.firstFrame.medianMs} ms (runs: ${results.firstFrame.runs.join(', ')} ms)`);
   results.heaviestFrame = await heaviestFrame(browser, url);
   const h = results.heaviestFrame;
-  console.log('== heaviest frame on a 640 x 1136 canvas (median of the rounds\' means)');
+  console.log(`== heaviest frame on a 640 x 1136 canvas (medians of ${h.frames} frames each)`);
   console.log(`engine ${h.engine_ms.toFixed(2)} ms, bare SDL ${h.floor_ms.toFixed(2)} ms, ratio ${h.ratio.toFixed(2)}x ` +
               `(goal at most ${kFrameGoal}x: ${h.ratio <= kFrameGoal ? 'met' : 'NOT met'}; ${h.quads} quads, ${h.textures} textures)`);
 } finally {

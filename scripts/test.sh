@@ -19,7 +19,8 @@ mkdir -p build
 web_log=build/web-build.log
 echo "test: building for the web in the background (scripts/web.sh, output in $web_log)"
 # A session of its own, so that stopping this script stops all of it.
-POMU_WEB_JOBS=$(nproc) setsid nice -n 10 scripts/web.sh >"$web_log" 2>&1 &
+POMU_WEB_JOBS=$(nproc) setsid nice -n 10 \
+  bash -c 'scripts/web.sh && echo "test: the web build took $SECONDS s"' >"$web_log" 2>&1 &
 web_pid=$!
 trap 'kill -- -$web_pid 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
@@ -31,9 +32,9 @@ cmake --build --preset asan -j "$(nproc)"
 status=0
 ctest --preset asan "$@" || status=1
 
-echo "test: waiting for the web build"
+echo "test: desktop build and tests done after $((SECONDS - started)) s; waiting for the web build"
 if wait $web_pid; then
-  echo "test: web build done after $((SECONDS - started)) s"
+  tail -1 "$web_log"
   POMU_DESKTOP_PROGRAM=$(pwd)/build/asan/app/pomu-plus scripts/web.sh --test || status=1
 else
   tail -40 "$web_log"

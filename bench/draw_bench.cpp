@@ -27,7 +27,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,185 +35,22 @@
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
-#include "fixtures/BenchStage.h"
-#include "screens/game/HeadlessGame.h"
+#include "fixtures/HeaviestFrame.h"
 
 namespace {
 
 using namespace engine;
+using namespace heaviestframe;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kWidth = 640, kHeight = 1136;
-
-/// The first frame at which the heaviest stage is at its fullest: every ball
-/// on the field and below its top part, the trails at full length.
-int fullestFrame() {
-    constexpr int kTrailFrames = 54, kTopMargin = 80;
-    HeadlessGame game(benchstage::gameOptions(true));
-    auto layer = game.openDocument(1, benchstage::heaviestDocument());
-    if (!layer || !game.chooseSize(benchstage::kSizeTag)) return 0;
-    for (int frame = 0; frame < 600; ++frame) {
-        bool inside = !layer->balls().empty();
-        for (const BallSpritePtr& ball : layer->balls())
-            inside = inside && ball->position().y > 0 && ball->position().y < kHeight - kTopMargin;
-        if (frame >= kTrailFrames && inside) return frame;
-        game.step();
-    }
-    return 0;
-}
-
-/// One drawing call of the scene, as the canvas received it.
-struct QuadRecord {
-    const Texture* texture = nullptr;  // nullptr: an untextured fill
-    Rect source;
-    Size size;
-    Affine toWorld;
-    Color4 tint;
-    bool flipX = false, flipY = false;
-};
-
-/// A canvas that only remembers what it is asked to draw.
-class RecordingCanvas final : public Canvas {
-public:
-    explicit RecordingCanvas(Size pixels) : pixels_(pixels) {}
-    void drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld, Color4 tint,
-                     bool flipX, bool flipY) override {
-        quads.push_back({&texture, source, quadSize, toWorld, tint, flipX, flipY});
-    }
-    void fillRect(Size size, const Affine& toWorld, Color4 color) override {
-        quads.push_back({nullptr, {}, size, toWorld, color, false, false});
-    }
-    void pushClip(Rect) override { ++clips; }
-    void popClip() override {}
-    void clear(Color4) override {}
-    Size pixelSize() const override { return pixels_; }
-
-    std::vector<QuadRecord> quads;
-    int clips = 0;
-
-private:
-    Size pixels_;
-};
-
-/// The floor: the recorded quads as one vertex array per texture, one
-/// SDL_RenderGeometry call each (fills first, as one untextured batch).
-class RawBatches {
-public:
-    RawBatches(SDL_Renderer* renderer, const std::vector<QuadRecord>& quads, Size world, Size pixels)
-        : renderer_(renderer), quads_(quads), sx_(pixels.width / world.width), sy_(pixels.height / world.height),
-          height_(pixels.height) {
-        batches_.emplace_back();  // slot 0: fills
-        std::map<const Texture*, size_t> slots;
-        for (const QuadRecord& q : quads_) {
-            if (!q.texture || slots.count(q.texture)) continue;
-            slots[q.texture] = batches_.size();
-            Batch batch;
-            batch.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                              q.texture->width(), q.texture->height());
-            SDL_UpdateTexture(batch.texture, nullptr, q.texture->pixels().data(), q.texture->width() * 4);
-            SDL_SetTextureBlendMode(batch.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(batch.texture, SDL_ScaleModeLinear);
-            batches_.push_back(std::move(batch));
-        }
-        for (const QuadRecord& q : quads_) slotOf_.push_back(q.texture ? slots[q.texture] : 0);
-    }
-    ~RawBatches() {
-        for (Batch& b : batches_)
-            if (b.texture) SDL_DestroyTexture(b.texture);
-    }
-
-    /// Builds this frame's vertex arrays and draws them.
-    void draw() {
-        for (Batch& b : batches_) b.vertices.clear(), b.indices.clear();
-        for (size_t i = 0; i < quads_.size(); ++i) append(batches_[slotOf_[i]], quads_[i]);
-        for (Batch& b : batches_)
-            if (!b.vertices.empty())
-                SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
-                                   int(b.indices.size()));
-    }
-
-    size_t textureCount() const { return batches_.size() - 1; }
-
-private:
-    struct Batch {
-        SDL_Texture* texture = nullptr;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-    };
-
-    void append(Batch& b, const QuadRecord& q) {
-        const Vec2 corners[4] = {{0, 0}, {q.size.width, 0}, {q.size.width, q.size.height}, {0, q.size.height}};
-        float u0 = 0, u1 = 0, vTop = 0, vBottom = 0;
-        if (q.texture) {
-            float tw = float(q.texture->width()), th = float(q.texture->height());
-            u0 = q.source.minX() / tw, u1 = q.source.maxX() / tw;
-            vTop = q.source.minY() / th, vBottom = q.source.maxY() / th;
-            if (q.flipX) std::swap(u0, u1);
-            if (q.flipY) std::swap(vTop, vBottom);
-        }
-        const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-        const SDL_Color color{q.tint.r, q.tint.g, q.tint.b, q.tint.a};
-        const int first = int(b.vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            Vec2 w = q.toWorld.apply(corners[i]);
-            b.vertices.push_back({{w.x * sx_, height_ - w.y * sy_}, color, uv[i]});
-        }
-        for (int k : {0, 1, 2, 0, 2, 3}) b.indices.push_back(first + k);
-    }
-
-    SDL_Renderer* renderer_;
-    const std::vector<QuadRecord>& quads_;
-    float sx_, sy_, height_;
-    std::vector<Batch> batches_;
-    std::vector<size_t> slotOf_;
-};
-
-/// How many runs of consecutive quads of one texture the drawing order has.
-size_t textureRuns(const std::vector<QuadRecord>& quads) {
-    size_t runs = 0;
-    for (size_t i = 0; i < quads.size(); ++i)
-        if (i == 0 || quads[i].texture != quads[i - 1].texture) ++runs;
-    return runs;
-}
-
-/// The window the sdl platform opened (the only one of this program).
-SDL_Window* platformWindow() {
-    if (SDL_Window* gl = SDL_GL_GetCurrentWindow()) return gl;
-    for (Uint32 id = 1; id < 16; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-    return nullptr;
-}
-
-/// Waits for the renderer's queued work by reading one pixel back.
-void finish(SDL_Renderer* renderer) {
-    uint32_t pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-/// The heaviest frame: 81 balls risen into view, their trails at full length.
-/// `drop` also drops a ball into the middle 1.5 s before, so touched balls
-/// fall with trails of another picture among the rising ones.
+/// Draws the heaviest frame (see playToFullest) through the engine and as raw batches.
 void drawFullField(benchmark::State& state, bool drop) {
-    static const int fullest = fullestFrame();
-    HeadlessGame game(benchstage::gameOptions(true));
-    if (!fullest || !game.openDocument(1, benchstage::heaviestDocument()) ||
-        !game.chooseSize(benchstage::kSizeTag)) {
+    std::unique_ptr<HeadlessGame> game = playToFullest(drop);
+    if (!game) {
         state.SkipWithError("the heaviest stage does not open or never fills the field");
         return;
-    }
-    if (drop) {
-        constexpr int kFall = 90;  // the dropped ball meets the risen ones by then
-        game.step(fullest - kFall - 1);
-        game.press(320);
-        game.step();
-        game.lift(320);
-        game.step(kFall);
-    } else {
-        game.step(fullest);
     }
     ScenePtr scene = Director::instance().runningSceneRef();
     if (!scene) {
@@ -252,7 +88,7 @@ void drawFullField(benchmark::State& state, bool drop) {
         scene->visit(canvas, Affine::identity());
         engineSubmit += seconds(from);
         window->present();
-        finish(renderer);
+        finishDrawing(renderer);
     };
     auto drawFloor = [&] {
         SDL_SetRenderTarget(renderer, nullptr);
@@ -262,7 +98,7 @@ void drawFullField(benchmark::State& state, bool drop) {
         floor.draw();
         floorSubmit += seconds(from);
         SDL_RenderPresent(renderer);
-        finish(renderer);
+        finishDrawing(renderer);
         SDL_SetRenderTarget(renderer, gameTarget);
     };
     // Warm up: textures decoded and uploaded, labels rendered.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds an optimised tree with the benchmarks (build/bench, Release) and runs
 # every benchmark program of bench/ under one Xvfb display (xvfb-run -a), so
-# the drawing and the windowed start-up and memory runs have a window. Each
+# the drawing and the windowed start-up and memory runs have a window; then
+# the page's benchmarks in headless chromium (scripts/web.sh --bench). Each
 # program prints its figures beside their floors and the ratio; the JSON
 # results go to build/bench/results/. Arguments go to every program, e.g.
 #   scripts/bench.sh --benchmark_filter=Startup
@@ -30,4 +31,8 @@ for program in "${programs[@]}"; do
     "$tree/bench/$program" --benchmark_counters_tabular=true \
         --benchmark_out="$tree/results/$program.json" --benchmark_out_format=json "$@" || status=1
 done
+# The page's benchmarks in headless chromium (the web build, build/web/);
+# their results go to $tree/results/web-page.json.
+echo "== page (scripts/web.sh --bench)"
+scripts/web.sh --bench || status=1
 exit $status

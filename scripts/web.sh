@@ -8,6 +8,8 @@
 #                            and the page's tests in Debian's chromium
 #   scripts/web.sh --serve [PORT]   builds, then serves build/web/ on 127.0.0.1:PORT
 #                            (default 8080) and prints the address
+#   scripts/web.sh --bench   builds, then runs the page's benchmarks in Debian's chromium
+#                            (bench/web/page_bench.mjs; scripts/bench.sh runs them too)
 #
 # The libraries (SDL2 and its image, font and sound libraries, Box2D, jsoncpp,
 # tinyxml2, freetype, GoogleTest) are built from Debian's source packages into
@@ -21,15 +23,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_tests=0
+run_bench=0
 serve_port=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --test) run_tests=1 ;;
+    --bench) run_bench=1 ;;
     --serve)
       serve_port=8080
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then serve_port=$2; shift; fi
       [ "$serve_port" -ge 1 ] && [ "$serve_port" -le 65535 ] || { echo "web: --serve: no such port $serve_port" >&2; exit 2; } ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -44,8 +48,8 @@ export NODE_PATH=/usr/share/nodejs
 # The fonts are the ones the programs use under node (the build's font list);
 # python3-fonttools makes the page's subsets of them.
 tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk python3-fonttools)
-# The page's tests run in Debian's chromium.
-if [ $run_tests -eq 1 ]; then tools+=(chromium); fi
+# The page's tests and benchmarks run in Debian's chromium.
+if [ $run_tests -eq 1 ] || [ $run_bench -eq 1 ]; then tools+=(chromium); fi
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -126,6 +130,29 @@ key_text=$(
 )
 key=$(sha256sum <<<"$key_text" | cut -c1-16)
 prefix=$cache/web-libs/$key
+checks_dir=$(pwd)/cmake/web-checks
+
+# --- Configure checks answered ahead ------------------------------------------
+# SDL2's configure asks emcc about 160 questions about its C library, each a
+# compile and a link (four minutes on one core). Their answers depend only on
+# the emscripten package, the source package and the flags: cmake/web-checks/
+# <package>.cmake holds them for one such set, named on its first line. When
+# that line is this build's, the file pre-sets the answers (cmake -C) and the
+# configure asks nothing; otherwise the configure asks, and web.sh writes what
+# it found to <prefix>/web-checks/<package>.cmake, ready to replace the file.
+answered_packages=(libsdl2)
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+checks_line() { # PACKAGE
+  echo "# emscripten $emscripten_version, $(grep "^${1}_" <<<"$dscs"), $common_flags ${lib_flags[$1]}"
+}
+# The cached results of check_* calls (HAVE_*, and SDL2's two others).
+write_check_answers() { # BUILD_DIR PACKAGE OUT
+  { checks_line "$2"
+    echo "# The configure's check results for this set (made by scripts/web.sh)."
+    grep -E '^(HAVE_[A-Za-z0-9_]*|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' "$1/CMakeCache.txt" |
+      sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } >"$3"
+}
 
 build_libraries() {
   local work=$cache/web-libs/$key.work
@@ -141,14 +168,27 @@ build_libraries() {
       # box2d's source folder is named after the package, the others after the library.
       [ -n "$dir" ] || { echo "web: no source folder for $p" >&2; exit 1; }
     fi
-    echo "web:   $p"
+    local answers=() answered=0 started=$SECONDS
+    if [[ " ${answered_packages[*]} " == *" $p "* ]]; then
+      answered=1
+      if [ -f "$checks_dir/$p.cmake" ] && [ "$(head -1 "$checks_dir/$p.cmake")" = "$(checks_line "$p")" ]; then
+        answers=(-C "$checks_dir/$p.cmake")
+        answered=2
+      fi
+    fi
     # shellcheck disable=SC2086
-    emcmake cmake -S "$dir" -B "$work/build/$p" -G Ninja $common_flags ${lib_flags[$p]} \
+    emcmake cmake "${answers[@]}" -S "$dir" -B "$work/build/$p" -G Ninja $common_flags ${lib_flags[$p]} \
       -DCMAKE_INSTALL_PREFIX="$prefix.partial" -DCMAKE_PREFIX_PATH="$prefix.partial" \
       -DCMAKE_FIND_ROOT_PATH="$prefix.partial" >"$work/$p.log" 2>&1 \
       || { tail -30 "$work/$p.log"; exit 1; }
+    if [ $answered -eq 1 ]; then
+      mkdir -p "$prefix.partial/web-checks"
+      write_check_answers "$work/build/$p" "$p" "$prefix.partial/web-checks/$p.cmake"
+      echo "web:   $p asked its configure checks; the answers are in $prefix/web-checks/$p.cmake"
+    fi
     cmake --build "$work/build/$p" -j "$jobs" >>"$work/$p.log" 2>&1 || { tail -30 "$work/$p.log"; exit 1; }
     cmake --install "$work/build/$p" >>"$work/$p.log" 2>&1 || { tail -30 "$work/$p.log"; exit 1; }
+    echo "web:   $p ($((SECONDS - started)) s)"
   done
   echo "$key_text" >"$prefix.partial/pomu-web-libs.txt"
   mv "$prefix.partial" "$prefix"
@@ -162,6 +202,16 @@ if [ ! -f "$prefix/pomu-web-libs.txt" ]; then
 fi
 
 # --- The game -----------------------------------------------------------------
+# The browser tests' packages (the benchmarks use them too), as the lock file pins them.
+install_browser_packages() {
+  local browser_tests=tests/browser
+  if [ ! -f $browser_tests/node_modules/.package-lock.json ] ||
+     [ $browser_tests/package-lock.json -nt $browser_tests/node_modules/.package-lock.json ]; then
+    echo "web: installing the browser tests' packages (npm ci)"
+    (cd $browser_tests && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 echo "web: building the game (preset web, build/web)"
 cmake --preset web -DPOMU_WEB_LIBS="$prefix" >/dev/null
 cmake --build --preset web -j "$jobs"
@@ -177,14 +227,13 @@ if [ $run_tests -eq 1 ]; then
     desktop=$(pwd)/build/default/app/pomu-plus
   fi
   cmake build/web -DPOMU_DESKTOP_PROGRAM="$desktop" >/dev/null
-  # The browser tests' packages, as the lock file pins them.
-  browser_tests=tests/browser
-  if [ ! -f $browser_tests/node_modules/.package-lock.json ] ||
-     [ $browser_tests/package-lock.json -nt $browser_tests/node_modules/.package-lock.json ]; then
-    echo "web: installing the browser tests' packages (npm ci)"
-    (cd $browser_tests && npm ci --no-audit --no-fund --loglevel=error)
-  fi
+  install_browser_packages
   ctest --preset web
+fi
+if [ $run_bench -eq 1 ]; then
+  install_browser_packages
+  cmake --build --preset web -j "$jobs" --target heaviest-frame
+  node bench/web/page_bench.mjs build/web
 fi
 if [ -n "$serve_port" ]; then
   exec node web/serve.mjs build/web "$serve_port"

@@ -1,0 +1,146 @@
+// The page's benchmarks, in Debian's chromium (headless, WebGL on SwiftShader)
+// with the page served from 127.0.0.1:
+//   weight       pomu-plus.wasm, .js and .data, each gzipped (-9), and what
+//                the .data holds, folder by folder;
+//   first frame  from the navigation to the title's first frame, in a fresh
+//                browser context (nothing cached) each run;
+//   heaviest     the heaviest game frame drawn on a page's canvas beside the
+//                same quads drawn by SDL alone (bench/web/heaviest_frame.cpp).
+//
+//   node bench/web/page_bench.mjs [PAGE_DIR [RESULTS_FILE]]
+//
+// PAGE_DIR defaults to build/web (made by scripts/web.sh; the heaviest-frame
+// page by `cmake --build --preset web --target heaviest-frame`), RESULTS_FILE
+// to build/bench/results/web-page.json. scripts/bench.sh runs it.
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { findChromium } from '../../tests/browser/harness.mjs';
+import { startServer } from '../../web/serve.mjs';
+
+// playwright-core as the browser tests pin it (tests/browser/package-lock.json).
+const { chromium } = createRequire(new URL('../../tests/browser/package.json', import.meta.url))('playwright-core');
+
+const root = new URL('../..', import.meta.url).pathname;
+const pageDir = resolve(process.argv[2] || join(root, 'build/web'));
+const resultsFile = resolve(process.argv[3] || join(root, 'build/bench/results/web-page.json'));
+const kWeightGoal = 3e6;  // bytes, the three files gzipped together
+const kFrameGoal = 1.3;   // engine / floor
+const kFirstFrameRuns = 10;
+
+const gz = (bytes) => gzipSync(bytes, { level: 9 }).length;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+const kb = (bytes) => `${Math.round(bytes / 1e3)} KB`;
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+
+/// The gzipped sizes of the page's three files, and the .data's contents by
+/// folder (the file packager's list of files in pomu-plus.js).
+function weight() {
+  const files = {};
+  for (const name of ['pomu-plus.wasm', 'pomu-plus.js', 'pomu-plus.data']) {
+    const bytes = readFileSync(join(pageDir, name));
+    files[name] = { bytes: bytes.length, gzipped: gz(bytes) };
+  }
+  const total = Object.values(files).reduce((sum, f) => sum + f.gzipped, 0);
+  const data = readFileSync(join(pageDir, 'pomu-plus.data'));
+  const script = readFileSync(join(pageDir, 'pomu-plus.js'), 'utf8');
+  const listed = [...script.matchAll(/\{"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)];
+  const folders = {};
+  for (const [, filename, start, end] of listed) {
+    const parts = filename.split('/').filter(Boolean);
+    const folder = parts.length > 2 ? `${parts[0]}/${parts[1]}` : parts[0];
+    (folders[folder] ??= []).push(data.subarray(Number(start), Number(end)));
+  }
+  const contents = Object.entries(folders)
+    .map(([folder, pieces]) => {
+      const all = Buffer.concat(pieces);
+      return { folder, files: pieces.length, bytes: all.length, gzipped: gz(all) };
+    })
+    .sort((a, b) => b.gzipped - a.gzipped);
+  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal, dataContents: contents };
+}
+
+const browserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                     '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+
+/// Milliseconds from the navigation to the end of the title's first frame:
+/// the page's ?trace line for the title screen is written in the frame that
+/// first draws it; the next animation frame starts once that one is done.
+async function firstFrame(browser, url) {
+  const times = [];
+  for (let run = 0; run < kFirstFrameRuns; ++run) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                               hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const log = console.log.bind(console);
+      console.log = (...args) => {
+        const line = String(args[0]);
+        if (window.pomuTitleFrame === undefined && line.includes('"scene"') && line.includes('"title"')) {
+          window.pomuTitleFrame = null;
+          requestAnimationFrame(() => { window.pomuTitleFrame = performance.now(); });
+        }
+        log(...args);
+      };
+    });
+    await page.goto(`${url}index.html?trace`);
+    const handle = await page.waitForFunction(() => window.pomuTitleFrame, null, { timeout: 60000 });
+    times.push(await handle.jsonValue());
+    await context.close();
+  }
+  return { runs: times.map((t) => Math.round(t)), medianMs: Math.round(median(times)) };
+}
+
+/// The heaviest frame's page: its console line of results.
+async function heaviestFrame(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 640, height: 1136 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const result = new Promise((done, fail) => {
+    page.on('console', (message) => {
+      const text = message.text();
+      if (!text.includes('"heaviest-frame"')) return;
+      const value = JSON.parse(text);
+      if (value.error) fail(new Error(`heaviest frame: ${value.error}`));
+      else done(value);
+    });
+    page.on('pageerror', (error) => fail(error));
+  });
+  await page.goto(`${url}bench/heaviest-frame.html`);
+  const timeout = new Promise((_, fail) => setTimeout(() => fail(new Error('heaviest frame: no result in 180 s')), 180000));
+  try {
+    return { ...(await Promise.race([result, timeout])), goal: kFrameGoal };
+  } finally {
+    await context.close();
+  }
+}
+
+const results = { weight: weight() };
+const w = results.weight;
+console.log('== page weight (gzip -9)');
+for (const [name, f] of Object.entries(w.files)) console.log(`${name.padEnd(16)} ${mb(f.bytes).padStart(9)}  gzipped ${mb(f.gzipped)}`);
+console.log(`together gzipped ${mb(w.total)} (goal at most ${mb(w.goal)}: ${w.met ? 'met' : 'NOT met'})`);
+console.log('pomu-plus.data holds:');
+for (const c of w.dataContents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
+
+const { server, url } = await startServer(pageDir);
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
+try {
+  results.firstFrame = await firstFrame(browser, url);
+  console.log(`== navigation to the title's first frame, phone viewport, ${kFirstFrameRuns} fresh contexts`);
+  console.log(`median ${results.firstFrame.medianMs} ms (runs: ${results.firstFrame.runs.join(', ')} ms)`);
+  results.heaviestFrame = await heaviestFrame(browser, url);
+  const h = results.heaviestFrame;
+  console.log(`== heaviest frame on a 640 x 1136 canvas (medians of ${h.frames} frames each)`);
+  console.log(`engine ${h.engine_ms.toFixed(2)} ms, bare SDL ${h.floor_ms.toFixed(2)} ms, ratio ${h.ratio.toFixed(2)}x ` +
+              `(goal at most ${kFrameGoal}x: ${h.ratio <= kFrameGoal ? 'met' : 'NOT met'}; ${h.quads} quads, ${h.textures} textures)`);
+} finally {
+  await browser.close();
+  await new Promise((done) => server.close(done));
+}
+mkdirSync(dirname(resultsFile), { recursive: true });
+writeFileSync(resultsFile, JSON.stringify(results, null, 2) + '\n');
+console.log(`results in ${resultsFile}`);

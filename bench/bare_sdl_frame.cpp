@@ -1,11 +1,14 @@
 // The start-up floor: a program that only opens an SDL window with the same
-// renderer choice as the game's window, presents one cleared frame and quits.
+// renderer choice as the game's window (createWindowRenderer, Automatic),
+// presents one cleared frame and quits.
 // Usage: bare_sdl_frame [WIDTH HEIGHT] (default 640 1136, the game's design size).
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/platform/sdl/RendererChoice.h"
 
 int main(int argc, char** argv) {
     const int width = argc > 2 ? std::atoi(argv[1]) : 640;
@@ -20,8 +23,8 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer =
+        window ? engine::createWindowRenderer(window, engine::WindowRenderer::Automatic).renderer : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "bare_sdl_frame: %s\n", SDL_GetError());
         SDL_Quit();

@@ -13,6 +13,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/event/Events.h"
+#include "engine/platform/WindowRenderer.h"
 
 namespace engine {
 
@@ -74,9 +75,11 @@ struct SdlPlatformOptions {
     /// that no display would show enough of (a screen since unplugged, an
     /// edited file) is moved onto the display, or centred when none is near.
     bool fitScreen = false;
+    /// The renderer that draws the window.
+    WindowRenderer renderer = WindowRenderer::Automatic;
 };
-/// A resizable window with the accelerated renderer where there is one,
-/// software otherwise, and the SDL2_mixer audio. F11 and Alt+Enter switch
+/// A resizable window with the renderer `options.renderer` asks for (by
+/// default accelerated on a GPU, software otherwise), and the SDL2_mixer audio. F11 and Alt+Enter switch
 /// between the window and full screen (the desktop's own resolution); the
 /// game sees neither key. Returns nullptr (and logs why) when no window opens.
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options);

@@ -1,5 +1,5 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
-// is one, software otherwise), input from the mouse, touch, keyboard and game
+// is a GPU, software otherwise, or as the options force), input from the mouse, touch, keyboard and game
 // controllers, the real clock, and the SDL2_mixer audio (its device opened
 // after the first frame). The window may be resized (the canvas follows and the
 // director hears of it) and switched to full screen and back with F11 or Alt+Enter.
@@ -14,6 +14,7 @@
 #include "engine/base/SdlError.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlGamepads.h"
+#include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/WindowCanvas.h"
 
@@ -225,11 +226,9 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
         SDL_QuitSubSystem(kSubsystems);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        logLine("Window: no accelerated renderer (%s), drawing in software", sdlErrorText().c_str());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    const ChosenRenderer chosen = createWindowRenderer(window, options.renderer);
+    if (!chosen.note.empty()) logLine("Window: %s", chosen.note.c_str());
+    SDL_Renderer* renderer = chosen.renderer;
     if (!renderer) {
         logLine("Window: no renderer: %s", sdlErrorText().c_str());
         SDL_DestroyWindow(window);

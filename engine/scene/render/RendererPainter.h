@@ -42,6 +42,8 @@ public:
     /// Changes the pixel size drawn on (the window was resized).
     void setPixelSize(Size pixelSize) { pixelSize_ = pixelSize; }
     SDL_Renderer* renderer() const { return renderer_; }
+    /// True for SDL's software renderer (quads copied one by one, no batches).
+    bool software() const { return !batching_; }
 
 private:
     SDL_FPoint toPixel(Vec2 world) const;

@@ -1,0 +1,17 @@
+#pragma once
+// Which of SDL's renderers draws a window.
+
+namespace engine {
+
+enum class WindowRenderer {
+    /// The accelerated renderer, unless the only OpenGL there is a software
+    /// rasteriser (llvmpipe, softpipe, swrast): then SDL's own software
+    /// renderer, which draws the same pictures without compiling shaders.
+    Automatic,
+    /// The accelerated renderer whatever drives it (software where there is none).
+    Accelerated,
+    /// SDL's own software renderer.
+    Software,
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/platform/sdl/RendererChoice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+
+/// The GL_RENDERER of the current context of an OpenGL renderer ("" for other renderers).
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* createSoftware(SDL_Window* window) {
+    // Without this SDL shows a software renderer's frames through a texture
+    // of an accelerated renderer, loading the OpenGL driver after all. The
+    // drivers named keep the window's pixels themselves (X11: shared memory).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+bool isSoftwareRasteriser(const std::string& glRendererName) {
+    std::string lower = glRendererName;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+ChosenRenderer createWindowRenderer(SDL_Window* window, WindowRenderer wanted) {
+    ChosenRenderer chosen;
+    if (wanted == WindowRenderer::Software) {
+        chosen.renderer = createSoftware(window);
+        if (chosen.renderer) return chosen;
+        chosen.note = std::string("no software renderer (") + SDL_GetError() + "), drawing accelerated";
+        chosen.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        return chosen;
+    }
+    chosen.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!chosen.renderer) {
+        chosen.note = std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software";
+        chosen.renderer = createSoftware(window);
+        return chosen;
+    }
+    if (wanted == WindowRenderer::Accelerated) return chosen;
+    const std::string gl = glRendererName(chosen.renderer);
+    if (!isSoftwareRasteriser(gl)) return chosen;
+    // A software OpenGL compiles a shader for each kind of drawing, to do on
+    // the CPU what the software renderer does without them.
+    SDL_DestroyRenderer(chosen.renderer);
+    chosen.renderer = createSoftware(window);
+    if (chosen.renderer) {
+        chosen.note = "OpenGL is the software rasteriser " + gl + ", drawing with the software renderer";
+        return chosen;
+    }
+    chosen.note = "OpenGL is the software rasteriser " + gl + " and there is no software renderer (" +
+                  SDL_GetError() + "), drawing with OpenGL";
+    chosen.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    return chosen;
+}
+
+}  // namespace engine

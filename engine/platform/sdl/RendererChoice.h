@@ -1,0 +1,30 @@
+#pragma once
+// Opening a window's renderer as a WindowRenderer asks. Uses nothing but SDL,
+// so the start-up benchmark's bare SDL program makes the very same choice.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/platform/WindowRenderer.h"
+
+namespace engine {
+
+/// A renderer made for a window, and why it was chosen when not as asked.
+struct ChosenRenderer {
+    SDL_Renderer* renderer = nullptr;  ///< nullptr when none could be made
+    std::string note;                  ///< "" when the renderer is the one asked for
+};
+
+/// True for the name (GL_RENDERER) of an OpenGL that rasterises on the CPU.
+bool isSoftwareRasteriser(const std::string& glRendererName);
+
+/// Makes `window`'s renderer. Automatic makes the accelerated renderer and,
+/// when its OpenGL names a software rasteriser, replaces it with the software
+/// renderer; the software renderer shows its frames through the window
+/// system's own shared pixels (on X11 and SDL's offscreen driver) instead of
+/// a texture of an OpenGL renderer. Either kind falls back to the other when
+/// it cannot be made.
+ChosenRenderer createWindowRenderer(SDL_Window* window, WindowRenderer wanted);
+
+}  // namespace engine

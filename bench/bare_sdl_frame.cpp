@@ -1,18 +1,23 @@
-// The start-up floor: a program that only opens an SDL window with the same
-// renderer choice as the game's window (createWindowRenderer, Automatic),
-// presents one cleared frame and quits.
-// Usage: bare_sdl_frame [WIDTH HEIGHT] (default 640 1136, the game's design size).
+// The start-up floor: a program that only opens an SDL window, presents one
+// cleared frame and quits. Its renderer is the one SDL gives a window by
+// default (the accelerated renderer, software where there is none); with
+// --game-choice, the one the game's window chooses (createWindowRenderer).
+// Usage: bare_sdl_frame [--game-choice] [WIDTH HEIGHT] (default 640 1136, the game's design size).
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/platform/sdl/RendererChoice.h"
 
 int main(int argc, char** argv) {
-    const int width = argc > 2 ? std::atoi(argv[1]) : 640;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 1136;
+    const bool gameChoice = argc > 1 && std::strcmp(argv[1], "--game-choice") == 0;
+    char** size = argv + (gameChoice ? 2 : 1);
+    const bool sized = argc - (gameChoice ? 2 : 1) >= 2;
+    const int width = sized ? std::atoi(size[0]) : 640;
+    const int height = sized ? std::atoi(size[1]) : 1136;
     if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "bare_sdl_frame: bad size\n");
         return 2;
@@ -23,8 +28,13 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer =
-        window ? engine::createWindowRenderer(window, engine::WindowRenderer::Automatic).renderer : nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (window && gameChoice) {
+        renderer = engine::createWindowRenderer(window, engine::WindowRenderer::Automatic).renderer;
+    } else if (window) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         std::fprintf(stderr, "bare_sdl_frame: %s\n", SDL_GetError());
         SDL_Quit();

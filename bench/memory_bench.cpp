@@ -1,6 +1,8 @@
 // Peak resident memory while playing the heaviest stage (81 balls, each with
 // its trail) in pomu-plus, headless and in a window, beside the peak of the
-// bare SDL program that only opens a window and presents one frame. Each run
+// bare SDL program that only opens a window and presents one frame: with
+// SDL's own renderer ("floor_MB", "ratio") and with the renderer the game's
+// window chooses ("choice_floor_MB", "choice_ratio"). Each run
 // is a child process; its peak comes from the kernel (ru_maxrss, as VmHWM).
 // The stage is served as additional stage 51 from a file:// stage server made
 // for the run; a replay chooses the smallest ball and drops it in the middle.
@@ -82,16 +84,19 @@ void peakBesideFloor(benchmark::State& state, bool headless) {
     }
     PlayFolder play;
     const std::vector<std::string> game = play.gameArgs(headless);
-    double gameKb = 0, floorKb = 0;
-    bench::runBesideBareSdl(state, game, [&](const bench::ChildResult& bare, const bench::ChildResult& run) {
-        floorKb += double(bare.peakResidentKb);
-        gameKb += double(run.peakResidentKb);
+    double gameKb = 0, floorKb = 0, choiceKb = 0;
+    bench::runBesideBareSdl(state, game, [&](const bench::BesideBare& runs) {
+        floorKb += double(runs.bare.peakResidentKb);
+        choiceKb += double(runs.gameChoice.peakResidentKb);
+        gameKb += double(runs.game.peakResidentKb);
     });
     if (state.error_occurred()) return;
     const double n = double(state.iterations());
     state.counters["peak_MB"] = gameKb / n / 1024;
     state.counters["floor_MB"] = floorKb / n / 1024;
     state.counters["ratio"] = gameKb / floorKb;
+    state.counters["choice_floor_MB"] = choiceKb / n / 1024;
+    state.counters["choice_ratio"] = gameKb / choiceKb;
 }
 
 void BM_PeakMemoryHeadless(benchmark::State& state) { peakBesideFloor(state, true); }

@@ -1,7 +1,9 @@
 // Start-up to the first presented frame: pomu-plus headless and in a window,
 // each run as a child process beside the floor, a bare SDL program that only
-// opens a window and presents one frame. Each iteration runs the floor and the
-// game back to back, so the ratio compares runs made at the same moment.
+// opens a window and presents one frame: with SDL's own renderer ("floor_ms",
+// "ratio") and with the renderer the game's window chooses ("choice_floor_ms",
+// "choice_ratio"). Each iteration runs the floors and the game back to back,
+// so the ratios compare runs made at the same moment.
 // The windowed runs need a display: run under xvfb-run -a.
 
 #include <benchmark/benchmark.h>
@@ -39,16 +41,19 @@ void startupBesideFloor(benchmark::State& state, bool headless) {
         state.SkipWithError("pomu-plus or bare_sdl_frame did not run");
         return;
     }
-    double gameSeconds = 0, floorSeconds = 0;
-    bench::runBesideBareSdl(state, game, [&](const bench::ChildResult& bare, const bench::ChildResult& run) {
-        floorSeconds += bare.seconds;
-        gameSeconds += run.seconds;
+    double gameSeconds = 0, floorSeconds = 0, choiceSeconds = 0;
+    bench::runBesideBareSdl(state, game, [&](const bench::BesideBare& runs) {
+        floorSeconds += runs.bare.seconds;
+        choiceSeconds += runs.gameChoice.seconds;
+        gameSeconds += runs.game.seconds;
     });
     if (state.error_occurred()) return;
     const double n = double(state.iterations());
     state.counters["game_ms"] = 1e3 * gameSeconds / n;
     state.counters["floor_ms"] = 1e3 * floorSeconds / n;
     state.counters["ratio"] = gameSeconds / floorSeconds;
+    state.counters["choice_floor_ms"] = 1e3 * choiceSeconds / n;
+    state.counters["choice_ratio"] = gameSeconds / choiceSeconds;
 }
 
 void BM_StartupHeadless(benchmark::State& state) { startupBesideFloor(state, true); }

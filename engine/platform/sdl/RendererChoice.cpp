@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
+
+#include <SDL_syswm.h>
 
 namespace engine {
 
@@ -19,6 +22,31 @@ std::string glRendererName(SDL_Renderer* renderer) {
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+/// Whether the X server of `window` offers OpenGL direct rendering on a GPU:
+/// DRI3 or DRI2 (Mesa's drivers) or NVIDIA's GLX. Without any of them an X
+/// client's OpenGL can only rasterise on the CPU. nullopt when the window is
+/// not an X11 window or the X library cannot be asked.
+std::optional<bool> x11OffersDirectRendering(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    // SDL has the X library loaded already; this only finds it again.
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return std::nullopt;
+    using QueryExtension = int (*)(void* display, const char* name, int* opcode, int* event, int* error);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    std::optional<bool> offers;
+    if (query) {
+        offers = false;
+        for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+            int opcode = 0, event = 0, error = 0;
+            if (query(wm.info.x11.display, extension, &opcode, &event, &error)) offers = true;
+        }
+    }
+    SDL_UnloadObject(x11);
+    return offers;
 }
 
 SDL_Renderer* createSoftware(SDL_Window* window) {
@@ -49,6 +77,17 @@ ChosenRenderer createWindowRenderer(SDL_Window* window, WindowRenderer wanted) {
         chosen.note = std::string("no software renderer (") + SDL_GetError() + "), drawing accelerated";
         chosen.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         return chosen;
+    }
+    if (wanted == WindowRenderer::Automatic && x11OffersDirectRendering(window) == false) {
+        // Checked before any OpenGL is loaded: loading a software rasteriser
+        // (llvmpipe brings all of LLVM) only to find out what it is costs
+        // more than the rest of the start-up.
+        chosen.renderer = createSoftware(window);
+        if (chosen.renderer) {
+            chosen.note = "the X server offers no direct rendering (DRI3, DRI2 or NVIDIA's GLX), so OpenGL would "
+                          "rasterise in software: drawing with the software renderer";
+            return chosen;
+        }
     }
     chosen.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!chosen.renderer) {

@@ -19,9 +19,11 @@ struct ChosenRenderer {
 /// True for the name (GL_RENDERER) of an OpenGL that rasterises on the CPU.
 bool isSoftwareRasteriser(const std::string& glRendererName);
 
-/// Makes `window`'s renderer. Automatic makes the accelerated renderer and,
-/// when its OpenGL names a software rasteriser, replaces it with the software
-/// renderer; the software renderer shows its frames through the window
+/// Makes `window`'s renderer. Automatic makes the software renderer at once
+/// on an X server that offers no direct rendering on a GPU (so its OpenGL
+/// could only be a software rasteriser); otherwise it makes the accelerated
+/// renderer and, when its OpenGL names a software rasteriser, replaces it
+/// with the software renderer; the software renderer shows its frames through the window
 /// system's own shared pixels (on X11 and SDL's offscreen driver) instead of
 /// a texture of an OpenGL renderer. Either kind falls back to the other when
 /// it cannot be made.

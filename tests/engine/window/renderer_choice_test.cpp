@@ -1,10 +1,16 @@
 // The window's renderer: auto keeps OpenGL unless it is a software
-// rasteriser, gpu and software force their kind, and with each the frame
-// shown last can be read back. SDL's offscreen video driver (OpenGL through
-// EGL) stands in for a display.
+// rasteriser (or, on an X server without direct rendering, could only be
+// one), gpu and software force their kind, and with each the frame shown
+// last can be read back. SDL's offscreen video driver (OpenGL through EGL)
+// stands in for a display, and a virtual X server (Xvfb) for an X display
+// without a GPU.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +107,76 @@ TEST_F(WindowRendererTest, EachRendererKeepsTheFrameShownForReadingBack) {
         }
         platform.reset();
         engine::setAudio(engine::createSilentAudio());
+    }
+}
+
+/// A virtual X server of its own (Xvfb, which has no direct rendering), for
+/// one test; not started when Xvfb is not installed.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // Xvfb writes its display number once it accepts clients.
+        char number[16] = {};
+        const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
+        close(ready[0]);
+        if (got > 0) display_ = ":" + std::string(number, strcspn(number, "\n"));
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    /// The display name (":N"), "" when none started.
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(X11RendererChoice, AutoDrawsInSoftwareOnAnXServerWithoutDirectRenderingWithoutLoadingOpenGL) {
+    VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string restore = oldDisplay ? oldDisplay : "";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    for (WindowRenderer kind : {WindowRenderer::Automatic, WindowRenderer::Accelerated}) {
+        SDL_Window* window = SDL_CreateWindow("t", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        engine::ChosenRenderer chosen = engine::createWindowRenderer(window, kind);
+        ASSERT_NE(chosen.renderer, nullptr);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(chosen.renderer, &info);
+        if (kind == WindowRenderer::Automatic) {
+            EXPECT_STREQ(info.name, "software");
+            EXPECT_NE(chosen.note.find("no direct rendering"), std::string::npos) << chosen.note;
+            // Decided before OpenGL was asked: the window was never made an OpenGL one.
+            EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL, 0u);
+        } else if (std::strcmp(info.name, "software") != 0) {
+            EXPECT_EQ(std::string(info.name).rfind("opengl", 0), 0u) << info.name;
+        }
+        SDL_DestroyRenderer(chosen.renderer);
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (oldDisplay) {
+        setenv("DISPLAY", restore.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
     }
 }
 

@@ -304,9 +304,11 @@ void drawFullField(benchmark::State& state, bool drop) {
 
 void BM_DrawFullField(benchmark::State& state) { drawFullField(state, false); }
 // Five repetitions: the medians stand against the noise of a shared machine.
-BENCHMARK(BM_DrawFullField)->ArgName("gpu")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_DrawFullField)->ArgName("gpu")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)->Repetitions(5);
 
 void BM_DrawFullFieldAfterDrop(benchmark::State& state) { drawFullField(state, true); }
-BENCHMARK(BM_DrawFullFieldAfterDrop)->ArgName("gpu")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_DrawFullFieldAfterDrop)->ArgName("gpu")->Arg(0)->Arg(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 }  // namespace

@@ -79,9 +79,9 @@ struct SdlPlatformOptions {
     WindowRenderer renderer = WindowRenderer::Automatic;
 };
 /// A resizable window with the renderer `options.renderer` asks for (by
-/// default accelerated on a GPU, software otherwise), and the SDL2_mixer audio. F11 and Alt+Enter switch
-/// between the window and full screen (the desktop's own resolution); the
-/// game sees neither key. Returns nullptr (and logs why) when no window opens.
+/// default accelerated on a GPU, software otherwise), and the SDL2_mixer
+/// audio. F11 and Alt+Enter switch between the window and full screen (the
+/// desktop's own resolution); the game sees neither key. Returns nullptr (and logs why) when no window opens.
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options);
 
 struct HeadlessPlatformOptions {

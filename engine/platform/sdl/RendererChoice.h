@@ -23,10 +23,10 @@ bool isSoftwareRasteriser(const std::string& glRendererName);
 /// on an X server that offers no direct rendering on a GPU (so its OpenGL
 /// could only be a software rasteriser); otherwise it makes the accelerated
 /// renderer and, when its OpenGL names a software rasteriser, replaces it
-/// with the software renderer; the software renderer shows its frames through the window
-/// system's own shared pixels (on X11 and SDL's offscreen driver) instead of
-/// a texture of an OpenGL renderer. Either kind falls back to the other when
-/// it cannot be made.
+/// with the software renderer. The software renderer shows its frames through
+/// the window system's own shared pixels (on X11 and SDL's offscreen driver)
+/// instead of a texture of an OpenGL renderer. Either kind falls back to the
+/// other when it cannot be made.
 ChosenRenderer createWindowRenderer(SDL_Window* window, WindowRenderer wanted);
 
 }  // namespace engine

@@ -29,6 +29,10 @@ std::string glRendererName(SDL_Renderer* renderer) {
 /// client's OpenGL can only rasterise on the CPU. nullopt when the window is
 /// not an X11 window or the X library cannot be asked.
 std::optional<bool> x11OffersDirectRendering(SDL_Window* window) {
+#if !defined(SDL_VIDEO_DRIVER_X11)
+    (void)window;  // an SDL without X11 (the web build's)
+    return std::nullopt;
+#else
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
@@ -47,6 +51,7 @@ std::optional<bool> x11OffersDirectRendering(SDL_Window* window) {
     }
     SDL_UnloadObject(x11);
     return offers;
+#endif
 }
 
 SDL_Renderer* createSoftware(SDL_Window* window) {

@@ -91,9 +91,10 @@ std::string programHelpText() {
            "  --stage N             open stage N as the stage grid would, skipping title and menu\n"
            "  --headless            no window, no audio device, nothing launched; frames run on a\n"
            "                        virtual clock as fast as the machine allows\n"
-           "  --renderer KIND       what draws the window: auto (the GPU's OpenGL, or SDL's software\n"
-           "                        renderer when OpenGL itself is a software rasteriser such as\n"
-           "                        llvmpipe), gpu (OpenGL whatever drives it) or software\n"
+           "  --renderer KIND       what draws the window: auto (OpenGL, whatever drives it) or\n"
+           "                        software (SDL's own renderer: a faster start and less memory\n"
+           "                        where OpenGL is a software rasteriser such as llvmpipe, but\n"
+           "                        heavy stages drawn on one core)\n"
            "  --frames N            quit after N frames\n"
            "  --clock EPOCH         wall clock at start, in seconds since 1970 (headless only)\n"
            "  --sibling-installed   answer that the sibling game is installed (headless only), which\n"
@@ -153,11 +154,10 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
          }},
         {"--renderer", [&](const std::string& v) {
              static const std::map<std::string, engine::WindowRenderer> kinds = {
-                 {"auto", engine::WindowRenderer::Automatic},
-                 {"gpu", engine::WindowRenderer::Accelerated},
+                 {"auto", engine::WindowRenderer::Accelerated},
                  {"software", engine::WindowRenderer::Software}};
              auto kind = kinds.find(v);
-             if (kind == kinds.end()) return "'" + v + "' is not auto, gpu or software";
+             if (kind == kinds.end()) return "'" + v + "' is not auto or software";
              o.renderer = kind->second;
              o.rendererGiven = true;
              return std::string();

@@ -22,8 +22,8 @@ struct ProgramOptions {
     int width = 0, height = 0; ///< --size in pixels (0 = the default for the mode)
     int stage = 0;             ///< --stage: open this stage first (0 = the title)
     bool headless = false;     ///< --headless
-    /// --renderer: which renderer draws the window (auto, gpu or software)
-    engine::WindowRenderer renderer = engine::WindowRenderer::Automatic;
+    /// --renderer: which renderer draws the window (auto or software)
+    engine::WindowRenderer renderer = engine::WindowRenderer::Accelerated;
     bool rendererGiven = false;
     bool siblingInstalled = false;  ///< --sibling-installed: the headless host says the sibling game is installed
     std::optional<uint64_t> frames;      ///< --frames: quit after this many frames

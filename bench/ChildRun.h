@@ -73,21 +73,21 @@ inline bool haveDisplay() {
 /// What one iteration of runBesideBareSdl measured.
 struct BesideBare {
     ChildResult bare;        ///< the bare SDL program with SDL's own renderer (the floor)
-    ChildResult gameChoice;  ///< the bare SDL program with the game's renderer choice
+    ChildResult software;    ///< the bare SDL program with the software renderer
     ChildResult game;
 };
 
-/// Runs the bare SDL program (SDL's own renderer, then the game's renderer
-/// choice) and then `game` once per benchmark iteration, in that order so all
+/// Runs the bare SDL program (SDL's own renderer, then the software renderer)
+/// and then `game` once per benchmark iteration, in that order so all
 /// see the same machine, handing each iteration's results to `add`; the game's
 /// wall time is the iteration's manual time. Skips the benchmark when a run fails.
 template <class State, class Add>
 void runBesideBareSdl(State& state, const std::vector<std::string>& game, Add add) {
     const std::vector<std::string> floor{bareSdlProgram()};
-    const std::vector<std::string> choiceFloor{bareSdlProgram(), "--game-choice"};
+    const std::vector<std::string> softwareFloor{bareSdlProgram(), "--software"};
     for (auto _ : state) {
-        BesideBare runs{runChild(floor), runChild(choiceFloor), runChild(game)};
-        if (!runs.bare.ok || !runs.gameChoice.ok || !runs.game.ok) {
+        BesideBare runs{runChild(floor), runChild(softwareFloor), runChild(game)};
+        if (!runs.bare.ok || !runs.software.ok || !runs.game.ok) {
             state.SkipWithError("a child run failed");
             return;
         }

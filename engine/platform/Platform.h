@@ -76,10 +76,10 @@ struct SdlPlatformOptions {
     /// edited file) is moved onto the display, or centred when none is near.
     bool fitScreen = false;
     /// The renderer that draws the window.
-    WindowRenderer renderer = WindowRenderer::Automatic;
+    WindowRenderer renderer = WindowRenderer::Accelerated;
 };
 /// A resizable window with the renderer `options.renderer` asks for (by
-/// default accelerated on a GPU, software otherwise), and the SDL2_mixer
+/// default the accelerated one), and the SDL2_mixer
 /// audio. F11 and Alt+Enter switch between the window and full screen (the
 /// desktop's own resolution); the game sees neither key. Returns nullptr (and logs why) when no window opens.
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options);

@@ -4,14 +4,13 @@
 namespace engine {
 
 enum class WindowRenderer {
-    /// The accelerated renderer, unless the only OpenGL there is a software
-    /// rasteriser (llvmpipe, softpipe, swrast), or could only be one (an X
-    /// server without direct rendering): then SDL's own software renderer,
-    /// which draws the same pictures without loading or compiling shaders.
-    Automatic,
-    /// The accelerated renderer whatever drives it (software where there is none).
+    /// The accelerated renderer whatever drives it (SDL's software renderer
+    /// where there is none). On a machine whose only OpenGL is a software
+    /// rasteriser (llvmpipe) it starts slower and takes more memory than the
+    /// software renderer, but draws a heavy frame on all cores.
     Accelerated,
-    /// SDL's own software renderer.
+    /// SDL's own software renderer: the fastest start and the least memory,
+    /// every frame drawn on one core.
     Software,
 };
 

@@ -30,9 +30,8 @@ TEST(ProgramOptions, ValuesAreReadWithAndWithoutEquals) {
 }
 
 TEST(ProgramOptions, RendererKindsAreNamed) {
-    EXPECT_EQ(parseProgramOptions({}).options.renderer, engine::WindowRenderer::Automatic);
-    EXPECT_EQ(parseProgramOptions({"--renderer", "auto"}).options.renderer, engine::WindowRenderer::Automatic);
-    EXPECT_EQ(parseProgramOptions({"--renderer=gpu"}).options.renderer, engine::WindowRenderer::Accelerated);
+    EXPECT_EQ(parseProgramOptions({}).options.renderer, engine::WindowRenderer::Accelerated);
+    EXPECT_EQ(parseProgramOptions({"--renderer=auto"}).options.renderer, engine::WindowRenderer::Accelerated);
     EXPECT_EQ(parseProgramOptions({"--renderer", "software"}).options.renderer, engine::WindowRenderer::Software);
 }
 
@@ -52,7 +51,8 @@ TEST(ProgramOptions, BadValuesNameTheOption) {
         {{"--headless", "--clock", "yesterday"}, "--clock"},
         {{"--clock", "1700000000"}, "--headless"},
         {{"--renderer", "vulkan"}, "--renderer"},
-        {{"--headless", "--renderer", "gpu"}, "--renderer"},
+        {{"--renderer", "gpu"}, "--renderer"},
+        {{"--headless", "--renderer", "software"}, "--renderer"},
         {{"--screenshot", "ten:a.png"}, "--screenshot"},
         {{"--screenshot", "10:"}, "--screenshot"},
         {{"--language", "en us"}, "--language"},

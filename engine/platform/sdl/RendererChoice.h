@@ -1,6 +1,6 @@
 #pragma once
 // Opening a window's renderer as a WindowRenderer asks. Uses nothing but SDL,
-// so the start-up benchmark's bare SDL program makes the very same choice.
+// so the start-up benchmark's bare SDL program can open the very same one.
 
 #include <SDL.h>
 
@@ -16,17 +16,10 @@ struct ChosenRenderer {
     std::string note;                  ///< "" when the renderer is the one asked for
 };
 
-/// True for the name (GL_RENDERER) of an OpenGL that rasterises on the CPU.
-bool isSoftwareRasteriser(const std::string& glRendererName);
-
-/// Makes `window`'s renderer. Automatic makes the software renderer at once
-/// on an X server that offers no direct rendering on a GPU (so its OpenGL
-/// could only be a software rasteriser); otherwise it makes the accelerated
-/// renderer and, when its OpenGL names a software rasteriser, replaces it
-/// with the software renderer. The software renderer shows its frames through
-/// the window system's own shared pixels (on X11 and SDL's offscreen driver)
-/// instead of a texture of an OpenGL renderer. Either kind falls back to the
-/// other when it cannot be made.
+/// Makes `window`'s renderer of the kind asked for. The software renderer
+/// shows its frames through the window system's own shared pixels (on X11 and
+/// SDL's offscreen driver) instead of a texture of an OpenGL renderer. Either
+/// kind falls back to the other when it cannot be made.
 ChosenRenderer createWindowRenderer(SDL_Window* window, WindowRenderer wanted);
 
 }  // namespace engine

@@ -1,9 +1,7 @@
-// The window's renderer: auto keeps OpenGL unless it is a software
-// rasteriser (or, on an X server without direct rendering, could only be
-// one), gpu and software force their kind, and with each the frame shown
-// last can be read back. SDL's offscreen video driver (OpenGL through EGL)
-// stands in for a display, and a virtual X server (Xvfb) for an X display
-// without a GPU.
+// The window's renderer: each kind makes its own, the software renderer
+// without loading OpenGL, and with each the frame shown last can be read back.
+// SDL's offscreen video driver (OpenGL through EGL) stands in for a display,
+// and a virtual X server (Xvfb) for an X display without a GPU.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -27,19 +25,6 @@ namespace {
 
 using engine::WindowRenderer;
 
-TEST(RendererChoice, SoftwareRasterisersAreToldByTheirName) {
-    struct Case {
-        const char* name;
-        bool software;
-    };
-    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
-                          Case{"Mesa DRI swrast", true}, Case{"LLVMpipe", true},
-                          Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-                          Case{"NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
-                          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false}, Case{"", false}})
-        EXPECT_EQ(engine::isSoftwareRasteriser(c.name), c.software) << c.name;
-}
-
 class WindowRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,43 +34,30 @@ protected:
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-    /// The SDL name of the renderer `wanted` makes ("" when none is made), and
-    /// the GL_RENDERER of the accelerated one when it is OpenGL.
-    static std::string made(WindowRenderer wanted, std::string* glName = nullptr) {
+    /// The SDL name of the renderer `wanted` makes ("" when none is made).
+    static std::string made(WindowRenderer wanted) {
         SDL_Window* window = SDL_CreateWindow("t", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
         if (!window) return "";
         engine::ChosenRenderer chosen = engine::createWindowRenderer(window, wanted);
         std::string name;
         SDL_RendererInfo info{};
         if (chosen.renderer && SDL_GetRendererInfo(chosen.renderer, &info) == 0) name = info.name;
-        if (glName && name.rfind("opengl", 0) == 0) {
-            using GetString = const unsigned char* (*)(unsigned);
-            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-            const unsigned char* gl = getString ? getString(0x1F01) : nullptr;
-            *glName = gl ? reinterpret_cast<const char*>(gl) : "";
-        }
         if (chosen.renderer) SDL_DestroyRenderer(chosen.renderer);
         SDL_DestroyWindow(window);
         return name;
     }
 };
 
-TEST_F(WindowRendererTest, AutoDrawsInSoftwareExactlyWhenOpenGLIsASoftwareRasteriser) {
+TEST_F(WindowRendererTest, EachKindMakesItsRenderer) {
     EXPECT_EQ(made(WindowRenderer::Software), "software");
-    std::string gl;
-    const std::string accelerated = made(WindowRenderer::Accelerated, &gl);
+    const std::string accelerated = made(WindowRenderer::Accelerated);
     if (accelerated == "software") GTEST_SKIP() << "no accelerated renderer on this machine";
-    const std::string automatic = made(WindowRenderer::Automatic);
-    if (engine::isSoftwareRasteriser(gl)) {
-        EXPECT_EQ(automatic, "software") << gl;
-    } else {
-        EXPECT_EQ(automatic, accelerated) << gl;
-    }
+    EXPECT_EQ(accelerated.rfind("opengl", 0), 0u) << accelerated;
 }
 
 TEST_F(WindowRendererTest, EachRendererKeepsTheFrameShownForReadingBack) {
     constexpr int kW = 30, kH = 20;
-    for (WindowRenderer kind : {WindowRenderer::Software, WindowRenderer::Accelerated, WindowRenderer::Automatic}) {
+    for (WindowRenderer kind : {WindowRenderer::Software, WindowRenderer::Accelerated}) {
         engine::SdlPlatformOptions options;
         options.frame = {kW, kH};
         options.renderer = kind;
@@ -145,7 +117,7 @@ private:
     std::string display_;
 };
 
-TEST(X11RendererChoice, AutoDrawsInSoftwareOnAnXServerWithoutDirectRenderingWithoutLoadingOpenGL) {
+TEST(X11RendererChoice, TheSoftwareRendererLoadsNoOpenGL) {
     VirtualDisplay display;
     if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const char* oldDisplay = std::getenv("DISPLAY");
@@ -153,17 +125,17 @@ TEST(X11RendererChoice, AutoDrawsInSoftwareOnAnXServerWithoutDirectRenderingWith
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    for (WindowRenderer kind : {WindowRenderer::Automatic, WindowRenderer::Accelerated}) {
+    for (WindowRenderer kind : {WindowRenderer::Software, WindowRenderer::Accelerated}) {
         SDL_Window* window = SDL_CreateWindow("t", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         engine::ChosenRenderer chosen = engine::createWindowRenderer(window, kind);
         ASSERT_NE(chosen.renderer, nullptr);
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(chosen.renderer, &info);
-        if (kind == WindowRenderer::Automatic) {
+        if (kind == WindowRenderer::Software) {
             EXPECT_STREQ(info.name, "software");
-            EXPECT_NE(chosen.note.find("no direct rendering"), std::string::npos) << chosen.note;
-            // Decided before OpenGL was asked: the window was never made an OpenGL one.
+            EXPECT_EQ(chosen.note, "");
+            // Its frames go through the X server's shared pixels: the window was never made an OpenGL one.
             EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL, 0u);
         } else if (std::strcmp(info.name, "software") != 0) {
             EXPECT_EQ(std::string(info.name).rfind("opengl", 0), 0u) << info.name;

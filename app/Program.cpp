@@ -187,6 +187,7 @@ std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) 
     }
     engine::SdlPlatformOptions window;
     window.frame = {float(options.width), float(options.height)};
+    window.renderer = options.renderer;
     // Without --size the window opens as the last run left it.
     if (options.width == 0) {
         if (std::optional<StoredWindow> stored = storedWindow()) {

@@ -93,6 +93,10 @@ std::string programHelpText() {
            "                        level file; a new stage when FILE does not exist)\n"
            "  --headless            no window, no audio device, nothing launched; frames run on a\n"
            "                        virtual clock as fast as the machine allows\n"
+           "  --renderer KIND       what draws the window: auto (OpenGL, whatever drives it) or\n"
+           "                        software (SDL's own renderer: a faster start and less memory\n"
+           "                        where OpenGL is a software rasteriser such as llvmpipe, but\n"
+           "                        heavy stages drawn on one core)\n"
            "  --frames N            quit after N frames\n"
            "  --clock EPOCH         wall clock at start, in seconds since 1970 (headless only)\n"
            "  --sibling-installed   answer that the sibling game is installed (headless only), which\n"
@@ -148,6 +152,16 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
              auto n = wholeNumber(v, 1, kMaxStage);
              if (!n) return "'" + v + "' is not a stage number (1 or more)";
              o.stage = static_cast<int>(*n);
+             return std::string();
+         }},
+        {"--renderer", [&](const std::string& v) {
+             static const std::map<std::string, engine::WindowRenderer> kinds = {
+                 {"auto", engine::WindowRenderer::Accelerated},
+                 {"software", engine::WindowRenderer::Software}};
+             auto kind = kinds.find(v);
+             if (kind == kinds.end()) return "'" + v + "' is not auto or software";
+             o.renderer = kind->second;
+             o.rendererGiven = true;
              return std::string();
          }},
         {"--frames", [&](const std::string& v) {
@@ -227,6 +241,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
     }
     if (!o.editFile.empty() && o.stage > 0) return fail("--edit and --stage cannot both open the first screen");
     if (o.clock && !o.headless) return fail("--clock needs --headless (a window runs on the real clock)");
+    if (o.rendererGiven && o.headless) return fail("--renderer is for a window (--headless draws in software)");
     if (o.siblingInstalled && !o.headless)
         return fail("--sibling-installed needs --headless (a window asks the system whether it is installed)");
     return parsed;

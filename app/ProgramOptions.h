@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/WindowRenderer.h"
+
 /// One --screenshot FRAME:FILE request.
 struct ScreenshotRequest {
     uint64_t frame = 0;
@@ -21,6 +23,9 @@ struct ProgramOptions {
     int stage = 0;             ///< --stage: open this stage first (0 = the title)
     std::string editFile;      ///< --edit: open the stage editor on this file instead of the title
     bool headless = false;     ///< --headless
+    /// --renderer: which renderer draws the window (auto or software)
+    engine::WindowRenderer renderer = engine::WindowRenderer::Accelerated;
+    bool rendererGiven = false;
     bool siblingInstalled = false;  ///< --sibling-installed: the headless host says the sibling game is installed
     std::optional<uint64_t> frames;      ///< --frames: quit after this many frames
     std::optional<double> clock;         ///< --clock: wall clock at start (headless)

@@ -70,21 +70,29 @@ inline bool haveDisplay() {
     return (display && *display) || (wayland && *wayland);
 }
 
-/// Runs the bare SDL program and then `game` once per benchmark iteration, in that order
-/// so both see the same machine, handing each pair of results to `add(bare, run)`; the
-/// game's wall time is the iteration's manual time. Skips the benchmark when a run fails.
+/// What one iteration of runBesideBareSdl measured.
+struct BesideBare {
+    ChildResult bare;        ///< the bare SDL program with SDL's own renderer (the floor)
+    ChildResult software;    ///< the bare SDL program with the software renderer
+    ChildResult game;
+};
+
+/// Runs the bare SDL program (SDL's own renderer, then the software renderer)
+/// and then `game` once per benchmark iteration, in that order so all
+/// see the same machine, handing each iteration's results to `add`; the game's
+/// wall time is the iteration's manual time. Skips the benchmark when a run fails.
 template <class State, class Add>
 void runBesideBareSdl(State& state, const std::vector<std::string>& game, Add add) {
     const std::vector<std::string> floor{bareSdlProgram()};
+    const std::vector<std::string> softwareFloor{bareSdlProgram(), "--software"};
     for (auto _ : state) {
-        const ChildResult bare = runChild(floor);
-        const ChildResult run = runChild(game);
-        if (!bare.ok || !run.ok) {
+        BesideBare runs{runChild(floor), runChild(softwareFloor), runChild(game)};
+        if (!runs.bare.ok || !runs.software.ok || !runs.game.ok) {
             state.SkipWithError("a child run failed");
             return;
         }
-        add(bare, run);
-        state.SetIterationTime(run.seconds);
+        add(runs);
+        state.SetIterationTime(runs.game.seconds);
     }
 }
 

@@ -5,7 +5,8 @@
 // of the 9 × 9 grid, bench/fixtures) played headless until every ball is on
 // the field with its full trail (54 fading pictures each), then frozen. Each
 // iteration draws it twice into the same window, with the renderer the game
-// opens (createSdlPlatform):
+// opens by default (createSdlPlatform, the accelerated one; "software:0") or
+// with SDL's software renderer ("software:1", --renderer software):
 //   engine: clear, visit the scene onto the window canvas, present;
 //   floor:  the same quads (same textures, corners, colours and alpha),
 //           written into one vertex array per texture and drawn with one
@@ -61,6 +62,7 @@ void drawFullField(benchmark::State& state, bool drop) {
     SdlPlatformOptions windowOptions;
     windowOptions.title = "draw_bench";
     windowOptions.frame = {kWidth, kHeight};
+    if (state.range(0) != 0) windowOptions.renderer = WindowRenderer::Software;
     std::unique_ptr<Platform> window = createSdlPlatform(windowOptions);
     SDL_Window* sdlWindow = window ? platformWindow() : nullptr;
     SDL_Renderer* renderer = sdlWindow ? SDL_GetRenderer(sdlWindow) : nullptr;
@@ -138,9 +140,11 @@ void drawFullField(benchmark::State& state, bool drop) {
 
 void BM_DrawFullField(benchmark::State& state) { drawFullField(state, false); }
 // Five repetitions: the medians stand against the noise of a shared machine.
-BENCHMARK(BM_DrawFullField)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_DrawFullField)->ArgName("software")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)->Repetitions(5);
 
 void BM_DrawFullFieldAfterDrop(benchmark::State& state) { drawFullField(state, true); }
-BENCHMARK(BM_DrawFullFieldAfterDrop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_DrawFullFieldAfterDrop)->ArgName("software")->Arg(0)->Arg(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 }  // namespace

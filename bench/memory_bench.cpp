@@ -1,6 +1,9 @@
 // Peak resident memory while playing the heaviest stage (81 balls, each with
 // its trail) in pomu-plus, headless and in a window, beside the peak of the
-// bare SDL program that only opens a window and presents one frame. Each run
+// bare SDL program that only opens a window and presents one frame: with
+// SDL's own renderer ("floor_MB", "ratio") and with SDL's software renderer
+// ("software_floor_MB", "software_ratio"); the window plays with the game's
+// default renderer and, in "WindowedSoftware", with --renderer software. Each run
 // is a child process; its peak comes from the kernel (ru_maxrss, as VmHWM).
 // The stage is served as additional stage 51 from a file:// stage server made
 // for the run; a replay chooses the smallest ball and drops it in the middle.
@@ -64,40 +67,45 @@ struct PlayFolder {
                                                 "{\"frame\":141,\"touch\":\"ended\",\"x\":320,\"y\":800}\n";
         std::ofstream(root / "settings.json") << "{}\n";
     }
-    std::vector<std::string> gameArgs(bool headless) const {
+    std::vector<std::string> gameArgs(const std::vector<std::string>& how) const {
         const std::string root = folder.path();
         std::vector<std::string> args{bench::gameProgram(), "--stage", "51", "--server", "file://" + root + "/server/",
                                       "--replay", root + "/replay.jsonl", "--frames", std::to_string(kFrames),
                                       "--size", "640x1136", "--language", "en", "--data-dir", root + "/data",
                                       "--settings", root + "/settings.json"};
-        if (headless) args.push_back("--headless");
+        args.insert(args.end(), how.begin(), how.end());
         return args;
     }
 };
 
-void peakBesideFloor(benchmark::State& state, bool headless) {
+void peakBesideFloor(benchmark::State& state, const std::vector<std::string>& how) {
     if (!bench::haveDisplay()) {
         state.SkipWithError("no display for the bare SDL floor (run under xvfb-run -a)");
         return;
     }
     PlayFolder play;
-    const std::vector<std::string> game = play.gameArgs(headless);
-    double gameKb = 0, floorKb = 0;
-    bench::runBesideBareSdl(state, game, [&](const bench::ChildResult& bare, const bench::ChildResult& run) {
-        floorKb += double(bare.peakResidentKb);
-        gameKb += double(run.peakResidentKb);
+    const std::vector<std::string> game = play.gameArgs(how);
+    double gameKb = 0, floorKb = 0, softwareKb = 0;
+    bench::runBesideBareSdl(state, game, [&](const bench::BesideBare& runs) {
+        floorKb += double(runs.bare.peakResidentKb);
+        softwareKb += double(runs.software.peakResidentKb);
+        gameKb += double(runs.game.peakResidentKb);
     });
     if (state.error_occurred()) return;
     const double n = double(state.iterations());
     state.counters["peak_MB"] = gameKb / n / 1024;
     state.counters["floor_MB"] = floorKb / n / 1024;
     state.counters["ratio"] = gameKb / floorKb;
+    state.counters["software_floor_MB"] = softwareKb / n / 1024;
+    state.counters["software_ratio"] = gameKb / softwareKb;
 }
 
-void BM_PeakMemoryHeadless(benchmark::State& state) { peakBesideFloor(state, true); }
-void BM_PeakMemoryWindowed(benchmark::State& state) { peakBesideFloor(state, false); }
+void BM_PeakMemoryHeadless(benchmark::State& state) { peakBesideFloor(state, {"--headless"}); }
+void BM_PeakMemoryWindowed(benchmark::State& state) { peakBesideFloor(state, {}); }
+void BM_PeakMemoryWindowedSoftware(benchmark::State& state) { peakBesideFloor(state, {"--renderer", "software"}); }
 
 BENCHMARK(BM_PeakMemoryHeadless)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryWindowed)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryWindowedSoftware)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/event/Events.h"
+#include "engine/platform/WindowRenderer.h"
 
 namespace engine {
 
@@ -92,11 +93,13 @@ struct SdlPlatformOptions {
     /// that no display would show enough of (a screen since unplugged, an
     /// edited file) is moved onto the display, or centred when none is near.
     bool fitScreen = false;
+    /// The renderer that draws the window.
+    WindowRenderer renderer = WindowRenderer::Accelerated;
 };
-/// A resizable window with the accelerated renderer where there is one,
-/// software otherwise, and the SDL2_mixer audio. F11 and Alt+Enter switch
-/// between the window and full screen (the desktop's own resolution); the
-/// game sees neither key. Returns nullptr (and logs why) when no window opens.
+/// A resizable window with the renderer `options.renderer` asks for (by
+/// default the accelerated one), and the SDL2_mixer
+/// audio. F11 and Alt+Enter switch between the window and full screen (the
+/// desktop's own resolution); the game sees neither key. Returns nullptr (and logs why) when no window opens.
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options);
 
 struct HeadlessPlatformOptions {

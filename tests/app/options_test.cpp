@@ -29,6 +29,12 @@ TEST(ProgramOptions, ValuesAreReadWithAndWithoutEquals) {
     EXPECT_EQ(o.linkText, "3+4+12");
 }
 
+TEST(ProgramOptions, RendererKindsAreNamed) {
+    EXPECT_EQ(parseProgramOptions({}).options.renderer, engine::WindowRenderer::Accelerated);
+    EXPECT_EQ(parseProgramOptions({"--renderer=auto"}).options.renderer, engine::WindowRenderer::Accelerated);
+    EXPECT_EQ(parseProgramOptions({"--renderer", "software"}).options.renderer, engine::WindowRenderer::Software);
+}
+
 TEST(ProgramOptions, BadValuesNameTheOption) {
     struct Case {
         std::vector<std::string> args;
@@ -44,6 +50,9 @@ TEST(ProgramOptions, BadValuesNameTheOption) {
         {{"--frames"}, "needs a value"},
         {{"--headless", "--clock", "yesterday"}, "--clock"},
         {{"--clock", "1700000000"}, "--headless"},
+        {{"--renderer", "vulkan"}, "--renderer"},
+        {{"--renderer", "gpu"}, "--renderer"},
+        {{"--headless", "--renderer", "software"}, "--renderer"},
         {{"--screenshot", "ten:a.png"}, "--screenshot"},
         {{"--screenshot", "10:"}, "--screenshot"},
         {{"--language", "en us"}, "--language"},
@@ -158,7 +167,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
     programrun::RunResult help = programrun::run(programrun::pomuPlus(), {"--help"}, dir);
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--data-dir", "--settings", "--server", "--language", "--size", "--stage",
-                               "--headless", "--sibling-installed", "--frames", "--clock", "--replay", "--record", "--trace",
+                               "--headless", "--renderer", "--sibling-installed", "--frames", "--clock", "--replay", "--record", "--trace",
                                "--screenshot", "--version", "--help", "LINK"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 

@@ -127,7 +127,8 @@ std::unique_ptr<Platform> createBrowserPlatform(const std::string& title) {
     SDL_Renderer* renderer = nullptr;
     // The size given is replaced by the canvas's size in the page.
     if (!openSdlWindow(title.c_str(), {0, 0, 640, 1136},
-                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, window, renderer))
+                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI,
+                       WindowRenderer::Accelerated, window, renderer))
         return nullptr;
     // SDL2_mixer is linked in; its device opens at the first gesture.
     setAudio(createDeferredAudio(createMixerAudio));

@@ -1,5 +1,5 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
-// is one, software otherwise), input from the mouse, touch, keyboard and game
+// is a GPU, software otherwise, or as the options force), input from the mouse, touch, keyboard and game
 // controllers, the real clock, and the SDL2_mixer audio (its device opened
 // after the first frame). The window may be resized (the canvas follows and the
 // director hears of it) and switched to full screen and back with F11 or Alt+Enter.
@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/SdlError.h"
+#include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
 namespace engine {
@@ -176,18 +177,17 @@ bool startSdlVideo(const char* failure) {
     return false;
 }
 
-bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, SDL_Window*& window, SDL_Renderer*& renderer) {
+bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, WindowRenderer kind, SDL_Window*& window,
+                   SDL_Renderer*& renderer) {
     window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (!window) {
         logLine("Window: cannot open a %dx%d window: %s", place.w, place.h, sdlErrorText().c_str());
         SDL_QuitSubSystem(kSdlPlatformSubsystems);
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        logLine("Window: no accelerated renderer (%s), drawing in software", sdlErrorText().c_str());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    const ChosenRenderer chosen = createWindowRenderer(window, kind);
+    if (!chosen.note.empty()) logLine("Window: %s", chosen.note.c_str());
+    renderer = chosen.renderer;
     if (!renderer) {
         logLine("Window: no renderer: %s", sdlErrorText().c_str());
         SDL_DestroyWindow(window);
@@ -214,8 +214,8 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     const int y = position ? int(position->y) : int(SDL_WINDOWPOS_CENTERED);
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    if (!openSdlWindow(options.title.c_str(), {x, y, size.x, size.y}, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE, window,
-                       renderer))
+    if (!openSdlWindow(options.title.c_str(), {x, y, size.x, size.y}, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE,
+                       options.renderer, window, renderer))
         return nullptr;
     setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
     return std::make_unique<SdlPlatform>(window, renderer);

@@ -24,10 +24,11 @@ constexpr Uint32 kSdlPlatformSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 /// they do not start.
 bool startSdlVideo(const char* failure);
 
-/// Opens a window with `flags` and its renderer (accelerated where there is
-/// one, software otherwise); the subsystems must be started. False (with a
-/// log line, and the subsystems stopped again) when either fails.
-bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, SDL_Window*& window, SDL_Renderer*& renderer);
+/// Opens a window with `flags` and its renderer of the `kind` asked for (the
+/// other kind when that one cannot be made); the subsystems must be started.
+/// False (with a log line, and the subsystems stopped again) when either fails.
+bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, WindowRenderer kind, SDL_Window*& window,
+                   SDL_Renderer*& renderer);
 
 class SdlPlatform : public Platform {
 public:

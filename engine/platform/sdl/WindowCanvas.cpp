@@ -20,6 +20,7 @@ WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
 }
 
 void WindowCanvas::makeTarget() {
+    if (painter_->software()) return;
     SDL_Renderer* renderer = painter_->renderer();
     const Size pixels = painter_->pixelSize();
     if (SDL_RenderTargetSupported(renderer))

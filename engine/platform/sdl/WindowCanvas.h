@@ -1,7 +1,9 @@
 #pragma once
-// The window's canvas: frames are drawn into an offscreen target of the
-// window's size, then copied to the window when presented, so the last frame
-// can still be read back after it was shown.
+// The window's canvas. SDL's software renderer draws straight into the
+// window's pixels, which still hold the last frame after it was shown. An
+// accelerated renderer's window forgets its frame once shown, so there frames
+// are drawn into an offscreen target of the window's size and copied to the
+// window when presented, and the last frame can be read back from it.
 
 #include <SDL.h>
 
@@ -24,7 +26,8 @@ public:
     std::vector<uint8_t> readPixels();
 
 private:
-    /// Makes the offscreen target at the current pixel size and draws on it.
+    /// Makes the offscreen target at the current pixel size and draws on it
+    /// (not for the software renderer).
     void makeTarget();
     SDL_Texture* target_ = nullptr;  // freed with the renderer
 };

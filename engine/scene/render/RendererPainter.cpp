@@ -35,10 +35,10 @@ SDL_FPoint RendererPainter::toPixel(Vec2 world) const {
     return {world.x * sx, pixelSize_.height - world.y * sy};
 }
 
-SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
+Texture::Backing::Entry* RendererPainter::textureFor(const Texture& texture) {
     if (!texture.backing()) const_cast<Texture&>(texture).setBacking(std::make_unique<Texture::Backing>());
     Texture::Backing& backing = *texture.backing();
-    if (SDL_Texture* found = backing.find(token_)) return found;
+    if (Texture::Backing::Entry* found = backing.find(token_)) return found;
 
     SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           texture.width(), texture.height());
@@ -52,8 +52,7 @@ SDL_Texture* RendererPainter::textureFor(const Texture& texture) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // Filtered scaling: thin strokes of text and pictures survive being drawn smaller.
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-    backing.add(token_, made);
-    return made;
+    return &backing.add(token_, made);
 }
 
 namespace {
@@ -85,14 +84,15 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
     if (bounds.w <= 0 || bounds.h <= 0 || bounds.x >= pixelSize_.width || bounds.y >= pixelSize_.height ||
         bounds.x + bounds.w <= 0 || bounds.y + bounds.h <= 0)
         return;
-    SDL_Texture* sdlTexture = textureFor(texture);
-    if (!sdlTexture) return;
+    Texture::Backing::Entry* entry = textureFor(texture);
+    if (!entry) return;
+    SDL_Texture* sdlTexture = entry->texture;
     if (isAxisAligned(toWorld)) {
         // Untransformed quads show whole texels, as a copy of an SDL_Rect does.
         source = Rect(std::round(source.minX()), std::round(source.minY()), std::round(source.size.width),
                       std::round(source.size.height));
         if (!batching_) {
-            copyQuad(sdlTexture, source, pixels, tint, flipX, flipY);
+            copyQuad(*entry, source, pixels, tint, flipX, flipY);
             return;
         }
     }
@@ -116,22 +116,50 @@ void RendererPainter::drawTexture(const Texture& texture, Rect source, Size quad
     batch_.flush(renderer_);
 }
 
-void RendererPainter::copyQuad(SDL_Texture* sdlTexture, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint,
-                               bool flipX, bool flipY) {
+void RendererPainter::copyQuad(Texture::Backing::Entry& entry, Rect source, const SDL_FPoint (&pixels)[4],
+                               Color4 tint, bool flipX, bool flipY) {
     // Scaled and mirrored only: an exact copy of whole texels.
+    SDL_Texture* sdlTexture = entry.texture;
     SDL_Rect src{int(source.minX()), int(source.minY()), int(source.size.width), int(source.size.height)};
     SDL_FRect dst = boundsOf(pixels);
     // The quad's own x runs left to right and its y bottom to top on screen unless mirrored.
     bool mirrorX = (pixels[1].x < pixels[0].x) != flipX;
     bool mirrorY = (pixels[3].y > pixels[0].y) != flipY;
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(sdlTexture, tint.a);
     if (flip == 0) {
+        // The pixels SDL blends: its copy drops the fractions of the destination.
+        const SDL_Rect target{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+        if (SDL_Texture* scaled = scaledCopy(entry, src, target)) sdlTexture = scaled, src = {0, 0, target.w, target.h};
+        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdlTexture, tint.a);
         SDL_RenderCopyF(renderer_, sdlTexture, &src, &dst);  // the software renderer's fast path
     } else {
+        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdlTexture, tint.a);
         SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     }
+}
+
+SDL_Texture* RendererPainter::scaledCopy(Texture::Backing::Entry& entry, const SDL_Rect& source,
+                                         const SDL_Rect& target) {
+    int textureWidth = 0, textureHeight = 0, width = 0, height = 0;
+    SDL_QueryTexture(entry.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    if (target.w <= 0 || target.h <= 0 || (target.w == source.w && target.h == source.h)) return nullptr;
+    if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > textureWidth ||
+        source.y + source.h > textureHeight)
+        return nullptr;
+    // Where a copy wholly on the canvas crosses the clip, SDL stretches only the
+    // part inside; the pixels of that stretch differ, so it is left to SDL.
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool onCanvas =
+        target.x >= 0 && target.y >= 0 && target.x + target.w <= width && target.y + target.h <= height;
+    if (onCanvas && !clips_.empty()) {
+        const SDL_Rect& clip = clips_.back();
+        if (target.x < clip.x || target.y < clip.y || target.x + target.w > clip.x + clip.w ||
+            target.y + target.h > clip.y + clip.h)
+            return nullptr;
+    }
+    return entry.scaled.get(renderer_, entry.texture, source, target.w, target.h);
 }
 
 void RendererPainter::fillRect(Size size, const Affine& toWorld, Color4 color) {

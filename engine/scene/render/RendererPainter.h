@@ -8,7 +8,8 @@
 // vertex colours; anything else drawn, a clip change, a clear and flush()
 // hand the gathered quads over first, so the picture never changes. The
 // software renderer copies each quad on its own: its triangle sampler does not
-// reach the last texel row and column, its copies are exact.
+// reach the last texel row and column, its copies are exact. Its scaled copies
+// blend a picture kept at the drawn size (ScaledCopies).
 
 #include <SDL.h>
 
@@ -42,15 +43,21 @@ public:
     /// Changes the pixel size drawn on (the window was resized).
     void setPixelSize(Size pixelSize) { pixelSize_ = pixelSize; }
     SDL_Renderer* renderer() const { return renderer_; }
+    /// True for SDL's software renderer (quads copied one by one, no batches).
+    bool software() const { return !batching_; }
 
 private:
     SDL_FPoint toPixel(Vec2 world) const;
     /// The node-space corners (lower left, lower right, upper right, upper left) in pixels.
     void cornersOf(Size size, const Affine& toWorld, SDL_FPoint (&out)[4]) const;
-    SDL_Texture* textureFor(const Texture& texture);
+    /// The renderer's copy of `texture`, made on first use; nullptr when it cannot be made.
+    Texture::Backing::Entry* textureFor(const Texture& texture);
     /// Copies one axis-aligned quad of whole texels (the software renderer's exact path).
-    void copyQuad(SDL_Texture* sdlTexture, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint, bool flipX,
-                  bool flipY);
+    void copyQuad(Texture::Backing::Entry& entry, Rect source, const SDL_FPoint (&pixels)[4], Color4 tint,
+                  bool flipX, bool flipY);
+    /// The texture's `source` kept stretched to `target`'s size, where blending
+    /// that gives the pixels SDL's scaled copy to `target` gives; else nullptr.
+    SDL_Texture* scaledCopy(Texture::Backing::Entry& entry, const SDL_Rect& source, const SDL_Rect& target);
     void applyClip();
 
     SDL_Renderer* renderer_;

@@ -11,6 +11,7 @@
 
 #include "engine/scene/Texture.h"
 #include "engine/scene/render/QuadBatch.h"
+#include "engine/scene/render/ScaledCopies.h"
 
 namespace engine {
 
@@ -25,6 +26,8 @@ struct Texture::Backing {
     struct Entry {
         std::weak_ptr<RendererToken> owner;
         SDL_Texture* texture = nullptr;
+        /// The software renderer's copies of the texture at the sizes it is drawn at.
+        ScaledCopies scaled;
     };
     std::vector<Entry> entries;
 
@@ -37,22 +40,24 @@ struct Texture::Backing {
             if (!owner) continue;
             // Quads of this texture still waiting are drawn before it goes.
             if (owner->batch && owner->batch->uses(e.texture)) owner->batch->flush(owner->renderer);
+            e.scaled.destroy();
             SDL_DestroyTexture(e.texture);
         }
     }
 
-    /// The SDL_Texture made for `token`'s renderer, or nullptr. Asked for every
-    /// quad drawn, so it only compares owners (no reference counting).
-    SDL_Texture* find(const std::shared_ptr<RendererToken>& token) const {
+    /// The entry of `token`'s renderer, or nullptr. Asked for every quad drawn,
+    /// so it only compares owners (no reference counting).
+    Entry* find(const std::shared_ptr<RendererToken>& token) {
         for (auto& e : entries)
-            if (!e.owner.owner_before(token) && !token.owner_before(e.owner)) return e.texture;
+            if (!e.owner.owner_before(token) && !token.owner_before(e.owner)) return &e;
         return nullptr;
     }
     /// Remembers the SDL_Texture made for `token`'s renderer, forgetting entries
     /// of renderers that no longer exist.
-    void add(const std::shared_ptr<RendererToken>& token, SDL_Texture* texture) {
+    Entry& add(const std::shared_ptr<RendererToken>& token, SDL_Texture* texture) {
         std::erase_if(entries, [](const Entry& e) { return e.owner.expired(); });
-        entries.push_back({token, texture});
+        entries.push_back({token, texture, {}});
+        return entries.back();
     }
 };
 

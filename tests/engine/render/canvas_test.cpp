@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -184,6 +187,82 @@ TEST_F(CanvasTest, PngRefusesMissingPixelsAndUnwritablePlaces) {
     EXPECT_TRUE(logged("short.png"));
     // A folder cannot be made inside a regular file.
     EXPECT_FALSE(engine::savePng("/dev/null/x.png", 1, 1, {1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace pomutest
+
+namespace pomutest {
+namespace {
+
+// The software canvas keeps scaled pictures stretched at their drawn sizes;
+// what it shows must be what SDL's own scaled copies show, byte for byte, on
+// the first frame and on the next (drawn from the kept copies): shrunk, grown,
+// tinted, half off the canvas, inside a clip and crossing it.
+TEST_F(CanvasTest, ScaledCopiesShowWhatSdlsOwnScaledCopyShows) {
+    constexpr int kW = 48, kH = 40, kSide = 13;
+    std::vector<uint8_t> rgba(size_t(kSide) * kSide * 4);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const int x = i % kSide, y = i / kSide;
+        const bool inside = (x - 6) * (x - 6) + (y - 6) * (y - 6) <= 36;  // a disc, transparent corners
+        rgba[size_t(i) * 4 + 0] = uint8_t(x * 19), rgba[size_t(i) * 4 + 1] = uint8_t(y * 19);
+        rgba[size_t(i) * 4 + 2] = uint8_t(255 - x * y), rgba[size_t(i) * 4 + 3] = inside ? uint8_t(90 + x * 12) : 0;
+    }
+    engine::TexturePtr texture = engine::Texture::fromPixels(kSide, kSide, rgba);
+    struct Draw {
+        SDL_FRect rect;  // in pixels, y down
+        Color4 tint;
+        bool clipped;
+    };
+    const Draw draws[] = {
+        {{3.4f, 2.7f, 9.6f, 7.2f}, {255, 255, 255, 200}, false},   {{20, 4, 27.5f, 22.3f}, {255, 128, 40, 255}, false},
+        {{-5.5f, 25, 12, 12}, {255, 255, 255, 90}, false},         {{40, -3, 11, 9}, {10, 255, 255, 160}, false},
+        {{14.2f, 15.1f, 6.9f, 6.9f}, {255, 255, 255, 255}, true},  {{26, 26, 20, 9}, {255, 255, 255, 120}, true},
+    };
+    const SDL_Rect clip{10, 12, 24, 18};
+
+    auto canvas = engine::createOffscreenCanvas(kW, kH, {kW, kH});
+    auto drawAll = [&] {
+        canvas->clear({30, 60, 90, 255});
+        for (const Draw& d : draws) {
+            if (d.clipped) canvas->pushClip(engine::Rect(float(clip.x), float(kH - clip.y - clip.h), float(clip.w),
+                                                         float(clip.h)));
+            engine::Affine at;
+            at.tx = d.rect.x, at.ty = float(kH) - d.rect.y - d.rect.h;
+            canvas->drawTexture(*texture, engine::Rect(0, 0, kSide, kSide), {d.rect.w, d.rect.h}, at, d.tint, false,
+                                false);
+            if (d.clipped) canvas->popClip();
+        }
+        return canvas->readPixels();
+    };
+    const std::vector<uint8_t> first = drawAll();
+    const std::vector<uint8_t> second = drawAll();
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_Texture* plain = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    SDL_UpdateTexture(plain, nullptr, rgba.data(), kSide * 4);
+    SDL_SetTextureBlendMode(plain, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(plain, SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer, 30, 60, 90, 255);
+    SDL_RenderClear(renderer);
+    for (const Draw& d : draws) {
+        SDL_RenderSetClipRect(renderer, d.clipped ? &clip : nullptr);
+        SDL_SetTextureColorMod(plain, d.tint.r, d.tint.g, d.tint.b);
+        SDL_SetTextureAlphaMod(plain, d.tint.a);
+        SDL_RenderCopyF(renderer, plain, nullptr, &d.rect);
+    }
+    SDL_RenderFlush(renderer);
+    std::vector<uint8_t> expected(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(&expected[size_t(y) * kW * 4], static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                    size_t(kW) * 4);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::SdlPlatformOptions options;
         options.frame = {kW, kH};
+        // The batches are the accelerated renderer's, even where its OpenGL is a software rasteriser.
+        options.renderer = engine::WindowRenderer::Accelerated;
         platform_ = engine::createSdlPlatform(options);
         if (!platform_) GTEST_SKIP() << "no offscreen window on this machine";
         platform_->setDesignSize({kW, kH});

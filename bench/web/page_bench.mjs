@@ -7,11 +7,12 @@
 //   heaviest     the heaviest game frame drawn on a page's canvas beside the
 //                same quads drawn by SDL alone (bench/web/heaviest_frame.cpp).
 //
-//   node bench/web/page_bench.mjs [PAGE_DIR [RESULTS_FILE]]
+//   node bench/web/page_bench.mjs [PAGE_DIR [BENCH_DIR [RESULTS_FILE]]]
 //
-// PAGE_DIR defaults to build/web (made by scripts/web.sh; the heaviest-frame
-// page by `cmake --build --preset web --target heaviest-frame`), RESULTS_FILE
-// to build/bench/results/web-page.json. scripts/bench.sh runs it.
+// PAGE_DIR defaults to build/web (the page, made by scripts/web.sh), BENCH_DIR
+// to build/web-cmake/bench (the heaviest-frame page, made by
+// `cmake --build --preset web --target heaviest-frame`), RESULTS_FILE to
+// build/bench/results/web-page.json. scripts/bench.sh runs it.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
@@ -24,7 +25,8 @@ const { chromium } = createRequire(new URL('../../tests/browser/package.json', i
 
 const root = new URL('../..', import.meta.url).pathname;
 const pageDir = resolve(process.argv[2] || join(root, 'build/web'));
-const resultsFile = resolve(process.argv[3] || join(root, 'build/bench/results/web-page.json'));
+const benchDir = resolve(process.argv[3] || join(root, 'build/web-cmake/bench'));
+const resultsFile = resolve(process.argv[4] || join(root, 'build/bench/results/web-page.json'));
 const kWeightGoal = 3e6;  // bytes, the three files gzipped together
 const kFrameGoal = 1.3;   // engine / floor
 const kFirstFrameRuns = 10;
@@ -109,7 +111,7 @@ async function heaviestFrame(browser, url) {
     });
     page.on('pageerror', (error) => fail(error));
   });
-  await page.goto(`${url}bench/heaviest-frame.html`);
+  await page.goto(`${url}heaviest-frame.html`);
   const timeout = new Promise((_, fail) => setTimeout(() => fail(new Error('heaviest frame: no result in 180 s')), 180000));
   try {
     return { ...(await Promise.race([result, timeout])), goal: kFrameGoal };
@@ -127,12 +129,13 @@ console.log('pomu-plus.data holds:');
 for (const c of w.dataContents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
 
 const { server, url } = await startServer(pageDir);
+const bench = await startServer(benchDir);
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
 try {
   results.firstFrame = await firstFrame(browser, url);
   console.log(`== navigation to the title's first frame, phone viewport, ${kFirstFrameRuns} fresh contexts`);
   console.log(`median ${results.firstFrame.medianMs} ms (runs: ${results.firstFrame.runs.join(', ')} ms)`);
-  results.heaviestFrame = await heaviestFrame(browser, url);
+  results.heaviestFrame = await heaviestFrame(browser, bench.url);
   const h = results.heaviestFrame;
   console.log(`== heaviest frame on a 640 x 1136 canvas (medians of ${h.frames} frames each)`);
   console.log(`engine ${h.engine_ms.toFixed(2)} ms, bare SDL ${h.floor_ms.toFixed(2)} ms, ratio ${h.ratio.toFixed(2)}x ` +
@@ -140,6 +143,7 @@ try {
 } finally {
   await browser.close();
   await new Promise((done) => server.close(done));
+  await new Promise((done) => bench.server.close(done));
 }
 mkdirSync(dirname(resultsFile), { recursive: true });
 writeFileSync(resultsFile, JSON.stringify(results, null, 2) + '\n');

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { openGame, pageDir, phone, startSession, Trace } from './harness.mjs';
 import { startServer } from '../../web/serve.mjs';
 
-/// A folder of its own holding the page (links to build/web's page files, a
+/// A folder of its own holding the page (links to the page's files in build/web, a
 /// copy of its service worker) and `extra` files ({ name: text }), served on a
 /// free port; close() ends both.
 async function ownSite(extra = {}) {

@@ -39,17 +39,22 @@ const median = (values) => {
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
 
-/// The gzipped sizes of the page's three files, and the .data's contents by
-/// folder (the file packager's list of files in pomu-plus.js).
-function weight() {
+/// The raw and gzipped sizes of a program's three files (NAME.wasm, .js, .data)
+/// and their gzipped total.
+function programWeight(name) {
   const files = {};
-  for (const name of ['pomu-plus.wasm', 'pomu-plus.js', 'pomu-plus.data']) {
-    const bytes = readFileSync(join(pageDir, name));
-    files[name] = { bytes: bytes.length, gzipped: gz(bytes) };
+  for (const file of [`${name}.wasm`, `${name}.js`, `${name}.data`]) {
+    const bytes = readFileSync(join(pageDir, file));
+    files[file] = { bytes: bytes.length, gzipped: gz(bytes) };
   }
-  const total = Object.values(files).reduce((sum, f) => sum + f.gzipped, 0);
-  const data = readFileSync(join(pageDir, 'pomu-plus.data'));
-  const script = readFileSync(join(pageDir, 'pomu-plus.js'), 'utf8');
+  return { files, total: Object.values(files).reduce((sum, f) => sum + f.gzipped, 0) };
+}
+
+/// What a .data file holds by folder (the file packager's list of files in
+/// the program's .js), largest gzipped first.
+function dataContents(name) {
+  const data = readFileSync(join(pageDir, `${name}.data`));
+  const script = readFileSync(join(pageDir, `${name}.js`), 'utf8');
   const listed = [...script.matchAll(/\{"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)];
   const folders = {};
   for (const [, filename, start, end] of listed) {
@@ -63,7 +68,16 @@ function weight() {
       return { folder, files: pieces.length, bytes: all.length, gzipped: gz(all) };
     })
     .sort((a, b) => b.gzipped - a.gzipped);
-  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal, dataContents: contents };
+  return contents;
+}
+
+/// The page's weight (the game's three files, what players download) with its
+/// .data's contents, and apart from it the editor's proof program, fetched
+/// only when an author proves a stage.
+function weight() {
+  const { files, total } = programWeight('pomu-plus');
+  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal, dataContents: dataContents('pomu-plus'),
+           proof: { ...programWeight('pomu-prove'), dataContents: dataContents('pomu-prove') } };
 }
 
 const browserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -126,7 +140,15 @@ console.log('== page weight (gzip -9)');
 for (const [name, f] of Object.entries(w.files)) console.log(`${name.padEnd(16)} ${mb(f.bytes).padStart(9)}  gzipped ${mb(f.gzipped)}`);
 console.log(`together gzipped ${mb(w.total)} (goal at most ${mb(w.goal)}: ${w.met ? 'met' : 'NOT met'})`);
 console.log('pomu-plus.data holds:');
-for (const c of w.dataContents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
+const printContents = (contents) => {
+  for (const c of contents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
+};
+printContents(w.dataContents);
+console.log('== the editor\'s proof program (fetched at the first Prove only; not in the page weight)');
+for (const [name, f] of Object.entries(w.proof.files)) console.log(`${name.padEnd(16)} ${mb(f.bytes).padStart(9)}  gzipped ${mb(f.gzipped)}`);
+console.log(`together gzipped ${mb(w.proof.total)}`);
+console.log('pomu-prove.data holds:');
+printContents(w.proof.dataContents);
 
 const { server, url } = await startServer(pageDir);
 const bench = await startServer(benchDir);

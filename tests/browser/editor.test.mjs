@@ -2,7 +2,8 @@
 // chromium: a ball placed by touch and saved arrives as a download holding
 // the canonical document; Open takes a file from the browser's file picker;
 // unsaved work makes the browser ask before the page closes; Prove plays its
-// one-thread grid in the page and shows the clear map.
+// one-thread grid in the page and shows the clear map, and the service worker
+// keeps the proof program only once it has been fetched.
 //
 // Where things are on screen (CSS pixels of the 390×844 phone): the
 // editor's layout for that frame, as the desktop draws it
@@ -50,6 +51,19 @@ async function saveDownload(game) {
   const chunks = [];
   for await (const chunk of await download.createReadStream()) chunks.push(chunk);
   return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
+}
+
+/// The files of the proof program the page's service worker keeps, sorted.
+function keptProofFiles(page) {
+  return page.evaluate(async () => {
+    const names = [];
+    for (const cacheName of await caches.keys())
+      for (const request of await (await caches.open(cacheName)).keys()) {
+        const name = new URL(request.url).pathname.split('/').pop();
+        if (name.startsWith('pomu-prove.')) names.push(name);
+      }
+    return names.sort();
+  });
 }
 
 /// The editor of a new page at index.html#edit on the phone.
@@ -107,8 +121,15 @@ describe('the editor in the page', () => {
     assert.equal(await asked, 'beforeunload');
   });
 
-  test('Prove plays the one-thread grid and shows the clear map', async () => {
+  test('Prove plays the one-thread grid, shows the clear map, and the proof program is kept from then on', async () => {
     const game = await openEditor();
+    // The service worker has kept the page, without the proof program: a
+    // player never downloads it.
+    await game.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((done) => setTimeout(done, 50));
+    });
+    assert.deepEqual(await keptProofFiles(game.page), []);
     const from = game.trace.events.length;
     // One tap: a second one would land on the map and play the drop under it.
     await game.page.touchscreen.tap(...onPhone.prove);
@@ -127,6 +148,14 @@ describe('the editor in the page', () => {
         if (Math.abs(r - 255) + Math.abs(g - 208) + Math.abs(b - 64) <= 6) ++lit;
       }
     assert.ok(lit > 1000, `the lit cells of the map on screen (${lit} sampled pixels)`);
+    // Fetched once for the proof, the proof program is now in the cache.
+    const proofFiles = ['pomu-prove.data', 'pomu-prove.js', 'pomu-prove.wasm'];
+    for (const end = Date.now() + 30000; ;) {
+      const kept = await keptProofFiles(game.page);
+      if (kept.join() === proofFiles.join()) break;
+      assert.ok(Date.now() < end, `the proof program kept after the proof: ${kept.join(', ') || 'none'}`);
+      await new Promise((done) => setTimeout(done, 200));
+    }
     await game.page.close();
   });
 });

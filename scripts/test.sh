@@ -7,7 +7,7 @@
 # Arguments go to that ctest run (e.g. -LE fuzz).
 #
 # The web build (scripts/web.sh: its tools, the libraries once into their
-# cache folder, the game into build/web/) runs at a lower priority beside the
+# cache folder, the page into build/web/) runs at a lower priority beside the
 # desktop build and tests, its output in build/web-build.log; then the web
 # tests (scripts/web.sh --test: under node, and in headless chromium) run
 # against the desktop program built here. Any failure fails the whole run.

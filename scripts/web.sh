@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for the web (WebAssembly, emscripten) into build/web/.
+# Builds the game for the web (WebAssembly, emscripten): the page into build/web/
+# (nothing else: it is what is published), the CMake tree and the test programs
+# into build/web-cmake/.
 #
 #   scripts/web.sh           installs what is missing, builds the libraries once, builds the game
 #   scripts/web.sh --test    the same, then runs the web build's tests under node
@@ -33,7 +35,7 @@ while [ $# -gt 0 ]; do
       serve_port=8080
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then serve_port=$2; shift; fi
       [ "$serve_port" -ge 1 ] && [ "$serve_port" -le 65535 ] || { echo "web: --serve: no such port $serve_port" >&2; exit 2; } ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -212,7 +214,13 @@ install_browser_packages() {
   fi
 }
 
-echo "web: building the game (preset web, build/web)"
+# build/web/ held the whole CMake tree before it held only the page: such an
+# old tree goes, so that the folder is the page alone.
+if [ -f build/web/CMakeCache.txt ]; then
+  echo "web: removing the old CMake tree in build/web (the build is in build/web-cmake now)"
+  rm -rf build/web
+fi
+echo "web: building the game (preset web: the page in build/web, the build in build/web-cmake)"
 cmake --preset web -DPOMU_WEB_LIBS="$prefix" >/dev/null
 cmake --build --preset web -j "$jobs"
 if [ $run_tests -eq 1 ]; then
@@ -226,14 +234,14 @@ if [ $run_tests -eq 1 ]; then
     cmake --build --preset default -j "$jobs" --target pomu-plus
     desktop=$(pwd)/build/default/app/pomu-plus
   fi
-  cmake build/web -DPOMU_DESKTOP_PROGRAM="$desktop" >/dev/null
+  cmake build/web-cmake -DPOMU_DESKTOP_PROGRAM="$desktop" >/dev/null
   install_browser_packages
   ctest --preset web
 fi
 if [ $run_bench -eq 1 ]; then
   install_browser_packages
   cmake --build --preset web -j "$jobs" --target heaviest-frame
-  node bench/web/page_bench.mjs build/web
+  node bench/web/page_bench.mjs build/web build/web-cmake/bench
 fi
 if [ -n "$serve_port" ]; then
   exec node web/serve.mjs build/web "$serve_port"

@@ -7,11 +7,12 @@
 //   heaviest     the heaviest game frame drawn on a page's canvas beside the
 //                same quads drawn by SDL alone (bench/web/heaviest_frame.cpp).
 //
-//   node bench/web/page_bench.mjs [PAGE_DIR [RESULTS_FILE]]
+//   node bench/web/page_bench.mjs [PAGE_DIR [BENCH_DIR [RESULTS_FILE]]]
 //
-// PAGE_DIR defaults to build/web (made by scripts/web.sh; the heaviest-frame
-// page by `cmake --build --preset web --target heaviest-frame`), RESULTS_FILE
-// to build/bench/results/web-page.json. scripts/bench.sh runs it.
+// PAGE_DIR defaults to build/web (the page, made by scripts/web.sh), BENCH_DIR
+// to build/web-cmake/bench (the heaviest-frame page, made by
+// `cmake --build --preset web --target heaviest-frame`), RESULTS_FILE to
+// build/bench/results/web-page.json. scripts/bench.sh runs it.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
@@ -24,7 +25,8 @@ const { chromium } = createRequire(new URL('../../tests/browser/package.json', i
 
 const root = new URL('../..', import.meta.url).pathname;
 const pageDir = resolve(process.argv[2] || join(root, 'build/web'));
-const resultsFile = resolve(process.argv[3] || join(root, 'build/bench/results/web-page.json'));
+const benchDir = resolve(process.argv[3] || join(root, 'build/web-cmake/bench'));
+const resultsFile = resolve(process.argv[4] || join(root, 'build/bench/results/web-page.json'));
 const kWeightGoal = 3e6;  // bytes, the three files gzipped together
 const kFrameGoal = 1.3;   // engine / floor
 const kFirstFrameRuns = 10;
@@ -37,17 +39,22 @@ const median = (values) => {
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
 
-/// The gzipped sizes of the page's three files, and the .data's contents by
-/// folder (the file packager's list of files in pomu-plus.js).
-function weight() {
+/// The raw and gzipped sizes of a program's three files (NAME.wasm, .js, .data)
+/// and their gzipped total.
+function programWeight(name) {
   const files = {};
-  for (const name of ['pomu-plus.wasm', 'pomu-plus.js', 'pomu-plus.data']) {
-    const bytes = readFileSync(join(pageDir, name));
-    files[name] = { bytes: bytes.length, gzipped: gz(bytes) };
+  for (const file of [`${name}.wasm`, `${name}.js`, `${name}.data`]) {
+    const bytes = readFileSync(join(pageDir, file));
+    files[file] = { bytes: bytes.length, gzipped: gz(bytes) };
   }
-  const total = Object.values(files).reduce((sum, f) => sum + f.gzipped, 0);
-  const data = readFileSync(join(pageDir, 'pomu-plus.data'));
-  const script = readFileSync(join(pageDir, 'pomu-plus.js'), 'utf8');
+  return { files, total: Object.values(files).reduce((sum, f) => sum + f.gzipped, 0) };
+}
+
+/// What a .data file holds by folder (the file packager's list of files in
+/// the program's .js), largest gzipped first.
+function dataContents(name) {
+  const data = readFileSync(join(pageDir, `${name}.data`));
+  const script = readFileSync(join(pageDir, `${name}.js`), 'utf8');
   const listed = [...script.matchAll(/\{"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)];
   const folders = {};
   for (const [, filename, start, end] of listed) {
@@ -61,7 +68,16 @@ function weight() {
       return { folder, files: pieces.length, bytes: all.length, gzipped: gz(all) };
     })
     .sort((a, b) => b.gzipped - a.gzipped);
-  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal, dataContents: contents };
+  return contents;
+}
+
+/// The page's weight (the game's three files, what players download) with its
+/// .data's contents, and apart from it the editor's proof program, fetched
+/// only when an author proves a stage.
+function weight() {
+  const { files, total } = programWeight('pomu-plus');
+  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal, dataContents: dataContents('pomu-plus'),
+           proof: { ...programWeight('pomu-prove'), dataContents: dataContents('pomu-prove') } };
 }
 
 const browserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -109,7 +125,7 @@ async function heaviestFrame(browser, url) {
     });
     page.on('pageerror', (error) => fail(error));
   });
-  await page.goto(`${url}bench/heaviest-frame.html`);
+  await page.goto(`${url}heaviest-frame.html`);
   const timeout = new Promise((_, fail) => setTimeout(() => fail(new Error('heaviest frame: no result in 180 s')), 180000));
   try {
     return { ...(await Promise.race([result, timeout])), goal: kFrameGoal };
@@ -124,15 +140,24 @@ console.log('== page weight (gzip -9)');
 for (const [name, f] of Object.entries(w.files)) console.log(`${name.padEnd(16)} ${mb(f.bytes).padStart(9)}  gzipped ${mb(f.gzipped)}`);
 console.log(`together gzipped ${mb(w.total)} (goal at most ${mb(w.goal)}: ${w.met ? 'met' : 'NOT met'})`);
 console.log('pomu-plus.data holds:');
-for (const c of w.dataContents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
+const printContents = (contents) => {
+  for (const c of contents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
+};
+printContents(w.dataContents);
+console.log('== the editor\'s proof program (fetched at the first Prove only; not in the page weight)');
+for (const [name, f] of Object.entries(w.proof.files)) console.log(`${name.padEnd(16)} ${mb(f.bytes).padStart(9)}  gzipped ${mb(f.gzipped)}`);
+console.log(`together gzipped ${mb(w.proof.total)}`);
+console.log('pomu-prove.data holds:');
+printContents(w.proof.dataContents);
 
 const { server, url } = await startServer(pageDir);
+const bench = await startServer(benchDir);
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
 try {
   results.firstFrame = await firstFrame(browser, url);
   console.log(`== navigation to the title's first frame, phone viewport, ${kFirstFrameRuns} fresh contexts`);
   console.log(`median ${results.firstFrame.medianMs} ms (runs: ${results.firstFrame.runs.join(', ')} ms)`);
-  results.heaviestFrame = await heaviestFrame(browser, url);
+  results.heaviestFrame = await heaviestFrame(browser, bench.url);
   const h = results.heaviestFrame;
   console.log(`== heaviest frame on a 640 x 1136 canvas (medians of ${h.frames} frames each)`);
   console.log(`engine ${h.engine_ms.toFixed(2)} ms, bare SDL ${h.floor_ms.toFixed(2)} ms, ratio ${h.ratio.toFixed(2)}x ` +
@@ -140,6 +165,7 @@ try {
 } finally {
   await browser.close();
   await new Promise((done) => server.close(done));
+  await new Promise((done) => bench.server.close(done));
 }
 mkdirSync(dirname(resultsFile), { recursive: true });
 writeFileSync(resultsFile, JSON.stringify(results, null, 2) + '\n');

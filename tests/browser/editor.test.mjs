@@ -2,7 +2,8 @@
 // chromium: a ball placed by touch and saved arrives as a download holding
 // the canonical document; Open takes a file from the browser's file picker;
 // unsaved work makes the browser ask before the page closes; Prove plays its
-// one-thread grid in the page and shows the clear map.
+// one-thread grid in the page and shows the clear map, and the service worker
+// keeps the proof program only once it has been fetched.
 //
 // Where things are on screen (CSS pixels of the 390×844 phone): the
 // editor's layout for that frame, as the desktop draws it
@@ -10,7 +11,7 @@
 // beside "Save" in the page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openGame, phone, startSession } from './harness.mjs';
+import { animationFrames, kScreenWait, openGame, phone, startSession, tapUntil } from './harness.mjs';
 import { readPng } from './png.mjs';
 
 const onPhone = {
@@ -26,25 +27,10 @@ after(async () => { await session?.close(); });
 
 const edit = (change) => (e) => e.event === 'edit' && e.change === change && e.made;
 
-/// Taps `point` until the trace shows an event `test` accepts (the editor
-/// may still be coming in); returns it.
-async function tapUntil(game, point, test, what, ms = 30000) {
-  const from = game.trace.events.length;
-  const end = Date.now() + ms;
-  for (;;) {
-    await game.page.touchscreen.tap(...point);
-    try {
-      return await game.trace.waitFor(test, what, 1000, from);
-    } catch (error) {
-      if (Date.now() > end) throw error;
-    }
-  }
-}
-
 /// Taps "Save" and returns the download's name and bytes.
 async function saveDownload(game) {
   const [download] = await Promise.all([
-    game.page.waitForEvent('download', { timeout: 30000 }),
+    game.page.waitForEvent('download', { timeout: kScreenWait }),
     tapUntil(game, onPhone.save, edit('save'), 'a save'),
   ]);
   const chunks = [];
@@ -52,11 +38,24 @@ async function saveDownload(game) {
   return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
 }
 
+/// The files of the proof program the page's service worker keeps, sorted.
+function keptProofFiles(page) {
+  return page.evaluate(async () => {
+    const names = [];
+    for (const cacheName of await caches.keys())
+      for (const request of await (await caches.open(cacheName)).keys()) {
+        const name = new URL(request.url).pathname.split('/').pop();
+        if (name.startsWith('pomu-prove.')) names.push(name);
+      }
+    return names.sort();
+  });
+}
+
 /// The editor of a new page at index.html#edit on the phone.
 async function openEditor() {
   const context = await session.newContext(phone);
   const game = await openGame(session, context, '#edit');
-  await game.trace.waitForScene('editor', 60000);
+  await game.trace.waitForScene('editor');
   return game;
 }
 
@@ -68,10 +67,10 @@ describe('the editor in the page', () => {
     // The keys of undo and redo reach the editor (the page keeps other Ctrl keys for the browser).
     let from = game.trace.events.length;
     await game.page.keyboard.press('Control+z');
-    assert.equal((await game.trace.waitFor(edit('undo'), 'an undo', 10000, from)).balls, 0);
+    assert.equal((await game.trace.waitFor(edit('undo'), 'an undo', undefined, from)).balls, 0);
     from = game.trace.events.length;
     await game.page.keyboard.press('Control+Shift+Z');
-    assert.equal((await game.trace.waitFor(edit('redo'), 'a redo', 10000, from)).balls, 1);
+    assert.equal((await game.trace.waitFor(edit('redo'), 'a redo', undefined, from)).balls, 1);
     const saved = await saveDownload(game);
     assert.equal(saved.name, 'stage.json');
     // What `pomu-stages canon` prints for that ball: size 5 (the default) left out.
@@ -79,7 +78,7 @@ describe('the editor in the page', () => {
 
     // Open: a picked document replaces the stage; saved, it is canonical.
     const [chooser] = await Promise.all([
-      game.page.waitForEvent('filechooser', { timeout: 30000 }),
+      game.page.waitForEvent('filechooser', { timeout: kScreenWait }),
       game.page.touchscreen.tap(...onPhone.open),
     ]);
     assert.equal(chooser.isMultiple(), false);
@@ -89,9 +88,9 @@ describe('the editor in the page', () => {
       mimeType: 'application/json',
       buffer: Buffer.from('{"balls":[{"px":2,"py":"1","mx":"4","my":"2"},{"mx":"0","my":"0","px":"5","py":"0","size":"3"}]}'),
     });
-    const opened = await game.trace.waitFor(edit('open'), 'the picked file opened', 30000, from);
+    const opened = await game.trace.waitFor(edit('open'), 'the picked file opened', undefined, from);
     assert.equal(opened.balls, 1, 'the event is the old stage\'s');
-    await game.trace.waitForScene('editor', 30000, from);
+    await game.trace.waitForScene('editor', undefined, from);
     const again = await saveDownload(game);
     assert.equal(again.name, 'two.json');
     assert.equal(again.bytes.toString('latin1'),
@@ -107,18 +106,25 @@ describe('the editor in the page', () => {
     assert.equal(await asked, 'beforeunload');
   });
 
-  test('Prove plays the one-thread grid and shows the clear map', async () => {
+  test('Prove plays the one-thread grid, shows the clear map, and the proof program is kept from then on', async () => {
     const game = await openEditor();
+    // The service worker has kept the page, without the proof program: a
+    // player never downloads it.
+    await game.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((done) => setTimeout(done, 50));
+    });
+    assert.deepEqual(await keptProofFiles(game.page), []);
     const from = game.trace.events.length;
     // One tap: a second one would land on the map and play the drop under it.
     await game.page.touchscreen.tap(...onPhone.prove);
-    await game.trace.waitFor(edit('prove'), 'the proof started', 30000, from);
+    await game.trace.waitFor(edit('prove'), 'the proof started', undefined, from);
     const proved = await game.trace.waitFor((e) => e.event === 'proved', 'the proof', 240000, from);
     assert.equal(proved.error, undefined);
     assert.equal(proved.tried, 3 * 21 * 21, 'x every 32 units, lift every 0.4 s, three sizes');
     // A stage without balls clears at every drop: the whole map is lit.
     assert.equal(proved.cleared, proved.tried);
-    await new Promise((done) => setTimeout(done, 500));  // the map's first frame
+    await animationFrames(game.page, 30);  // the map's first frames drawn
     const shot = readPng(await game.page.screenshot());
     let lit = 0;
     for (let y = 0; y < shot.height; y += 3)
@@ -127,6 +133,14 @@ describe('the editor in the page', () => {
         if (Math.abs(r - 255) + Math.abs(g - 208) + Math.abs(b - 64) <= 6) ++lit;
       }
     assert.ok(lit > 1000, `the lit cells of the map on screen (${lit} sampled pixels)`);
+    // Fetched once for the proof, the proof program is now in the cache.
+    const proofFiles = ['pomu-prove.data', 'pomu-prove.js', 'pomu-prove.wasm'];
+    for (const end = Date.now() + kScreenWait; ;) {
+      const kept = await keptProofFiles(game.page);
+      if (kept.join() === proofFiles.join()) break;
+      assert.ok(Date.now() < end, `the proof program kept after the proof: ${kept.join(', ') || 'none'}`);
+      await new Promise((done) => setTimeout(done, 200));
+    }
     await game.page.close();
   });
 });

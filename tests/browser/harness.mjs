@@ -41,8 +41,13 @@ export async function startSession() {
   return {
     url,
     browser,
-    /// A new context (its own storage) shaped as `device`.
-    newContext: (device) => browser.newContext(device),
+    /// A new context (its own storage) shaped as `device`, whose waits for
+    /// the page (playwright's) are as generous as the trace's.
+    async newContext(device) {
+      const context = await browser.newContext(device);
+      context.setDefaultTimeout(kScreenWait);
+      return context;
+    },
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
@@ -50,9 +55,29 @@ export async function startSession() {
   };
 }
 
+/// How long a test waits at most for what the page shows next (a screen, an
+/// event): generous, because chromium draws the phone's canvas in software,
+/// at a few frames a second on a busy machine; a page that works is there
+/// long before, and only a broken one waits it out.
+export const kScreenWait = 120000;
+/// How many of the page's animation frames a tap may take to show in the
+/// trace before it counts as ignored (a screen still coming in) and is tried
+/// again: frames, not time, since the game's frames follow the browser's.
+export const kTapFrames = 60;
+
+/// Resolves after `count` of the page's animation frames (rejects when the
+/// page closes).
+export function animationFrames(page, count) {
+  return page.evaluate((count) => new Promise((done) => {
+    const step = () => (--count <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
 /// The trace events a page writes to its console, as they come.
 export class Trace {
   constructor(page) {
+    this.page = page;
     this.events = [];
     this.lines = [];
     page.on('console', (message) => {
@@ -73,7 +98,7 @@ export class Trace {
 
   /// Waits for an event (from index `from` on) for which `test` holds; fails
   /// after `ms` milliseconds with what the console showed.
-  async waitFor(test, what, ms = 30000, from = 0) {
+  async waitFor(test, what, ms = kScreenWait, from = 0) {
     const end = Date.now() + ms;
     for (;;) {
       const found = this.find(test, from);
@@ -84,9 +109,40 @@ export class Trace {
     }
   }
 
+  /// The first event from index `from` on for which `test` holds, waiting
+  /// for it while the page draws at most `frames` animation frames; null when
+  /// none came by then.
+  async waitForFrames(test, frames, from = 0) {
+    let passed = false;
+    animationFrames(this.page, frames).then(() => { passed = true; }, () => { passed = true; });
+    for (;;) {
+      const found = this.find(test, from);
+      if (found || passed) return found ?? null;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+
   /// Waits for the running screen to be `layer` ("title", "menu", "game", "tutorial").
   async waitForScene(layer, ms, from = 0) {
     return this.waitFor((e) => e.event === 'scene' && e.layer === layer, `${layer} screen`, ms, from);
+  }
+}
+
+/// Taps `point` (clicks it when `game.touch` is false) until the trace shows
+/// an event `test` accepts that came after the first tap, and returns it. A
+/// screen may still ignore touches while it comes in (the title's splash), so
+/// a tap that shows nothing within kTapFrames animation frames is made again;
+/// fails after `ms` milliseconds.
+export async function tapUntil(game, point, test, what, ms = kScreenWait) {
+  const from = game.trace.events.length;
+  const end = Date.now() + ms;
+  for (;;) {
+    if (game.touch === false) await game.page.mouse.click(...point);
+    else await game.page.touchscreen.tap(...point);
+    const found = await game.trace.waitForFrames(test, kTapFrames, from);
+    if (found) return found;
+    if (Date.now() > end)
+      throw new Error(`no ${what} within ${ms} ms of taps; the console had:\n${game.trace.lines.slice(-40).join('\n')}`);
   }
 }
 

@@ -6,7 +6,7 @@
 // frame sizes (--headless --size 390x844 / 1280x800 --screenshot).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { desktop, openGame, phone, startSession } from './harness.mjs';
+import { animationFrames, desktop, kScreenWait, openGame, phone, startSession, tapUntil } from './harness.mjs';
 import { readPng } from './png.mjs';
 
 const onPhone = {
@@ -23,23 +23,6 @@ const onDesktop = { title: [640, 560], firstTile: [879, 393] };
 let session;
 before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
-
-/// Taps (or clicks) at `point` every half second until the trace shows an
-/// event `test` accepts that came after the first tap; returns it. A screen
-/// may still ignore touches while it comes in (the title's splash).
-async function tapUntil(game, point, test, what, ms = 30000) {
-  const from = game.trace.events.length;
-  const end = Date.now() + ms;
-  for (;;) {
-    if (game.touch) await game.page.touchscreen.tap(...point);
-    else await game.page.mouse.click(...point);
-    try {
-      return await game.trace.waitFor(test, what, 500, from);
-    } catch (error) {
-      if (Date.now() > end) throw error;
-    }
-  }
-}
 
 const scene = (layer) => (e) => e.event === 'scene' && e.layer === layer;
 
@@ -65,11 +48,11 @@ function setHidden(page, hidden) {
 async function awayFor(game, ms) {
   let from = game.trace.events.length;
   await setHidden(game.page, true);
-  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'pause', 'the background', 10000, from);
+  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'pause', 'the background', undefined, from);
   await game.page.evaluate((ms) => { window.pomuClockShift += ms; }, ms);
   from = game.trace.events.length;
   await setHidden(game.page, false);
-  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'resume', 'the foreground', 10000, from);
+  await game.trace.waitFor((e) => e.event === 'sound' && e.call === 'resume', 'the foreground', undefined, from);
   return from;
 }
 
@@ -156,7 +139,7 @@ describe('on a phone', () => {
     // bar as the points are below 100.
     const points = () => game.trace.events.filter((e) => e.event === 'points').at(-1).value;
     let shown;
-    for (const end = Date.now() + 10000; Date.now() < end;) {
+    for (const end = Date.now() + 60000; Date.now() < end;) {
       const expected = (full.end - full.start + 1) * (100 - points()) / 100;
       shown = { shorter: full.end - gaugeEnd(await picture(game.page)).end, expected };
       if (Math.abs(shown.shorter - shown.expected) <= 1.5) break;
@@ -164,7 +147,7 @@ describe('on a phone', () => {
     assert.ok(Math.abs(shown.shorter - shown.expected) <= 1.5, `the bar is ${shown.shorter} pixels shorter, not ${shown.expected}`);
 
     await tapUntil(game, onPhone.field, (e) => e.event === 'drop', 'drop after a touch on the field');
-    const over = await game.trace.waitFor((e) => e.event === 'gameover', 'end of the attempt', 60000);
+    const over = await game.trace.waitFor((e) => e.event === 'gameover', 'end of the attempt', 2 * kScreenWait);
     assert.deepEqual([over.stage, over.cleared], [1, true]);
     assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [1]);
     assert.match(await saveFile(game.page), new RegExp(`<key>point</key>\\s*<integer>${100 - attempt.price}</integer>`));
@@ -177,7 +160,7 @@ describe('on a phone', () => {
     const address = game.page.url();
     let from = game.trace.events.length;
     await game.page.goBack();
-    await game.trace.waitFor(scene('menu'), 'menu after the back', 30000, from);
+    await game.trace.waitFor(scene('menu'), 'menu after the back', undefined, from);
     assert.equal(game.page.url(), address);
     assert.ok(await game.page.evaluate(() => history.state?.pomuCaught), 'the page keeps its history entry');
 
@@ -185,7 +168,7 @@ describe('on a phone', () => {
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     from = game.trace.events.length;
     await game.page.keyboard.press('Escape');
-    await game.trace.waitFor(scene('menu'), 'menu after Escape', 30000, from);
+    await game.trace.waitFor(scene('menu'), 'menu after Escape', undefined, from);
 
     // The back key on the menu quits the game, as on a phone; the page says so.
     await game.page.goBack();
@@ -201,7 +184,7 @@ describe('on a phone', () => {
     await game.trace.waitFor((e) => e.event === 'points' && e.value === 98, 'the price paid');
     // An hour away is more than the 100 points' worth (one per 30 s).
     const back = await awayFor(game, 3600 * 1000);
-    await game.trace.waitFor((e) => e.event === 'points' && e.value === 100, 'the energy caught up', 10000, back);
+    await game.trace.waitFor((e) => e.event === 'points' && e.value === 100, 'the energy caught up', undefined, back);
     await game.context.close();
   });
 
@@ -235,7 +218,7 @@ describe('on a phone', () => {
                              (route) => route.fulfill({ contentType: 'text/html', body: '<title>store</title>' }));
     await awayFor(game, -3600 * 1000);
     await game.page.keyboard.press('Escape');
-    await game.trace.waitForScene('menu', 30000, game.trace.events.length - 1);
+    await game.trace.waitForScene('menu', undefined, game.trace.events.length - 1);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     const tab = game.context.waitForEvent('page');
     const open = await tapUntil(game, onPhone.banner, (e) => e.event === 'host' && e.call === 'openBrowser', 'the banner');
@@ -275,7 +258,7 @@ describe('on a desktop', () => {
   test('a landscape window shows the whole field, as tall as the window, in the middle', async () => {
     const game = await toStageGrid(desktop);
     await tapUntil(game, onDesktop.firstTile, scene('tutorial'), 'stage 1 after a click on its tile');
-    await new Promise((done) => setTimeout(done, 500));
+    await animationFrames(game.page, 30);  // the screen's first frames drawn
     const shot = await picture(game.page);
     // The field, 640 units wide and 1136 high, scaled to the window's 800
     // pixels: its walls' inner faces 450 pixels apart about the middle, from

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { openGame, pageDir, phone, startSession, Trace } from './harness.mjs';
 import { startServer } from '../../web/serve.mjs';
 
-/// A folder of its own holding the page (links to build/web's page files, a
+/// A folder of its own holding the page (links to the page's files in build/web, a
 /// copy of its service worker) and `extra` files ({ name: text }), served on a
 /// free port; close() ends both.
 async function ownSite(extra = {}) {
@@ -100,7 +100,7 @@ describe('save data in the browser', () => {
     // The game reads its data back at the start and writes it again (the
     // energy caught up): had it started without it, stage 1 would be gone.
     await page.reload();
-    await trace.waitForScene('title', 30000, trace.events.length);
+    await trace.waitForScene('title', undefined, trace.events.length);
     assert.deepEqual(await settled(page), { ok: true, fault: '' });
     assert.deepEqual(progress(await storedFile(page, 'saveData.db')), before);
     assert.ok(!trace.find(saveFailed));
@@ -166,7 +166,7 @@ describe('offline', () => {
     await site.stop();
     const from = trace.events.length;
     await page.reload();
-    await trace.waitForScene('title', 30000, from);
+    await trace.waitForScene('title', undefined, from);
     const replies = await page.evaluate(async () => {
       const status = async (path) => (await fetch(path)).status;
       return [await status('server/plus/count.json'), await status('server/plusadditions/1.json')];

@@ -10,7 +10,7 @@ those the font has, for a font that comes before another in the page's list).
 
     make_font_subset.py --strings Resources/data/str.plist \
         --font /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc --index 0 \
-        --out build/web/fonts/NotoSansCJK-subset.otf
+        --out build/web-cmake/page-fonts/NotoSansCJK.otf
 
 Needs fontTools (Debian's python3-fonttools). Exits with 1 and a message when
 the string table cannot be read, or when the font lacks a character.

@@ -6,9 +6,12 @@
 Lists the page's own files in the page folder (index.html and the other
 top-level page files: .html, .js, .wasm, .data, .css, .webmanifest, .png,
 .ico, settings.json; everything under icons/ and server/), and writes
-service-worker.js beside them. Its version is a hash of those files' names and
-bytes, so every build that changes a file gets a new cache, and an unchanged
-build writes the same worker (the browser then keeps its cache).
+service-worker.js beside them. The editor's proof program (pomu-prove.*) is
+listed apart: the worker keeps it when it is first fetched, not on the first
+visit, so players never download it. The version is a hash of all these
+files' names and bytes, so every build that changes a file gets a new cache,
+and an unchanged build writes the same worker (the browser then keeps its
+cache).
 """
 
 import argparse
@@ -19,6 +22,8 @@ import os
 TOP_LEVEL = (".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png", ".ico")
 FOLDERS = ("icons", "server")
 WORKER = "service-worker.js"
+# Kept when first fetched (the editor's Prove), not on the first visit.
+ON_DEMAND_PREFIX = "pomu-prove."
 
 
 def page_files(page):
@@ -42,6 +47,7 @@ def main():
     args = parser.parse_args()
 
     files = page_files(args.page)
+    on_demand = [name for name in files if name.startswith(ON_DEMAND_PREFIX)]
     if "index.html" not in files:
         print(f"make_service_worker: no index.html in {args.page} yet; no service worker written")
         return
@@ -52,13 +58,16 @@ def main():
             digest.update(f.read())
     with open(args.template, encoding="utf-8") as f:
         text = f.read()
-    text = text.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files, indent=2))
+    first_visit = [name for name in files if name not in on_demand]
+    text = (text.replace("@VERSION@", digest.hexdigest()[:16])
+            .replace("@FILES@", json.dumps(first_visit, indent=2))
+            .replace("@ON_DEMAND@", json.dumps(on_demand, indent=2)))
     target = os.path.join(args.page, WORKER)
     old = open(target, encoding="utf-8").read() if os.path.exists(target) else None
     if old != text:
         with open(target, "w", encoding="utf-8") as f:
             f.write(text)
-    print(f"make_service_worker: {len(files)} files, version {digest.hexdigest()[:16]}")
+    print(f"make_service_worker: {len(first_visit)} files, {len(on_demand)} on demand, version {digest.hexdigest()[:16]}")
 
 
 if __name__ == "__main__":

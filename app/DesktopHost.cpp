@@ -11,8 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include <json/json.h>
-
+#include "AnalyticsEvent.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -174,16 +173,6 @@ void DesktopHost::openBrowser(const std::string& url) {
 
 void DesktopHost::sendEvent(const std::string& category, const std::string& action,
                             const std::string& label, int value) {
-    Json::Value event;
-    event["time"] = static_cast<Json::Int64>(engine::currentClock().wallSecondsWhole());
-    event["category"] = category;
-    event["action"] = action;
-    event["label"] = label;
-    event["value"] = value;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-
     // The file is replaced whole, like every other file the game writes, so a
     // link planted in its place is replaced, never written through.
     const std::string path = engine::FileUtils::instance().writablePath() + "analytics.jsonl";
@@ -193,7 +182,7 @@ void DesktopHost::sendEvent(const std::string& category, const std::string& acti
         engine::logLine("could not append to %s: %s", path.c_str(), read.error.c_str());
         return;
     }
-    events += Json::writeString(writer, event) + '\n';
+    events += analyticsEventLine(category, action, label, value, true) + '\n';
     // The oldest whole lines go once the file would pass its bound.
     if (events.size() > kMaxAnalyticsBytes) {
         const size_t cut = events.find('\n', events.size() - kMaxAnalyticsBytes - 1);

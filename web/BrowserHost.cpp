@@ -1,11 +1,11 @@
 #include "BrowserHost.h"
 
 #include <emscripten.h>
-#include <json/json.h>
 
 #include <cstdint>
 #include <memory>
 
+#include "AnalyticsEvent.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -142,15 +142,7 @@ void BrowserHost::openBrowser(const std::string& url) {
 
 void BrowserHost::sendEvent(const std::string& category, const std::string& action, const std::string& label,
                             int value) {
-    Json::Value event;
-    event["category"] = category;
-    event["action"] = action;
-    event["label"] = label;
-    event["value"] = value;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    consoleInfo(("analytics: " + Json::writeString(writer, event)).c_str());
+    consoleInfo(("analytics: " + analyticsEventLine(category, action, label, value, false)).c_str());
 }
 
 int BrowserHost::getUrlSchemeEnabled(const std::string& /*package*/) { return 0; }

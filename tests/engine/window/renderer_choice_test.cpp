@@ -98,11 +98,14 @@ public:
             _exit(127);
         }
         close(ready[1]);
-        // Xvfb writes its display number once it accepts clients.
-        char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
+        // Xvfb writes its display number, then a line break, once it accepts
+        // clients; it may write them apart, and dies when the pipe is closed
+        // before the line break, so read up to it.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
         close(ready[0]);
-        if (got > 0) display_ = ":" + std::string(number, strcspn(number, "\n"));
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
     }
     ~VirtualDisplay() {
         if (pid_ <= 0) return;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "stagedoc/StageRanges.h"
 #include "text/Utility.h"
 
 namespace {
@@ -30,6 +31,15 @@ StageReading readLevelText(const std::string& text) {
             reading.problems.push_back(
                 {lineNumber, "fewer than five fields (" + std::to_string(fields.size()) + "), line skipped"});
             continue;
+        }
+        // A 9 × 9 grid holds no more balls: the whole file is refused, as a
+        // stage document of as many balls is.
+        if (reading.balls.size() == static_cast<size_t>(kMaxStageBalls)) {
+            reading.problems.push_back({lineNumber, "more than " + std::to_string(kMaxStageBalls) +
+                                                        " balls (a 9 x 9 grid holds no more): the file is refused"});
+            reading.balls.clear();
+            reading.ballLines.clear();
+            return reading;
         }
         int values[5];
         for (int f = 0; f < 5; ++f) {

@@ -20,6 +20,7 @@
 #include "BackgroundProgram.h"
 #include "LinkChannel.h"
 #include "ProgramRun.h"
+#include "text/HandOver.h"
 
 namespace {
 
@@ -65,10 +66,13 @@ TEST(LinkChannel, TakesALinkOfTheSameUserAndRefusesMalformedMessages) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     std::string why;
-    EXPECT_TRUE(sendLinkToRunningGame(game.path, "pomu-plus://clear/3+4", why)) << why;
+    EXPECT_EQ(sendLinkToRunningGame(game.path, "pomu-plus://clear/3+4", why), LinkDelivery::Taken) << why;
 
-    const std::string longest = "pomu-plus://clear/" + std::string(kMaxHandOverLinkBytes - 18, '5');
-    EXPECT_TRUE(sendLinkToRunningGame(game.path, longest, why)) << why;
+    // The longest link: 4096 bytes of stage numbers.
+    std::string longest = "pomu-plus://clear/";
+    while (longest.size() + 6 <= kMaxHandOverLinkBytes) longest += "12345+";
+    longest += std::string(kMaxHandOverLinkBytes - longest.size(), '1');
+    EXPECT_EQ(sendLinkToRunningGame(game.path, longest, why), LinkDelivery::Taken) << why;
 
     struct Case {
         std::string message;
@@ -81,10 +85,11 @@ TEST(LinkChannel, TakesALinkOfTheSameUserAndRefusesMalformedMessages) {
         {"pomu-plus://clear/3\n+4", "control characters"},
         {"https://example.org/clear/3+4", "not a pomu-plus:// link"},
         {"", "not a pomu-plus:// link"},
+        {"pomu-plus://clear/0+abc+-5", "names no stage"},
     };
     for (const Case& c : bad) {
-        EXPECT_FALSE(sendLinkToRunningGame(game.path, c.message, why)) << c.reason;
-        EXPECT_NE(why.find("refused: a message"), std::string::npos) << why;
+        EXPECT_EQ(sendLinkToRunningGame(game.path, c.message, why), LinkDelivery::NotTaken) << c.reason;
+        EXPECT_NE(why.find("refused: "), std::string::npos) << why;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
     EXPECT_EQ(game.links(), (std::vector<std::string>{"pomu-plus://clear/3+4", longest}));
@@ -92,7 +97,7 @@ TEST(LinkChannel, TakesALinkOfTheSameUserAndRefusesMalformedMessages) {
     for (size_t i = 0; i < std::size(bad); ++i)
         EXPECT_NE(game.refusals()[i].find(bad[i].reason), std::string::npos) << game.refusals()[i];
 
-    EXPECT_FALSE(sendLinkToRunningGame(game.dir / "none.sock", "pomu-plus://clear/3", why));
+    EXPECT_EQ(sendLinkToRunningGame(game.dir / "none.sock", "pomu-plus://clear/3", why), LinkDelivery::Unreachable);
     EXPECT_NE(why.find("cannot reach"), std::string::npos) << why;
 }
 

@@ -199,8 +199,8 @@ TEST(OneGamePerFolder, ASecondGameOnALockedFolderLeavesEveryFileAsItWas) {
     ASSERT_TRUE(before.count(data + "/saveData.db"));
 
     {
-        // The folder held as a running game holds it; no game listens.
-        const int held = open(data.c_str(), O_RDONLY | O_DIRECTORY);
+        // The folder held as a running game holds it (by its lock file); no game listens.
+        const int held = open((data + "/game.lock").c_str(), O_RDWR);
         ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
         programrun::RunResult plain =
             programrun::run(programrun::pomuPlus(), {"--headless", "--frames", "3", "--data-dir", data}, dir);

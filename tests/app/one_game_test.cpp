@@ -224,3 +224,90 @@ TEST(OneGamePerFolder, ASecondGameOnALockedFolderLeavesEveryFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A peer that connects to `path` and sends one byte every 200 ms, never
+/// ending its message, until the listener closes on it or `span` ran out.
+struct TricklingPeer {
+    TricklingPeer(const std::string& path, std::chrono::milliseconds span)
+        : thread([path, span] {
+              sockaddr_un address{};
+              address.sun_family = AF_UNIX;
+              std::strcpy(address.sun_path, path.c_str());
+              const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+              if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                  const auto end = std::chrono::steady_clock::now() + span;
+                  while (std::chrono::steady_clock::now() < end && send(fd, "p", 1, MSG_NOSIGNAL) == 1)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              }
+              close(fd);
+          }) {}
+    ~TricklingPeer() { thread.join(); }
+    std::thread thread;
+};
+
+/// How many times `text` occurs in `in`.
+size_t occurrences(const std::string& in, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(LinkChannel, TricklingPeersDelayNeitherAnotherPeersLinkNorTheEnd) {
+    auto game = std::make_unique<Listening>();
+    ASSERT_TRUE(game->started);
+    std::vector<std::unique_ptr<TricklingPeer>> slow;
+    for (int i = 0; i < 4; ++i) slow.push_back(std::make_unique<TricklingPeer>(game->path, std::chrono::seconds(20)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // they are connected and trickling
+
+    std::string why;
+    EXPECT_EQ(sendLinkToRunningGame(game->path, "pomu-plus://clear/7+8", why), LinkDelivery::Taken) << why;
+    EXPECT_EQ(game->links(), std::vector<std::string>{"pomu-plus://clear/7+8"});
+
+    // The game ends while they still trickle: the listener does not wait for
+    // them (each would take 20 s), and their messages are never taken.
+    const auto ending = std::chrono::steady_clock::now();
+    const std::vector<std::string> taken = game->links();
+    game.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(5));
+    EXPECT_EQ(taken, std::vector<std::string>{"pomu-plus://clear/7+8"});
+    slow.clear();
+}
+
+TEST(OneGamePerFolder, ALinkIsTakenOnceWhileAPeerTricklesBytes) {
+    RuntimeFolder runtime;
+    programrun::TempDir dir;
+    const std::string data = dir / "data";
+    programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const fs::path sockets = runtime.dir.path / "pomu-plus";
+    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
+    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(listening()) << programrun::readText(dir / "background.err");
+    const std::string socketPath = fs::directory_iterator(sockets)->path().string();
+
+    {
+        TricklingPeer slow(socketPath, std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        programrun::RunResult second =
+            programrun::run(programrun::pomuPlus(), {"--headless", "--data-dir", data, "pomu-plus://clear/7+8"}, dir);
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.err.find("it took the link"), std::string::npos) << second.err;
+    }
+    // Recorded at the game's next frame, and once: the trickling peer has gone meanwhile.
+    while (programrun::clearedStages(data) != std::vector<int>{7, 8} && game.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(programrun::clearedStages(data), (std::vector<int>{7, 8}));
+    const std::string refusal = "refused a hand-over: a peer that sent no whole message in time";
+    while (occurrences(programrun::readText(dir / "background.err"), refusal) == 0 && game.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string log = programrun::readText(dir / "background.err");
+    EXPECT_EQ(occurrences(log, "a link from another start of the game: pomu-plus://clear/7+8"), 1u) << log;
+    EXPECT_EQ(occurrences(log, refusal), 1u) << log;
+}

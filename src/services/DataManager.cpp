@@ -215,11 +215,8 @@ void DataManager::flush(const ValueMap& dictionary) {
     if (tUnreadableFileSeen) keepUnreadableFile();
     const std::string path = saveFilePath();
     const bool written = engine::writeValueMapFile(dictionary, path);
-    if (written) {
-        remember(path, dictionary);
-    } else {
-        tCache.reset();
-    }
+    // A write that failed left the file as it was, and the cache with it.
+    if (written) remember(path, dictionary);
     if (UserDefaults::instance().flush() && written) return;
     std::function<void()> handler;
     {

@@ -146,3 +146,35 @@ TEST(CraftedHandOver, AVeryHighStageAndAHugeCountBuildNoMoreTilesThanAScreenShow
         }, row.name);
     }
 }
+
+TEST(CraftedHandOver, JunkIsNeverAStageAndEveryLoggedPieceIsEscaped) {
+    struct Row {
+        const char* name;
+        std::string text;           // as the host hands it over (percent-decoded)
+        std::vector<int> recorded;  // "dataStage" afterwards
+        const char* logLine;        // what the log says of the junk
+    };
+    const Row rows[] = {
+        {"a terminal title and a screen clear", "99999999999\x1b]0;TITLE\x07\x1b[2J", {},
+         "hand-over: 99999999999\\x1b]0;TITLE\\x07\\x1b[2J (25 bytes) names no stage; not recorded"},
+        {"letters", "abc", {}, "hand-over: abc (3 bytes) names no stage"},
+        {"a negative number", "-5", {}, "hand-over: -5 (2 bytes) names no stage"},
+        {"stage 0", "0+7", {7}, "hand-over: 0 (1 bytes) names no stage"},
+        {"an empty text", "", {}, "hand-over:  (0 bytes) names no stage"},
+        {"a NUL after a stage and one before", std::string("8\0x+\0" "9", 6), {8}, "hand-over: \\x009 (2 bytes)"},
+        {"a line break in a piece", "4\n5+6", {4, 6}, ""},
+    };
+    for (const Row& row : rows) {
+        ScratchDir scratch;
+        runLaunched(scratch, {}, [&](LaunchedGame& game) {
+            handOverFromTheHost(row.text);
+            game.launch();
+            EXPECT_EQ(LaunchedGame::clearedStages(), row.recorded);
+            if (*row.logLine) {
+                EXPECT_TRUE(game.logged(row.logLine));
+            }
+            for (const std::string& line : game.logLines)
+                for (unsigned char c : line) ASSERT_FALSE(c < 0x20 || c == 0x7f) << "a raw control byte in: " << line;
+        }, row.name);
+    }
+}

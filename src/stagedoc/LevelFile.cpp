@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/base/Log.h"
 #include "stagedoc/StageRanges.h"
 #include "text/Utility.h"
 
@@ -46,7 +47,8 @@ StageReading readLevelText(const std::string& text) {
             std::string field = fields[f].asString();
             if (!holdsNumber(field))
                 reading.problems.push_back({lineNumber, std::string("field \"") + kFieldNames[f] +
-                                                            "\" holds no number: \"" + field + "\""});
+                                                            "\" holds no number: \"" +
+                                                            engine::escapeControlBytes(field) + "\""});
             values[f] = fields[f].asInt();
         }
         reading.balls.push_back({values[0], values[1], values[2], values[3], values[4]});

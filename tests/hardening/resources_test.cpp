@@ -102,6 +102,25 @@ TEST(MissingPicturesAndSounds, PlayGoesOnWithEmptySpritesAndSilence) {
     });
 }
 
+TEST(LevelFileBound, AFileOfEightyTwoBallsIsRefusedByTheGame) {
+    ScratchDir scratch;
+    LaunchOptions options;
+    options.resources = copyOfResources(scratch);
+    std::string level = "px,py,mx,my,size\n";
+    for (int i = 0; i < 82; ++i) level += std::to_string(1 + i % 9) + "," + std::to_string((i / 9) % 9) + ",0,0,5\n";
+    writeFile(options.resources / "data/lvl7.csv", level);
+    runLaunched(scratch, options, [](LaunchedGame& game) {
+        game.launch();
+        game.openStage(7);
+        ASSERT_EQ(game.screen(), "game");
+        ASSERT_TRUE(game.chooseSize(0));
+        game.seconds(1);
+        ASSERT_NE(game.gameLayer(), nullptr);
+        EXPECT_TRUE(game.gameLayer()->balls().empty());
+        EXPECT_TRUE(game.logged("data/lvl7.csv:83: more than 81 balls"));
+    });
+}
+
 TEST(JunkLevelFile, TheSoundLinesArePlayedAndTheJunkIsNamedInTheLog) {
     ScratchDir scratch;
     LaunchOptions options;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ChildRun.h"
+#include "engine/base/Clock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/io/PropertyList.h"
@@ -88,25 +89,30 @@ private:
     size_t bytes_ = 0;
 };
 
-// The tick that grants a point, durable as in the game: arg 0 the stages in
-// the save (200, or 115 000 for 3.9 MB), arg 1 the points before (100: the
-// menu left open at the cap, only "time" changes; 50: the points change too).
+// The tick that grants a point, 30 s after the last one, durable as in the
+// game: arg 0 the stages in the save (200, or 105 000 for 3.9 MB), arg 1 the
+// points before (100: the menu left open at the cap, only "time" changes;
+// 50: the points change too).
 void BM_EnergyTick(benchmark::State& state) {
+    engine::VirtualClock clock;
+    engine::setCurrentClock(&clock);
     LargeSave save(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const int points = static_cast<int>(state.range(1));
     for (auto _ : state) {
+        clock.shiftWall(DataSprite::kSecondsPerPoint);
         benchmark::DoNotOptimize(DataSprite::creditPoints(+1));
         state.PauseTiming();
         if (points < DataSprite::kMaxPoints) DataManager::getInstance()->setIntData("point", points);
         state.ResumeTiming();
     }
     state.SetLabel(std::to_string(save.bytes() / 1000) + " kB save, " + std::to_string(points) + " points");
+    engine::setCurrentClock(nullptr);
 }
 BENCHMARK(BM_EnergyTick)
     ->Args({200, 100})
-    ->Args({115'000, 100})
+    ->Args({105'000, 100})
     ->Args({200, 50})
-    ->Args({115'000, 50})
+    ->Args({105'000, 50})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

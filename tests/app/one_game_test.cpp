@@ -160,19 +160,24 @@ std::map<std::string, std::string> filesOf(const std::string& dir) {
     return files;
 }
 
+/// The socket of the game running in `runtime` once it listens (it does so
+/// once it holds its folder); "" when it ended or `deadline` passed first.
+std::string socketOnceListening(const RuntimeFolder& runtime, programrun::BackgroundProgram& game,
+                                std::chrono::steady_clock::time_point deadline) {
+    const fs::path sockets = runtime.dir.path / "pomu-plus";
+    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
+    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return listening() ? fs::directory_iterator(sockets)->path().string() : "";
+}
+
 TEST(OneGamePerFolder, ALinkOpenedWhileTheGameRunsIsRecordedByThatGame) {
     RuntimeFolder runtime;
     programrun::TempDir dir;
     const std::string data = dir / "data";
     programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
-
-    // The running game listens once it holds the folder.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const fs::path sockets = runtime.dir.path / "pomu-plus";
-    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
-    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(listening()) << programrun::readText(dir / "background.err");
+    ASSERT_FALSE(socketOnceListening(runtime, game, deadline).empty()) << programrun::readText(dir / "background.err");
 
     programrun::RunResult second =
         programrun::run(programrun::pomuPlus(), {"--headless", "--data-dir", data, "pomu-plus://clear/3+4"}, dir);
@@ -283,12 +288,8 @@ TEST(OneGamePerFolder, ALinkIsTakenOnceWhileAPeerTricklesBytes) {
     const std::string data = dir / "data";
     programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const fs::path sockets = runtime.dir.path / "pomu-plus";
-    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
-    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(listening()) << programrun::readText(dir / "background.err");
-    const std::string socketPath = fs::directory_iterator(sockets)->path().string();
+    const std::string socketPath = socketOnceListening(runtime, game, deadline);
+    ASSERT_FALSE(socketPath.empty()) << programrun::readText(dir / "background.err");
 
     {
         TricklingPeer slow(socketPath, std::chrono::seconds(3));

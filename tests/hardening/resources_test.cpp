@@ -21,10 +21,6 @@ using namespace std::string_literals;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 /// Plays one attempt of stage 7 from the size choice: the smallest ball
 /// dropped in the middle, frames run until the attempt has ended.
 void playAnAttempt(LaunchedGame& game) {

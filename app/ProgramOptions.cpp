@@ -210,8 +210,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
             o.link = arg;
             o.linkText = *handOverTextOfLink(arg);
         } else {
-            return fail("only one link can be handed over (got " + engine::logExcerpt(o.link, kShownLinkBytes) + " and " +
-                        engine::logExcerpt(arg, kShownLinkBytes) + ")");
+            return fail("only one link can be handed over (got " + engine::logExcerpt(o.link, kShownLinkBytes) +
+                        " and " + engine::logExcerpt(arg, kShownLinkBytes) + ")");
         }
     }
     if (!o.editFile.empty() && o.stage > 0) return fail("--edit and --stage cannot both open the first screen");

@@ -255,7 +255,9 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
     // The player's data (save, settings, pictures) is for the player alone.
     const bool playerData = instance().isInWritableFolder(folder);
     const mode_t mode = playerData ? 0600 : 0644;
-    const auto createTemp = [&temp, mode] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); };
+    const auto createTemp = [&temp, mode] {
+        return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    };
     int fd = createTemp();
     if (fd < 0 && errno == ENOENT && !folder.empty()) {
         // The folder is missing: make it, then try once more.

@@ -2,7 +2,8 @@
 // Every key the game stores, with its type and the one default its readers
 // use. Kept in the save file and the stored settings through DataManager
 // unless noted; "dataStage" and "dataHistory" are arrays of the save file
-// alone.
+// alone. (The desktop program keeps its window's place in the stored
+// settings beside them: app/WindowPlacement.cpp.)
 
 /// A stored scalar: its key and the value read when neither store has it.
 template <class T>

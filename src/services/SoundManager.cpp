@@ -35,7 +35,9 @@ SoundManager* SoundManager::getInstance() {
 
 void SoundManager::preLoad() { engine::audio().setMusicVolume(0.5f); }
 
-bool SoundManager::getSoundState() { return engine::UserDefaults::instance().getBool(kSoundKey, savekeys::kPlaySound.fallback); }
+bool SoundManager::getSoundState() {
+    return engine::UserDefaults::instance().getBool(kSoundKey, savekeys::kPlaySound.fallback);
+}
 
 bool SoundManager::changeSoundState() {
     engine::UserDefaults& defaults = engine::UserDefaults::instance();

@@ -65,7 +65,8 @@ TEST(ProgramOptions, BadValuesNameTheOption) {
         {{"pomu-plus://clear/" + std::string(5000, '1')}, "longer than 4096 bytes"},
         {{"pomu-plus://clear/abc+0+-5"}, "names no stage"},
         {{"pomu-plus://clear/%1b]0;TITLE%07+abc"}, "names no stage"},
-        {{std::string("pomu-plus://clear/3\x1b[2J")}, "is not a hand-over link: a link with control characters"},
+        {{std::string("pomu-plus://clear/3\x1b[2J")},
+         "is not a hand-over link: a link with control characters"},
         {{"pomu-plus://clear/1", "pomu-plus://clear/2"}, "one link"},
     };
     for (const Case& c : cases) {

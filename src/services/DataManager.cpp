@@ -294,18 +294,22 @@ void DataManager::addClearedStages(const std::vector<int>& numbers) {
         additional += cleared.asInt() > 50;
     }
     bool added = false;
+    size_t dropped = 0;
     for (int stage : numbers) {
         if (known.count(stage)) continue;
         // The built-in stages always fit; additional ones up to the bound.
         if (stage > 50 && additional >= kMaxClearedAdditionalStages) {
-            engine::logLine("%s holds %zu cleared additional stages, the most it keeps; stage %d not recorded",
-                            kSaveFileName, additional, stage);
+            ++dropped;
             continue;
         }
         known.insert(stage);
         additional += stage > 50;
         stages.emplace_back(stage);
         added = true;
+    }
+    if (dropped > 0) {
+        engine::logLine("%s holds %zu cleared additional stages, the most it keeps; %zu more not recorded",
+                        kSaveFileName, additional, dropped);
     }
     if (!added) return;
     dictionary[savekeys::kClearedStages] = Value(std::move(stages));

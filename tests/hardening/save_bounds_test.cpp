@@ -114,8 +114,9 @@ TEST(OversizedFile, AWriteItsReaderWouldRefuseIsNotMadeTheOldFileStaysAndThePlay
         runLaunched(scratch, {}, [&](LaunchedGame&) {
             const std::string path = (scratch.path / "data" / row.file).string();
             EXPECT_TRUE(engine::readPropertyListFile(path).ok());
-            if (std::string(row.file) == "saveData.db")
+            if (std::string(row.file) == "saveData.db") {
                 EXPECT_EQ(LaunchedGame::clearedStages(), std::vector<int>{1});
+            }
         }, row.name);
     }
 }

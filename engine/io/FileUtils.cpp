@@ -104,6 +104,15 @@ long temporaryOwner(const std::string& rest) {
 
 constexpr const char* kTemporaryMark = ".tmp-";
 
+// How many kept copies of a damaged file there are at most ("NAME.bad",
+// "NAME.bad.1", ...); past it the oldest goes.
+const int kKeptBadCopies = 10;
+
+/// The name of the `index`th kept copy of `path`: ".bad", ".bad.1", ...
+std::string badCopyName(const std::string& path, int index) {
+    return path + ".bad" + (index == 0 ? "" : "." + std::to_string(index));
+}
+
 thread_local bool tDurableWrites = true;
 
 struct StorageFailureHandler {
@@ -150,9 +159,27 @@ std::string FileUtils::fullPath(const std::string& name) const {
 
 std::string FileUtils::writablePath() const {
     std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    createPrivateFolder(dir);
     return dir;
+}
+
+bool FileUtils::createPrivateFolder(const std::string& dir) {
+    std::error_code ec;
+    const fs::path folder = fs::path(dir).lexically_normal();
+    const fs::path parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
+    return errno == EEXIST && fs::is_directory(folder, ec);
+}
+
+bool FileUtils::isInWritableFolder(const std::string& folder) const {
+    const std::string writable = writable_.empty() ? defaultWritablePath() : writable_;
+    const auto normal = [](const std::string& path) {
+        std::string text = fs::path(path).lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    };
+    return normal(folder.empty() ? "." : folder) == normal(writable);
 }
 
 void FileUtils::setWritablePath(const std::string& dir) { writable_ = withSlash(dir); }
@@ -225,12 +252,21 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
 
     thread_local std::mt19937_64 random{std::random_device{}()};
     std::string temp = path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(random());
-    const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+    // The player's data (save, settings, pictures) is for the player alone.
+    const bool playerData = instance().isInWritableFolder(folder);
+    const mode_t mode = playerData ? 0600 : 0644;
+    const auto createTemp = [&temp, mode] {
+        return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    };
     int fd = createTemp();
     if (fd < 0 && errno == ENOENT && !folder.empty()) {
         // The folder is missing: make it, then try once more.
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        if (playerData) {
+            createPrivateFolder(folder);
+        } else {
+            fs::create_directories(folder, ec);
+        }
         fd = createTemp();
     }
     if (fd < 0) {
@@ -273,6 +309,18 @@ void reportStorageFailure() {
         handler = slot.handler;
     }
     if (handler) handler();
+}
+
+std::string FileUtils::nextKeptCopyPath(const std::string& path) {
+    std::error_code ec;
+    for (int index = 0; index < kKeptBadCopies; ++index) {
+        const std::string name = badCopyName(path, index);
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+    fs::remove_all(badCopyName(path, 0), ec);
+    for (int index = 1; index < kKeptBadCopies; ++index)
+        fs::rename(badCopyName(path, index), badCopyName(path, index - 1), ec);
+    return badCopyName(path, kKeptBadCopies - 1);
 }
 
 int FileUtils::removeStaleTemporaries(const std::string& folder) {

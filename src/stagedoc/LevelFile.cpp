@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/base/Log.h"
+#include "stagedoc/StageRanges.h"
 #include "text/Utility.h"
 
 namespace {
@@ -31,12 +33,22 @@ StageReading readLevelText(const std::string& text) {
                 {lineNumber, "fewer than five fields (" + std::to_string(fields.size()) + "), line skipped"});
             continue;
         }
+        // A 9 × 9 grid holds no more balls: the whole file is refused, as a
+        // stage document of as many balls is.
+        if (reading.balls.size() == static_cast<size_t>(kMaxStageBalls)) {
+            reading.problems.push_back({lineNumber, "more than " + std::to_string(kMaxStageBalls) +
+                                                        " balls (a 9 x 9 grid holds no more): the file is refused"});
+            reading.balls.clear();
+            reading.ballLines.clear();
+            return reading;
+        }
         int values[5];
         for (int f = 0; f < 5; ++f) {
             std::string field = fields[f].asString();
             if (!holdsNumber(field))
                 reading.problems.push_back({lineNumber, std::string("field \"") + kFieldNames[f] +
-                                                            "\" holds no number: \"" + field + "\""});
+                                                            "\" holds no number: \"" +
+                                                            engine::escapeControlBytes(field) + "\""});
             values[f] = fields[f].asInt();
         }
         reading.balls.push_back({values[0], values[1], values[2], values[3], values[4]});

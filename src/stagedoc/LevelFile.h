@@ -14,6 +14,8 @@ inline constexpr const char* kLevelHeader = "px,py,mx,my,size";
 
 /// Reads level-file text. A line with fewer than five fields is skipped and
 /// listed as a problem; a field without a number reads as 0 and is listed too.
+/// A file of more than kMaxStageBalls (81) balls is refused: no balls, and
+/// the problem on the line of the 82nd.
 /// The empty piece after a final "\n" is the end of the file, not a line.
 StageReading readLevelText(const std::string& text);
 

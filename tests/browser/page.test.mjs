@@ -252,6 +252,28 @@ describe('on a phone', () => {
     assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [3, 4, 7]);
     await game.context.close();
   });
+
+  test('a fragment of 120 000 numbers, or one that is no hand-over, records nothing, and the save reads back after a reload', async () => {
+    const game = await toStageGrid(phone, '#clear/3+4');
+    const flood = 'clear/' + Array.from({ length: 120000 }, (_, i) => i + 51).join('+');
+    for (const fragment of [flood, 'top', 'edit%00', 'clear/abc+-5+0', 'clear/%1b%5b2J']) {
+      const from = game.trace.events.length;
+      await game.page.evaluate((f) => { location.hash = f; }, fragment);
+      await game.trace.waitFor((e) => e.event === 'log' &&
+        (e.text.includes('refused a hand-over') || e.text.includes('holds no hand-over')), fragment.slice(0, 20),
+        undefined, from);
+      await game.page.waitForFunction(() => location.hash === '');
+    }
+    assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [3, 4]);
+    for (const e of game.trace.events)
+      if (e.event === 'log') assert.doesNotMatch(e.text, /[\x00-\x1f\x7f]/, 'every logged piece is escaped');
+
+    const from = game.trace.events.length;
+    await game.page.reload();
+    await game.trace.waitFor(scene('title'), 'the title after the reload', undefined, from);
+    assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [3, 4]);
+    await game.context.close();
+  });
 });
 
 describe('on a desktop', () => {

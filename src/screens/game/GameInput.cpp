@@ -71,7 +71,7 @@ void GameLayer::gameStart(float) {
     frame->setPosition(w.width / 2, w.height / 2 + 20);
     selectLayer_->addChild(frame);
 
-    buildChoice(trial_ ? kNoShareOffer : DataManager::getInstance()->getIntData("point", 100));
+    buildChoice(trial_ ? kNoShareOffer : DataManager::getInstance()->getIntData(savekeys::kPoint));
 }
 
 void GameLayer::buildChoice(int points) {
@@ -115,7 +115,7 @@ void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
     const engine::Size w = field::window();
     shareOfferButton_.reset();
     int64_t sinceShare = engine::currentClock().wallSecondsWhole() -
-                         DataManager::getInstance()->getInt64Data("shareTime", 0);
+                         DataManager::getInstance()->getInt64Data(savekeys::kShareTime);
     if (points <= kShareOfferPoints && sinceShare >= kShareOfferWait) {
         selectLayer_->setPosition(0, 0);
         auto text = LocalizedLabel::createWithString(Utility::getLocalizedString("SHARE_SELECT_1") +
@@ -327,7 +327,7 @@ std::vector<engine::FocusTarget> GameLayer::focusTargets() {
 void GameLayer::pushBackBtn(engine::MenuItem&) { moveToMenu(); }
 
 void GameLayer::pushTwBtn(engine::MenuItem&) {
-    DataManager::getInstance()->setIntData("tmpInsentive", kShareBonus);
+    DataManager::getInstance()->setIntData(savekeys::kShareBonus, kShareBonus);
     std::string text = "I'm playing 「Pomu+」\nDo you play?\n\n" + Settings::instance().storeUrl + "\n#POMU_PLUS";
     NativeCodeLauncher::openTweetDialogWithImage(text, engine::FileUtils::instance().writablePath() + "screenshot.png", 1);
     awaitShareBonus();

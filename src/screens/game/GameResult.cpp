@@ -41,7 +41,7 @@ void GameLayer::buildSharePanel() {
     sharePanel_->addChild(frame, 100);
 
     shareLabel_ = engine::Label::createWithSystemFont(
-        shareText(DataManager::getInstance()->getIntData("tmpInsentive", 20)), 30);
+        shareText(DataManager::getInstance()->getIntData(savekeys::kShareBonus)), 30);
     shareLabel_->setPosition(w.width / 2, w.height / 2 + frame->contentSize().height / 2 - 50);
     sharePanel_->addChild(shareLabel_, 100);
 
@@ -164,6 +164,6 @@ void GameLayer::setInsentiveCount(int price) {
     bool done = std::any_of(cleared.begin(), cleared.end(),
                             [this](const engine::Value& v) { return v.asInt() == stageNumber_; });
     int bonus = done ? price : 25;
-    data.setIntData("tmpInsentive", bonus);
+    data.setIntData(savekeys::kShareBonus, bonus);
     shareLabel_->setString(shareText(bonus));
 }

@@ -203,7 +203,7 @@ void GameLayer::gameOver(bool cleared) {
     }
     if (stageNumber_ == 30)
         nextAllowed = nextAllowed && NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
-    nextAllowed = nextAllowed && !trial_ && stageNumber_ < data.getIntData("maxStage", 50);
+    nextAllowed = nextAllowed && !trial_ && stageNumber_ < data.getIntData(savekeys::kMaxStage);
 
     ++attemptsFinished_;
     Json::Value event;

@@ -92,7 +92,7 @@ void StageLayer::addPromotion(float& contentHeight) {
 
 void StageLayer::setNormalContents() {
     createContainer();
-    DataManager::getInstance()->setIntData("maxStage", 50);
+    DataManager::getInstance()->setIntData(savekeys::kMaxStage, 50);
 
     const int rows = std::min(getMaxY(), 10);
     int shownRows = (!siblingInstalled_ && rows >= 7) ? 9 : rows;
@@ -115,7 +115,7 @@ void StageLayer::setNormalContents() {
 void StageLayer::setAdditionalContents() {
     createContainer();
     const int lastStage = 50 + additionalCount_;
-    DataManager::getInstance()->setIntData("maxStage", lastStage);
+    DataManager::getInstance()->setIntData(savekeys::kMaxStage, lastStage);
 
     // A cleared number beyond the last stage (a hand-over or an edited save)
     // opens no rows past the one after the last stage's row: those rows hold

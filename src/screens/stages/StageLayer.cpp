@@ -15,6 +15,7 @@
 #include "services/NativeCodeLauncher.h"
 #include "services/Settings.h"
 #include "services/SoundManager.h"
+#include "text/HandOver.h"
 #include "text/Utility.h"
 
 namespace {
@@ -71,8 +72,8 @@ void StageLayer::initialize() {
         setNormalContents();
     }
 
-    if (cleared.size() >= 16 && !DataManager::getInstance()->getBoolData("pomu_plus_review", false)) {
-        DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+    if (cleared.size() >= 16 && !DataManager::getInstance()->getBoolData(savekeys::kReviewShown)) {
+        DataManager::getInstance()->setBoolData(savekeys::kReviewShown, true);
         showReviewPrompt();
     }
 }
@@ -160,7 +161,7 @@ void StageLayer::getAdditionCallbackSuccess(Json::Value reply) {
     // A negative count would lower "maxStage" below the built-in stages; the
     // cap keeps 50 + count inside the int range.
     const int count = HttpManager::intMember(reply, "count", 0);
-    additionalCount_ = std::clamp(count, 0, 1'000'000);
+    additionalCount_ = std::clamp(count, 0, kMaxAdditionalStages);
     setAdditionalContents();
 }
 

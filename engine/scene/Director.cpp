@@ -200,6 +200,9 @@ void Director::stepFrame() {
                 case InputEvent::Kind::Resize:
                     followFrame(event.frame);
                     break;
+                case InputEvent::Kind::Wheel:
+                    dispatcher_->dispatchWheel(event.wheelLines);
+                    break;
             }
         }
     }

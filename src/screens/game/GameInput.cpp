@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/action/Action.h"
@@ -159,7 +160,6 @@ void GameLayer::removeChoice() {
 
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
-    const engine::Size w = field::window();
     if (!trial_) DataSprite::getInstance()->changePointData(-choice.price);
 
     Json::Value event;
@@ -188,7 +188,10 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     sharePanel_->removeChildByTag(kPictureTag);
     renderTexture_.reset();
     engine::TextureCache::instance().remove(engine::FileUtils::instance().writablePath() + "screenshot.png");
-    renderTexture_ = engine::RenderTexture::create(int(w.width), int(w.height));
+    // The field's column of the window, a pixel a field unit: on a window
+    // wider than 9:16 the strips beside the field are left out.
+    const engine::Rect column = field::fieldColumn();
+    renderTexture_ = engine::RenderTexture::create(int(field::kWidth), int(std::lround(column.size.height / field::scale())), column);
 
     heldBall_ = BallSprite::create();
     heldBall_->initWithType(BallType::Player, choice.size);

@@ -15,6 +15,9 @@
 //   the engine (Module._pomu_store_failed), which shows the save-failure
 //   alert. Storage the browser refuses (blocked, private modes) is never
 //   written: the game plays on from memory and every durable write fails.
+// - The site's data cleared while the page is open (the browser deletes the
+//   database and closes the page's connection): the next copy opens the
+//   database anew and puts every file of the folder into it.
 // - settled() gives a promise of the end of the copies in flight, resolved
 //   with { ok, fault } (for tests and for a page about to go away).
 (function () {
@@ -54,6 +57,23 @@
       };
       request.onblocked = function () { reject(new Error('blocked by another page of this game')); };
     });
+  }
+
+  /// Takes `db` as the store's database; when the browser closes it or deletes
+  /// it (the site's data cleared), the store holds nothing any more and the
+  /// next copy opens it again.
+  function adopt(db) {
+    store.db = db;
+    var lost = function () {
+      if (store.db !== db) return;
+      store.db = null;
+      store.kept = new Map();
+    };
+    db.onversionchange = function () {
+      db.close();
+      lost();
+    };
+    db.onclose = lost;
   }
 
   function parentOf(path) { return path.substring(0, path.lastIndexOf('/')); }
@@ -117,8 +137,17 @@
     waiters.forEach(function (resolve) { resolve({ ok: ok, fault: store.fault }); });
   }
 
-  function copy() {
+  /// Copies the folder's changes into the store; `reopened` when its
+  /// database was opened anew for this copy.
+  function copy(reopened) {
     store.busy = true;
+    if (!store.db) {
+      openDatabase().then(function (db) {
+        adopt(db);
+        copy(true);
+      }, function (e) { finish(false, e); });
+      return;
+    }
     var now, transaction = null;
     try {
       now = folderFiles(FOLDER, '', new Map());
@@ -135,6 +164,13 @@
       removals.forEach(function (key) { files.delete(key); });
     } catch (e) {
       if (transaction) try { transaction.abort(); } catch (ignored) {}
+      if (e && e.name === 'InvalidStateError' && !transaction && !reopened) {
+        // The connection went (the site's data cleared) without a word: open it anew.
+        store.db = null;
+        store.kept = new Map();
+        copy();
+        return;
+      }
       finish(false, e);
       return;
     }
@@ -176,8 +212,7 @@
     addRunDependency('pomu-store');
     openDatabase()
       .then(function (db) {
-        store.db = db;
-        db.onversionchange = function () { db.close(); };
+        adopt(db);
         return loadFiles(db);
       })
       .catch(refuse)

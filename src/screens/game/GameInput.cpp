@@ -340,7 +340,7 @@ void GameLayer::pushAd(engine::MenuItem&) {
     const Settings& settings = Settings::instance();
     bool installed = NativeCodeLauncher::getUrlSchemeEnabled(settings.siblingPackage) != 0;
     NativeCodeLauncher::openBrowser(installed ? settings.siblingScheme : settings.siblingStoreUrl);
-    engine::Director::instance().end();
+    if (NativeCodeLauncher::host().linksLeaveTheGame()) engine::Director::instance().end();
 }
 
 void GameLayer::closeAd(engine::MenuItem&) { removeChildByTag(kBannerTag); }

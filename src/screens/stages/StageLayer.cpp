@@ -196,7 +196,7 @@ void StageLayer::pushSoundBtn(engine::MenuItem&) {
 
 void StageLayer::pushAd(engine::MenuItem&) {
     NativeCodeLauncher::openBrowser(Settings::instance().siblingStoreUrl);
-    engine::Director::instance().end();
+    if (NativeCodeLauncher::host().linksLeaveTheGame()) engine::Director::instance().end();
 }
 
 void StageLayer::scrollViewDidScroll(engine::ScrollView&) {

@@ -137,8 +137,15 @@
     waiters.forEach(function (resolve) { resolve({ ok: ok, fault: store.fault }); });
   }
 
+  /// True when `e` says the database connection went (the site's data
+  /// cleared): a transaction that cannot start, or one the closing ended.
+  function connectionLost(e) {
+    return !!e && (e.name === 'InvalidStateError' || e.name === 'AbortError');
+  }
+
   /// Copies the folder's changes into the store; `reopened` when its
-  /// database was opened anew for this copy.
+  /// database was opened anew for this copy. A connection found gone is
+  /// opened anew once and everything is copied.
   function copy(reopened) {
     store.busy = true;
     if (!store.db) {
@@ -164,11 +171,8 @@
       removals.forEach(function (key) { files.delete(key); });
     } catch (e) {
       if (transaction) try { transaction.abort(); } catch (ignored) {}
-      if (e && e.name === 'InvalidStateError' && !transaction && !reopened) {
-        // The connection went (the site's data cleared) without a word: open it anew.
-        store.db = null;
-        store.kept = new Map();
-        copy();
+      if (!reopened && connectionLost(e)) {
+        copyAnew();
         return;
       }
       finish(false, e);
@@ -178,7 +182,17 @@
       store.kept = now;
       finish(true);
     };
-    transaction.onabort = function () { finish(false, transaction.error); };
+    transaction.onabort = function () {
+      if (!reopened && connectionLost(transaction.error)) copyAnew();
+      else finish(false, transaction.error);
+    };
+  }
+
+  /// Opens the database again and copies the whole folder into it.
+  function copyAnew() {
+    store.db = null;
+    store.kept = new Map();
+    copy();
   }
 
   /// Starts a copy of the folder after a durable write in `folder`; 0 when the

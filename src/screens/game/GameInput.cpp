@@ -316,6 +316,11 @@ std::vector<engine::FocusTarget> GameLayer::focusTargets() {
     if (isPaused()) {
         add(pauseMenu_.get());
         add(tryButton_->parent());
+        // The focus starts on Resume, so Enter right after the pause goes on
+        // playing rather than leaving the attempt.
+        const engine::Node* resume = pauseMenu_->childByTag(kResumeTag).get();
+        std::stable_partition(targets.begin(), targets.end(),
+                              [resume](const engine::FocusTarget& t) { return t.node == resume; });
     } else if (resultLayer_->isVisible()) {
         add(resultLayer_.get());
         add(sharePanel_.get());

@@ -3,9 +3,7 @@
 #include <emscripten.h>
 
 #include <memory>
-#include <string>
 
-#include "TraceFile.h"
 #include "screens/game/GameLayer.h"
 #include "text/Utility.h"
 
@@ -35,14 +33,10 @@ std::string screenText(engine::Scene& scene, const std::string& layer) {
     return "";
 }
 
-std::weak_ptr<engine::Scene> tLastScene;
-
 }  // namespace
 
-void announceScreen(const engine::ScenePtr& running) {
-    if (!running || running == tLastScene.lock()) return;
-    tLastScene = running;
-    const std::string text = screenText(*running, TraceFile::layerName(*running));
+void announceScreen(engine::Scene& scene, const std::string& layer) {
+    const std::string text = screenText(scene, layer);
     if (!text.empty()) sayInLiveRegion(text.c_str());
 }
 

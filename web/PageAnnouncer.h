@@ -5,9 +5,12 @@
 
 #include <json/value.h>
 
+#include <string>
+
 #include "engine/scene/Scene.h"
 
-/// Says the running screen when it is not the one said last (call every frame).
-void announceScreen(const engine::ScenePtr& running);
+/// Says the screen `scene` shows, by the trace's name of its layer ("title",
+/// "menu", "game", "tutorial", "editor").
+void announceScreen(engine::Scene& scene, const std::string& layer);
 /// Says the result of an attempt when `event` is the game's "gameover" trace event.
 void announceResult(const Json::Value& event);

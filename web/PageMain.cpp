@@ -19,6 +19,7 @@
 
 #include "BrowserHost.h"
 #include "PageAnnouncer.h"
+#include "PageScreens.h"
 #include "PageProofRun.h"
 #include "PageSettings.h"
 #include "ProgramOptions.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     director.setFrameHook([](uint64_t) {
         const engine::ScenePtr& running = engine::Director::instance().runningSceneRef();
         if (page.trace) page.trace->noticeScene(running);
-        announceScreen(running);
+        followScreen(running);
         handOverFragments();
     });
     catchFragments();

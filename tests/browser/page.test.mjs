@@ -154,7 +154,7 @@ describe('on a phone', () => {
     await game.context.close();
   });
 
-  test("the browser's back (and Escape) on the game screen goes to the menu; on the menu it ends the game, and the page stays", async () => {
+  test("the browser's back follows the back key: on the game screen to the menu, on the grid and the title out of the page; Escape on the grid ends the game", async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     const address = game.page.url();
@@ -162,22 +162,24 @@ describe('on a phone', () => {
     await game.page.goBack();
     await game.trace.waitFor(scene('menu'), 'menu after the back', undefined, from);
     assert.equal(game.page.url(), address);
-    assert.ok(await game.page.evaluate(() => history.state?.pomuCaught), 'the page keeps its history entry');
+    assert.ok(!(await game.page.evaluate(() => history.state?.pomuCaught)), 'on the grid the page keeps no entry of its own');
 
-    // Escape is the back key too.
+    // Escape is the back key too; the grid's own way back (Escape again)
+    // ends the game, the page says so over the whole screen, and a tap
+    // anywhere starts the game again.
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     from = game.trace.events.length;
     await game.page.keyboard.press('Escape');
     await game.trace.waitFor(scene('menu'), 'menu after Escape', undefined, from);
-
-    // The back key on the menu quits the game, as on a phone; the page says
-    // so over the whole screen, and a tap anywhere starts the game again.
-    await game.page.goBack();
+    await game.page.keyboard.press('Escape');
     await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
-    assert.equal(game.page.url(), address);
-    const from = game.trace.events.length;
+    from = game.trace.events.length;
     await game.page.touchscreen.tap(30, 820);
     await game.trace.waitFor(scene('title'), 'the title after a tap on the ended page', undefined, from);
+
+    // On the title the browser's back leaves for the page before.
+    await game.page.goBack();
+    assert.equal(game.page.url(), 'about:blank');
     await game.context.close();
   });
 

@@ -83,6 +83,18 @@ describe('on a phone', () => {
   });
 });
 
+describe('back', () => {
+  test('opened from a hand-over link, the link is handed over once and the first back leaves the page', async () => {
+    const context = await session.newContext(phone);
+    const { page, trace } = await openGame(session, context, '#clear/3+4');
+    await trace.waitForScene('title');
+    await page.goBack();
+    assert.equal(page.url(), 'about:blank');
+    assert.equal(trace.events.filter((e) => e.event === 'log' && e.text.includes('pomu-plus://clear/3+4')).length, 1);
+    await context.close();
+  });
+});
+
 /// The box of the stage grid's green tile outlines (bright on cleared tiles,
 /// dimmer on the others) on a picture of the page, below the title (the top
 /// `skip` pixels left out).
@@ -91,7 +103,7 @@ function tileBox(shot, skip) {
   for (let y = skip; y < shot.height; ++y) {
     for (let x = 0; x < shot.width; ++x) {
       const [r, g, b] = shot.pixel(x, y);
-      if (!(g > 100 && r < 120 && b < 200)) continue;
+      if (!(g > 100 && g > r + 50 && g > b + 20)) continue;
       left = Math.min(left, x);
       right = Math.max(right, x);
       top = Math.min(top, y);

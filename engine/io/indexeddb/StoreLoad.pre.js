@@ -143,16 +143,25 @@
     return !!e && (e.name === 'InvalidStateError' || e.name === 'AbortError');
   }
 
-  /// Copies the folder's changes into the store; `reopened` when its
-  /// database was opened anew for this copy. A connection found gone is
-  /// opened anew once and everything is copied.
+  /// How often a copy opens the database anew when its connection went
+  /// (the browser may still be clearing the site's data the first time).
+  var REOPENINGS = 3;
+
+  /// Copies the folder's changes into the store; `reopened` counts the times
+  /// its database was opened anew for this copy. A connection found gone is
+  /// opened anew and everything is copied.
   function copy(reopened) {
+    reopened = reopened || 0;
     store.busy = true;
     if (!store.db) {
       openDatabase().then(function (db) {
         adopt(db);
-        copy(true);
-      }, function (e) { finish(false, e); });
+        copy(reopened + 1);
+      }, function (e) {
+        // Opened while the browser still deletes the database: a moment later.
+        if (reopened < REOPENINGS && connectionLost(e)) copyAnew(reopened + 1);
+        else finish(false, e);
+      });
       return;
     }
     var now, transaction = null;
@@ -171,8 +180,8 @@
       removals.forEach(function (key) { files.delete(key); });
     } catch (e) {
       if (transaction) try { transaction.abort(); } catch (ignored) {}
-      if (!reopened && connectionLost(e)) {
-        copyAnew();
+      if (reopened < REOPENINGS && connectionLost(e)) {
+        copyAnew(reopened);
         return;
       }
       finish(false, e);
@@ -183,16 +192,16 @@
       finish(true);
     };
     transaction.onabort = function () {
-      if (!reopened && connectionLost(transaction.error)) copyAnew();
+      if (reopened < REOPENINGS && connectionLost(transaction.error)) copyAnew(reopened);
       else finish(false, transaction.error);
     };
   }
 
-  /// Opens the database again and copies the whole folder into it.
-  function copyAnew() {
+  /// Opens the database again (a moment later) and copies the whole folder into it.
+  function copyAnew(reopened) {
     store.db = null;
     store.kept = new Map();
-    copy();
+    setTimeout(function () { copy(reopened); }, 100);
   }
 
   /// Starts a copy of the folder after a durable write in `folder`; 0 when the

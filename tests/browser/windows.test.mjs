@@ -113,6 +113,48 @@ function tileBox(shot, skip) {
   return { left, right, top, bottom };
 }
 
+describe('on a landscape phone', () => {
+  test('every button is hit by a touch 44 CSS pixels wide, and a sign asks to turn the phone', async () => {
+    const game = await toStageGrid(landscapePhone, `#clear/${stages(1, 6)}`);
+    assert.equal(await game.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
+    await tapUntil(game, [379, 136], scene('game'), 'stage 7 after a tap on its tile');
+    // The corner button (22 pixels) 15 pixels right of and below its centre.
+    await tapUntil(game, [336 + 15, 20 + 15], scene('menu'), 'the grid after a tap beside the corner button');
+    await tapUntil(game, [379, 136], scene('game'), 'stage 7 again');
+    // The first size (32 pixels high) 20 pixels above its centre.
+    const attempt = await tapUntil(game, [422, 161 - 20], (e) => e.event === 'attempt', 'an attempt after a tap above the size');
+    assert.equal(attempt.size, 0);
+    await game.context.close();
+  });
+});
+
+describe('without WebGL', () => {
+  test('the software drawing fills the page and a tap lands where it shows', async () => {
+    const plain = await startSession(['--disable-webgl']);
+    try {
+      const context = await plain.newContext(phone);
+      const game = { context, touch: true, ...(await openGame(plain, context)) };
+      await game.trace.waitForScene('title');
+      assert.ok(game.trace.lines.some((line) => /no WebGL; drawing in software/.test(line)), 'drawn in software');
+      assert.deepEqual(await game.page.evaluate(() => [canvas.width, canvas.height]), [390, 844]);
+      await tapUntil(game, [195, 560], scene('menu'), 'the grid after a tap on the title');
+      await game.page.waitForTimeout(500);
+      // The grid's first tile where the window's layout puts it (not in the corner third).
+      const shot = readPng(await game.page.screenshot({ scale: 'css' }));
+      const outline = [];
+      for (let x = 0; x < 100; ++x) {
+        const [r, g] = shot.pixel(x, 243);
+        if (g > 100 && g > r + 50) outline.push(x);
+      }
+      assert.ok(outline.length > 0 && outline[0] >= 5 && outline.at(-1) <= 85, `the tile's outline at x ${outline}`);
+      await tapUntil(game, [43, 243], scene('tutorial'), 'stage 1 after a tap on its tile');
+      await context.close();
+    } finally {
+      await plain.close();
+    }
+  });
+});
+
 describe('on wide windows', () => {
   for (const [name, device] of [['a 1280 × 720 desktop', desktop720], ['an 844 × 390 landscape phone', landscapePhone]]) {
     test(`on ${name} the grid is centred under the title and whole`, async () => {

@@ -35,14 +35,19 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowShapes : public ::testing::TestWithParam<WindowCase> {};
 
+/// A headless game that draws, on a frame of `frame` pixels.
+HeadlessGameOptions drawnOn(engine::Size frame) {
+    HeadlessGameOptions options;
+    options.resourceDir = POMU_RESOURCE_DIR;
+    options.frame = frame;
+    options.render = true;
+    return options;
+}
+
 TEST_P(WindowShapes, TheGameScreenShowsTheWholeFieldAndNoBallInTheMargins) {
     const WindowCase& c = GetParam();
     onOwnThread([&] {
-        HeadlessGameOptions options;
-        options.resourceDir = POMU_RESOURCE_DIR;
-        options.frame = c.frame;
-        options.render = true;
-        HeadlessGame game(options);
+        HeadlessGame game(drawnOn(c.frame));
         // Balls at both walls and one wholly below the field's bottom edge.
         game.setLevelText(7, formatLevelText({{0, 1, 0, 0, 5}, {10, 1, 0, 0, 5}, {5, 4, 0, 0, 5}}));
         std::shared_ptr<GameLayer> layer = game.openStage(7);
@@ -85,11 +90,7 @@ TEST_P(WindowShapes, TheGameScreenShowsTheWholeFieldAndNoBallInTheMargins) {
 TEST_P(WindowShapes, TheSharePictureIsTheOpaqueField) {
     const WindowCase& c = GetParam();
     onOwnThread([&] {
-        HeadlessGameOptions options;
-        options.resourceDir = POMU_RESOURCE_DIR;
-        options.frame = c.frame;
-        options.render = true;
-        HeadlessGame game(options);
+        HeadlessGame game(drawnOn(c.frame));
         game.setLevelText(7, formatLevelText({{2, 1, 0, 0, 5}, {8, 1, 0, 0, 5}}));
         std::shared_ptr<GameLayer> layer = game.openStage(7);
         ASSERT_TRUE(game.chooseSize(0));

@@ -117,6 +117,7 @@ describe('save data in the browser', () => {
     await trace.waitForScene('title');
     const alert = await trace.waitFor(saveFailed, 'save-failure alert');
     assert.equal(alert.title, 'ERROR');
+    assert.match(alert.message, /this browser's storage\s+for the site/, 'in the browser\'s words');
     assert.ok(trace.lines.some((line) => /keeps no save data \(SecurityError/.test(line)), trace.lines.join('\n'));
     await context.close();
   });

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "BrowserHost.h"
+#include "PageAnnouncer.h"
+#include "PageScreens.h"
 #include "PageProofRun.h"
 #include "PageSettings.h"
 #include "TraceFile.h"
@@ -27,7 +29,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
+#include "overlays/SaveFailureAlert.h"
 #include "services/NativeCodeLauncher.h"
+#include "services/Trace.h"
 #include "startup/AppDelegate.h"
 #include "text/HandOver.h"
 
@@ -139,8 +143,17 @@ int main(int argc, char** argv) {
             page.trace.reset();
         }
     }
+    // The game's events reach the live region (the results) and, with
+    // ?trace, the console.
+    trace::setSink([](const Json::Value& event) {
+        announceResult(event);
+        if (page.trace) page.trace->write(event);
+    });
+    SaveFailureAlert::setMessageKey("SAVE_FAILED_BROWSER");
     director.setFrameHook([](uint64_t) {
-        if (page.trace) page.trace->noticeScene(engine::Director::instance().runningSceneRef());
+        const engine::ScenePtr& running = engine::Director::instance().runningSceneRef();
+        if (page.trace) page.trace->noticeScene(running);
+        followScreen(running);
         handOverFragments();
     });
     catchFragments();

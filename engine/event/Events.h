@@ -82,6 +82,10 @@ public:
     int addTouchListener(TouchListener listener, Node& node);
     /// Registers a keyboard listener bound to `node`; returns its id.
     int addKeyListener(KeyListener listener, Node& node);
+    /// Registers a mouse-wheel listener bound to `node`: it is told the lines
+    /// turned, positive when the wheel turns away from the player (towards
+    /// the top of what it scrolls); returns its id.
+    int addWheelListener(std::function<void(float)> onWheel, Node& node);
     /// Removes one listener.
     void removeListener(int id);
     /// Removes every listener bound to `node`.
@@ -93,6 +97,8 @@ public:
     void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     /// Delivers a key event to every keyboard listener whose node is running.
     void dispatchKey(KeyCode key, bool released);
+    /// Delivers a turn of the mouse wheel to every wheel listener whose node is running.
+    void dispatchWheel(float lines);
 
 private:
     struct Impl;

@@ -17,6 +17,10 @@ public:
                                           int service) = 0;
     /// Opens `url` in a browser (or the app that handles its scheme).
     virtual void openBrowser(const std::string& url) = 0;
+    /// True when an opened link takes the player out of the game (a phone's
+    /// browser takes the screen), so the game ends after it; false where the
+    /// link opens beside the game (a page's new tab) and the game plays on.
+    virtual bool linksLeaveTheGame() const { return true; }
     /// Sends one analytics event.
     virtual void sendEvent(const std::string& category, const std::string& action,
                            const std::string& label, int value) = 0;

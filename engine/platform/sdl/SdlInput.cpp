@@ -119,6 +119,13 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
         case SDL_MOUSEMOTION:
             if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             return touch(TouchPhase::Moved, 0, float(event.motion.x), float(event.motion.y), windowSize);
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.preciseY == 0) return std::nullopt;
+            InputEvent e = simple(InputEvent::Kind::Wheel);
+            const float lines = event.wheel.preciseY;
+            e.wheelLines = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -lines : lines;
+            return e;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/action/Action.h"
@@ -159,7 +160,6 @@ void GameLayer::removeChoice() {
 
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
-    const engine::Size w = field::window();
     if (!trial_) DataSprite::getInstance()->changePointData(-choice.price);
 
     Json::Value event;
@@ -188,7 +188,10 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     sharePanel_->removeChildByTag(kPictureTag);
     renderTexture_.reset();
     engine::TextureCache::instance().remove(engine::FileUtils::instance().writablePath() + "screenshot.png");
-    renderTexture_ = engine::RenderTexture::create(int(w.width), int(w.height));
+    // The field's column of the window, a pixel a field unit: on a window
+    // wider than 9:16 the strips beside the field are left out.
+    const engine::Rect column = field::fieldColumn();
+    renderTexture_ = engine::RenderTexture::create(int(field::kWidth), int(std::lround(column.size.height / field::scale())), column);
 
     heldBall_ = BallSprite::create();
     heldBall_->initWithType(BallType::Player, choice.size);
@@ -313,6 +316,11 @@ std::vector<engine::FocusTarget> GameLayer::focusTargets() {
     if (isPaused()) {
         add(pauseMenu_.get());
         add(tryButton_->parent());
+        // The focus starts on Resume, so Enter right after the pause goes on
+        // playing rather than leaving the attempt.
+        const engine::Node* resume = pauseMenu_->childByTag(kResumeTag).get();
+        std::stable_partition(targets.begin(), targets.end(),
+                              [resume](const engine::FocusTarget& t) { return t.node == resume; });
     } else if (resultLayer_->isVisible()) {
         add(resultLayer_.get());
         add(sharePanel_.get());
@@ -337,7 +345,7 @@ void GameLayer::pushAd(engine::MenuItem&) {
     const Settings& settings = Settings::instance();
     bool installed = NativeCodeLauncher::getUrlSchemeEnabled(settings.siblingPackage) != 0;
     NativeCodeLauncher::openBrowser(installed ? settings.siblingScheme : settings.siblingStoreUrl);
-    engine::Director::instance().end();
+    if (NativeCodeLauncher::host().linksLeaveTheGame()) engine::Director::instance().end();
 }
 
 void GameLayer::closeAd(engine::MenuItem&) { removeChildByTag(kBannerTag); }

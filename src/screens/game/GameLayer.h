@@ -301,11 +301,17 @@ private:
     static constexpr int kMarginZ = 9000;
     /// The tag of the margin covers on the field layer.
     static constexpr int kMarginTag = 546911;
+    /// The tag of the field's black ground on the field layer.
+    static constexpr int kGroundTag = 546912;
     /// Places the pause's dim layer over the window, if it is up.
     void placePauseDim();
     /// Covers the window's strips above and below the field (none on a window
     /// of 9:16 or wider).
     void coverMargins();
+    /// Lays a black ground under the whole field where the window is wider
+    /// than 9:16 (the field layer covers the window, a band of the field
+    /// there), so the field and its picture are opaque from edge to edge.
+    void layFieldGround();
     void enterAdditional(int n);
     void startWithDocument(const std::string& document);
     /// Reads `document`; false (problems logged) when it cannot be played.

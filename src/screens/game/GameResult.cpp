@@ -111,7 +111,9 @@ void GameLayer::addSS() {
     engine::SpritePtr picture = renderTexture_->makeSprite();
     const float w = float(renderTexture_->width()), h = float(renderTexture_->height());
     if (w <= 0 || h < w) return;  // no square to show
-    float y0 = std::clamp(cropHeight_ * h / field::window().height - w / 2, 0.0f, h - w);
+    // The picture holds the field's column a pixel a field unit from the
+    // window's bottom edge up.
+    float y0 = std::clamp(cropHeight_ - field::windowBottom() - w / 2, 0.0f, h - w);
     picture->setTextureRect(engine::Rect(0, y0, w, w));
     picture->setFlippedY(true);
     picture->setPosition(field::window().width / 2, field::window().height / 2);

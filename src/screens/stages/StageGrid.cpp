@@ -170,16 +170,19 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
 
 void StageLayer::placeScrollView() {
     const engine::Size win = engine::Director::instance().winSize();
-    const float s = scaleX();
     const float bottom = (win.height - 1136) / 2;
-    engine::Size viewSize{win.width / s, (field::shownHeight() - 154) / s};
+    // The view spans the field's width and its height below the header, in
+    // the page's own (field) units, so the grid keeps its place on the field
+    // whatever the window's shape; the window's strips beside a wide field
+    // hold no tiles.
+    engine::Size viewSize{win.width, field::kHeight - 154};
     // The view ends below the title, so no tile scrolls under it; the content
     // is shortened by as much, so the grid rests and scrolls as before.
     const float titleBottom = title_->position().y - title_->contentSize().height / 2;
     const float cut = std::max(0.0f, bottom + 50 + viewSize.height - titleBottom);
     viewSize.height -= cut;
     scrollView_->setViewSize(viewSize);
-    // The view spans the window's width; its lower edge is 50 above the page's bottom.
+    // The view is centred on the page; its lower edge is 50 above the field's bottom.
     scrollView_->setPosition(win.width / 2 - viewSize.width / 2, bottom + 50);
     scrollView_->setContentSize({win.width, contentHeight_ - 100 - cut});
 }

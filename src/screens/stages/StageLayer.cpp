@@ -113,10 +113,12 @@ void StageLayer::placeFrame() {
     // The window's edges in this page's (scaled) coordinates.
     const float top = (win.height + 1136) / 2, bottom = (win.height - 1136) / 2;
     const float halfWidth = win.width / 2 / s;
+    // The header and the footer span the window's width and keep their
+    // height on the field, so on a wide window they shade no more of the grid.
     header_->setPosition(win.width / 2, top);
-    header_->setScale(1 / s);
+    header_->setScaleX(1 / s);
     footer_->setPosition(win.width / 2, bottom);
-    footer_->setScale(1 / s);
+    footer_->setScaleX(1 / s);
     // Menu items are placed relative to the window centre.
     soundButton_->setPosition(-halfWidth + 70, 1136.0f / 2 - 60);
     // Below the energy display, above the first row.
@@ -195,7 +197,7 @@ void StageLayer::pushSoundBtn(engine::MenuItem&) {
 
 void StageLayer::pushAd(engine::MenuItem&) {
     NativeCodeLauncher::openBrowser(Settings::instance().siblingStoreUrl);
-    engine::Director::instance().end();
+    if (NativeCodeLauncher::host().linksLeaveTheGame()) engine::Director::instance().end();
 }
 
 void StageLayer::scrollViewDidScroll(engine::ScrollView&) {

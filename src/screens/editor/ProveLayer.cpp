@@ -40,29 +40,29 @@ std::shared_ptr<const ProveLayer::Proof>& ProveLayer::lastProof() {
     return proof;
 }
 
-std::shared_ptr<ProveLayer> ProveLayer::create(const std::string& document, DropGridShape grid,
-                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay) {
-    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay));
+std::shared_ptr<ProveLayer> ProveLayer::create(StageSource stage, DropGridShape grid, DropPlayerFactory players,
+                                               std::function<void(const Drop&)> onPlay) {
+    auto layer = std::make_shared<ProveLayer>(std::move(stage), std::move(grid), std::move(players), std::move(onPlay));
     layer->initialize();
     return layer;
 }
 
-ProveLayer::ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
+ProveLayer::ProveLayer(StageSource stage, DropGridShape grid, DropPlayerFactory players,
                        std::function<void(const Drop&)> onPlay)
-    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)), onPlay_(std::move(onPlay)) {}
+    : stage_(std::move(stage)), grid_(std::move(grid)), players_(std::move(players)), onPlay_(std::move(onPlay)) {}
 
 ProveLayer::~ProveLayer() = default;  // the prover cancels its run
 
 void ProveLayer::initialize() {
     const std::shared_ptr<const Proof>& last = lastProof();
-    if (last && last->document == document_ && sameGrid(last->grid, grid_)) {
+    if (last && last->stage == stage_ && sameGrid(last->grid, grid_)) {
         shown_ = last;
     } else {
         engine::Platform* platform = engine::Director::instance().platform();
         const bool headless = platform && platform->isHeadless();
         if (platform && !platform->hasWorkerThreads()) {
             // No worker threads (a page): the runs the program installed.
-            if (const ProofRunFactory& elsewhere = elsewhereProofRuns()) prover_ = elsewhere(document_, grid_, 3);
+            if (const ProofRunFactory& elsewhere = elsewhereProofRuns()) prover_ = elsewhere(stage_, grid_, 3);
         } else {
             // One core stays with the frames.
             if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
@@ -120,7 +120,7 @@ void ProveLayer::poll() {
 }
 
 void ProveLayer::finish(const GridReport& report) {
-    auto proof = std::make_shared<Proof>(Proof{document_, grid_, report});
+    auto proof = std::make_shared<Proof>(Proof{stage_, grid_, report});
     prover_.reset();
     paced_ = nullptr;
     Json::Value event;

@@ -34,11 +34,11 @@ public:
     /// Drops a headless frame lets the workers play.
     static constexpr size_t kHeadlessDropsPerFrame = 256;
 
-    /// A layer proving `document` on `grid` with players from `players`;
+    /// A layer proving `stage` on `grid` with players from `players`;
     /// `onPlay` receives a lit drop that was tapped, once the layer has gone.
-    static std::shared_ptr<ProveLayer> create(const std::string& document, DropGridShape grid,
-                                              DropPlayerFactory players, std::function<void(const Drop&)> onPlay);
-    ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
+    static std::shared_ptr<ProveLayer> create(StageSource stage, DropGridShape grid, DropPlayerFactory players,
+                                              std::function<void(const Drop&)> onPlay);
+    ProveLayer(StageSource stage, DropGridShape grid, DropPlayerFactory players,
                std::function<void(const Drop&)> onPlay);
     ~ProveLayer() override;
 
@@ -59,9 +59,9 @@ public:
     void designSizeChanged(engine::Size from, engine::Size to) override;
 
 private:
-    /// A finished proof: the document and grid it was made for, and its report.
+    /// A finished proof: the stage and grid it was made for, and its report.
     struct Proof {
-        std::string document;
+        StageSource stage;
         DropGridShape grid;
         GridReport report;
     };
@@ -86,7 +86,7 @@ private:
     void onTouchEnded(const engine::Touch& touch);
     void leave();
 
-    std::string document_;
+    StageSource stage_;
     DropGridShape grid_;
     DropPlayerFactory players_;
     std::function<void(const Drop&)> onPlay_;

@@ -82,7 +82,7 @@ StageReading readStageDocument(const std::string& text) {
     if (!root.isMember("balls")) {
         // A stage server's reply carries its document as a string in "json".
         reading.losses.push_back(
-            {rootLine, root["json"].isString()
+            {rootLine, root.isMember("json") && root.get("json", Json::Value()).isString()
                            ? "a stage server's reply, not a stage document: its \"json\" member holds the document"
                            : "no \"balls\" member: this is no stage document"});
     }

@@ -79,7 +79,8 @@ bool readStageFileText(const std::string& path, std::string text, StageFile& fil
 
 void addDocumentRangeProblems(StageFile& file) {
     for (size_t i = 0; i < file.reading.balls.size(); ++i)
-        if (std::string fault = rangeFault(file.reading.balls[i]); !fault.empty())
+        if (std::string fault = rangeFault(file.reading.balls[i]);
+            !fault.empty() && rangeFault(file.reading.balls[i], kLevelRanges).empty())  // else said already
             file.reading.problems.push_back({file.reading.ballLines[i], ballName(file.reading.balls[i]) +
                                                                             ": not possible in a stage document: " + fault});
     sortProblems(file);

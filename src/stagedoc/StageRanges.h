@@ -1,9 +1,10 @@
 #pragma once
 // The value ranges of stage files: a 9 × 9 grid of cells, bounded launch
 // speeds and the ball sizes the game itself uses. A stage document holds only
-// balls rising at 200 units per second or faster (my 0 to 10); a level file also
-// slow ones (my −4 to −1 rise at 40 to 160 units per second) and a ball standing
-// still (my −5), as the built-in stages have them.
+// balls rising at 200 units per second or faster (my 0 to 10); a level file
+// takes my as far down as mx goes: slow balls (my −4 to −1 rise at 40 to 160
+// units per second, as in many built-in stages), a still one (−5) and sinking
+// ones.
 
 #include <string>
 #include <utility>
@@ -27,8 +28,8 @@ struct StageRanges {
 };
 /// Stage documents: px 1–9, py 0–8, mx −10–10, my 0–10, size 0–9.
 inline constexpr StageRanges kDocumentRanges{kPxRange, kPyRange, kMxRange, {0, 10}, kSizeRange};
-/// Level files: as documents, with my from −5 (standing still) to 10.
-inline constexpr StageRanges kLevelRanges{kPxRange, kPyRange, kMxRange, {-5, 10}, kSizeRange};
+/// Level files: as documents, with my from −10 to 10.
+inline constexpr StageRanges kLevelRanges{kPxRange, kPyRange, kMxRange, {-10, 10}, kSizeRange};
 
 /// "" when every value of `ball` is inside `ranges`; otherwise a message naming
 /// the first value outside, e.g. "\"px\" is 12, outside 1 to 9".

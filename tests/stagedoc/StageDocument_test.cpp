@@ -150,9 +150,9 @@ TEST(StageDocumentBalls, EveryProblemIsOnTheBallItConcerns) {
     EXPECT_EQ(past[1].ball, 81u);
 
     // A level file's own ranges take the slow and the still balls of the built-in stages.
-    EXPECT_TRUE(stageBallProblems({{5, 0, 0, -4, 5}, {4, 0, 0, -5, 5}}, kLevelRanges).empty());
-    EXPECT_EQ(stageBallProblems({{5, 0, 0, -6, 5}}, kLevelRanges),
-              (std::vector<BallProblem>{{0, "\"my\" is -6, outside -5 to 10"}}));
+    EXPECT_TRUE(stageBallProblems({{5, 0, 0, -4, 5}, {4, 0, 0, -10, 5}}, kLevelRanges).empty());
+    EXPECT_EQ(stageBallProblems({{5, 0, 0, -11, 5}}, kLevelRanges),
+              (std::vector<BallProblem>{{0, "\"my\" is -11, outside -10 to 10"}}));
 }
 
 TEST(StageDocumentRead, WhatAWrittenStageWouldLoseIsListedButTheGameReadsPastIt) {

@@ -280,6 +280,13 @@ void EditorLayer::openPicked(const NativeHost::PickedFile& file) {
     alert->showAlert(this);
 }
 
+void EditorLayer::moveBy(int columns, int rows) {
+    const std::optional<size_t> selected = session_->selected();
+    if (!selected) return;
+    const BallDescription& ball = session_->balls()[*selected];
+    changed("move", session_->move(ball.px + columns, ball.py + rows));
+}
+
 void EditorLayer::undo() { changed("undo", session_->undo()); }
 
 void EditorLayer::redo() { changed("redo", session_->redo()); }
@@ -290,29 +297,45 @@ void EditorLayer::chooseSize(int size) { changed("size", session_->setSize(size)
 
 void EditorLayer::onEnter() {
     Layer::onEnter();
-    engine::Director::instance().setQuitRequestHandler([this] { return leave(); });
+    // Closing the window asks as leaving does, on the play-tests started from
+    // here too: the handler stays after this screen has gone.
+    engine::Director::instance().setQuitRequestHandler([session = session_] { return askToLeave(session); });
 }
 
-void EditorLayer::onExit() {
-    if (engine::Director* director = engine::Director::instanceIfAny()) director->setQuitRequestHandler(nullptr);
-    Layer::onExit();
-}
-
-bool EditorLayer::leave() {
-    if (!session_->isModified()) {
-        engine::Director::instance().end();
+bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session) {
+    engine::Director& director = engine::Director::instance();
+    if (!session->isModified()) {
+        director.end();
         return true;
     }
-    if (TarviAlert::isVisibleAlert()) return false;  // asked already
+    if (TarviAlert::isVisibleAlert()) return false;  // asked already, or another question is open
+    engine::Scene* scene = director.runningScene();
+    if (!scene) return false;
     auto alert = TarviAlert::getInstance();
     alert->setTitle("");
-    alert->setText("Leave without saving the changes?", "Leave", "Stay");
-    alert->setCallback([](int tag) {
-        if (tag != 1) return;
-        NativeCodeLauncher::host().setUnsavedWork(false);  // the player chose to lose it
+    alert->setText("Save the changes to " + std::filesystem::path(session->path()).filename().string() +
+                       " before leaving?",
+                   "Save", "Stay", "Don't save");
+    alert->setCallback([session](int tag) {
+        if (tag == TarviAlert::kRightTag) {
+            std::string error;
+            if (!session->save(error)) {
+                // Nothing is lost: the program goes on, and says why (once this alert has gone).
+                engine::Director::instance().mainThreadQueue()->post([error] {
+                    auto alert = TarviAlert::getInstance();
+                    alert->setTitle("");
+                    alert->setText("Cannot save: " + error, "OK");
+                    alert->showAlert(engine::Director::instance().runningScene());
+                });
+                return;
+            }
+        } else if (tag != TarviAlert::kLeftTag) {
+            return;  // stay
+        }
+        NativeCodeLauncher::host().setUnsavedWork(false);  // saved, or the player chose to lose it
         engine::Director::instance().end();
     });
-    alert->showAlert(this);
+    alert->showAlert(scene);
     return false;
 }
 
@@ -326,6 +349,13 @@ void EditorLayer::onKeyPressed(engine::KeyCode key) {
         case engine::KeyCode::Delete: deleteBall(); break;
         case engine::KeyCode::Undo: undo(); break;
         case engine::KeyCode::Redo: redo(); break;
+        case engine::KeyCode::Save: save(); break;
+        case engine::KeyCode::Enter: playTest(); break;
+        // The arrows move the selected ball one cell; up is towards the field (py counts down).
+        case engine::KeyCode::Left: moveBy(-1, 0); break;
+        case engine::KeyCode::Right: moveBy(1, 0); break;
+        case engine::KeyCode::Up: moveBy(0, -1); break;
+        case engine::KeyCode::Down: moveBy(0, 1); break;
         default: break;
     }
 }

@@ -15,7 +15,8 @@
 // drawn as dots. Balls take a touch first; the handle sits off its ball and
 // takes only a drag that starts on it (a tap there is a tap on the cell
 // below). Keys: 0–9 set the size, Delete removes the selected ball, Ctrl+Z
-// and Ctrl+Shift+Z undo and redo, Escape leaves (asking first when there are
+// and Ctrl+Shift+Z undo and redo, Ctrl+S saves, the arrows move the selected
+// ball one cell, Enter plays, Escape leaves (asking first when there are
 // unsaved changes). Every change is checked (EditorSession); a
 // problem is shown beside the ball it concerns.
 //
@@ -116,20 +117,27 @@ public:
     void redo();
     /// Removes the selected ball.
     void deleteBall();
+    /// Moves the selected ball by `columns` and `rows` cells (the arrow keys).
+    void moveBy(int columns, int rows);
     /// Sets the size of the selected ball and of the next new one.
     void chooseSize(int size);
     /// Leaves the editor (the program ends); asks first when there are unsaved
     /// changes. True when it ends at once.
-    bool leave();
+    bool leave() { return askToLeave(session_); }
+    /// Leaving the editor on `session` from whatever screen shows (the editor,
+    /// a play-test, a drop from the clear map): with unsaved changes the
+    /// question "Save" (and leave), "Don't save" (leave) or "Stay" over the
+    /// running scene, else the program ends at once (then true).
+    static bool askToLeave(const std::shared_ptr<EditorSession>& session);
 
     EditorSession& session() const { return *session_; }
     const EditorGeometry& geometry() const { return geometry_; }
     /// What the status line says now.
     const std::string& status() const { return status_; }
 
-    /// While the editor runs, closing the window leaves as leave() does.
+    /// From now on closing the window leaves as leave() does, on the
+    /// play-tests started from here too.
     void onEnter() override;
-    void onExit() override;
     /// A resized window: the screen is laid out again.
     void designSizeChanged(engine::Size from, engine::Size to) override;
 

@@ -55,7 +55,8 @@ void EditorLayer::buildField() {
         rect(kGridLine, {32, 32.0f - 64 * i}, {kGridDepth, 0}, 1);
     }
     rect(field::kTextGreen, {0, 0}, {field::kWidth, 2 / k}, 2);
-    const float numberSize = geometry_.textSize(26 * k);  // the numbers shrink with the grid, down to a readable size
+    // The numbers shrink with the grid, down to a readable size (and 8 units, see besideBall).
+    const float numberSize = geometry_.textSize(std::max(26 * k, 8.0f));
     for (int n = 1; n <= 9; ++n) {  // px under the columns, py left of the rows
         auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, numberSize);
         column->setTextColor(kNumber);
@@ -143,20 +144,29 @@ void EditorLayer::besideBall(std::optional<size_t> index, const std::string& tex
     const float radius = field::ballDiameter(ball.size) / 2 * geometry_.scale + 4;
     const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
     // About a third of a cell high where the grid is large, never below the
-    // readable size; some twenty letters a line.
-    const float size = geometry_.textSize(std::min(15.0f, 0.35f * 64 * geometry_.scale));
+    // readable size nor 8 units (text is drawn at the design size and scaled
+    // up to the window, so smaller text blurs on a wide window).
+    const float size = geometry_.textSize(std::clamp(0.35f * 64 * geometry_.scale, 8.0f, 15.0f));
     auto label = engine::Label::createWithSystemFont(text, size);
     label->setTextColor(color);
-    label->setDimensions(12 * size, 0);
-    const engine::Size box = label->contentSize();
     const engine::Size window = engine::Director::instance().winSize();
     // Towards the middle of the field, unless a ball sits in the next cell that
     // way; and to the side where it fits inside the window.
     bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
     if (session_->ballAt(ball.px + (onLeft ? -1 : 1), ball.py)) onLeft = !onLeft;
-    if (onLeft && centre.x - radius - box.width < 4) onLeft = false;
-    else if (!onLeft && centre.x + radius + box.width > window.width - 4 && centre.x - radius - box.width >= 4)
-        onLeft = true;
+    const float widest = 12 * size;
+    if (onLeft && centre.x - radius - widest < 4) onLeft = false;
+    else if (!onLeft && centre.x + radius + widest > window.width - 4 && centre.x - radius - widest >= 4) onLeft = true;
+    // Some twenty letters a line, fewer (and more lines) where a ball of the
+    // same row stands nearer on that side.
+    float width = widest;
+    for (const BallDescription& other : balls) {
+        const float dx = (float(other.px) - float(ball.px)) * 64 * geometry_.scale * (onLeft ? -1 : 1);
+        if (other.py == ball.py && dx > 0)
+            width = std::min(width, dx - radius - field::ballDiameter(other.size) / 2 * geometry_.scale - 2);
+    }
+    label->setDimensions(std::max(width, 4 * size), 0);
+    const engine::Size box = label->contentSize();
     const float left = std::clamp(onLeft ? centre.x - radius - box.width : centre.x + radius, 4.0f,
                                   std::max(4.0f, window.width - 4 - box.width));
     const float middle = std::clamp(centre.y, box.height / 2 + 4, std::max(box.height / 2 + 4, window.height - box.height / 2 - 4));

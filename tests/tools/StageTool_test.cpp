@@ -182,6 +182,21 @@ TEST(StageToolSim, OutcomesOfOneAttempt) {
     }
 }
 
+TEST(StageToolSim, ATutorialStagesLevelFilePlaysAsTheTutorialDoes) {
+    // At lift 0 the tutorial takes the drop before a ball has risen into view; the plain layer waits.
+    const std::string packed = std::string(POMU_RESOURCE_DIR) + "/data/lvl4.csv";
+    const std::string copy = (std::filesystem::temp_directory_path() / ("four-" + std::to_string(::getpid()) + ".csv")).string();
+    std::filesystem::copy_file(packed, copy, std::filesystem::copy_options::overwrite_existing);
+    const char* drop = " --size 2 --x 320 --at 0";
+    const ToolRun builtin = tool(std::string("sim 4") + drop), named = tool("sim " + packed + drop),
+                  other = tool("sim " + copy + drop);
+    std::filesystem::remove(copy);
+    ASSERT_EQ(builtin.status, 0) << builtin.err;
+    EXPECT_EQ(named.out, builtin.out) << "lvl4.csv is stage 4";
+    EXPECT_NE(other.out, builtin.out) << "any other name plays on the plain game layer";
+    EXPECT_EQ(simOutput(other)["result"].asString(), "cleared");
+}
+
 TEST(StageToolSim, BadArgumentsAndInputExitWithTwo) {
     for (const char* args : {"sim", "sim rising.csv --x 320 --at 1", "sim rising.csv --size 3 --x 320 --at 1",
                              "sim rising.csv --size 1 --x left --at 1", "sim rising.csv --size 1 --x 320 --at -1",

@@ -156,4 +156,84 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
     });
 }
 
+// The editor on the stage file `name` holding `text`, running.
+std::shared_ptr<EditorLayer> openEditorOn(TestGame& game, const std::string& name, const std::string& text) {
+    const std::string path = (game.dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    std::string error;
+    auto session = Navigation::openEditor(path, error);
+    EXPECT_TRUE(session) << error;
+    if (!session) return nullptr;
+    auto scene = Navigation::createEditorScene(session);
+    game.director().replaceScene(scene);
+    game.frames(2);
+    return EditorLayer::fromScene(scene);
+}
+
+std::string shippedLevel(int stage) {
+    std::ifstream in(std::string(POMU_RESOURCE_DIR) + "/data/lvl" + std::to_string(stage) + ".csv", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(EditorProve, EveryShippedStageIsProvedAsItsLevelFile) {
+    // Two drops a stage, each cut off after a second: the proof runs, it is not refused.
+    DropGridShape grid;
+    grid.sizeTags = {2};
+    grid.xStep = 640;
+    grid.atMax = 0;
+    grid.limit = 1;
+    runGame([&](TestGame& game) {
+        for (int stage = 1; stage <= 50; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            auto editor = openEditorOn(game, "lvl" + std::to_string(stage) + ".csv", shippedLevel(stage));
+            ASSERT_TRUE(editor);
+            editor->prove(grid);
+            auto prove = proveLayer(game);
+            ASSERT_TRUE(prove) << editor->status();
+            game.frames(1);
+            ASSERT_NE(prove->report(), nullptr);
+            EXPECT_EQ(prove->report()->error, "");
+            EXPECT_EQ(prove->report()->tried, 2);
+            prove->close();
+        }
+    });
+}
+
+TEST(EditorProve, ATutorialStagesLevelFileProvesAsTheTutorialPlaysIt) {
+    // At lift 0 the tutorial takes the drop before any ball has risen into view,
+    // the plain game layer only once one has: the same drop ends on other frames.
+    DropGridShape grid;
+    grid.sizeTags = {2};
+    grid.xStep = 320;
+    grid.atMax = 0;
+    for (const int stage : {3, 4}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        StageSource builtin;
+        builtin.stage = stage;
+        const GridReport game = solveGrid(grid, headlessDropPlayers(builtin, POMU_RESOURCE_DIR));
+        StageSource plain;
+        plain.kind = StageSource::Kind::LevelText;
+        plain.text = shippedLevel(stage);
+        const GridReport onPlainLayer = solveGrid(grid, headlessDropPlayers(plain, POMU_RESOURCE_DIR));
+        ASSERT_NE(game.frames, onPlainLayer.frames) << "the two layers play this grid alike: it shows nothing";
+        for (const char* name : {"lvl3.csv", "lvl4.csv", "stage.csv"}) {
+            SCOPED_TRACE(name);
+            if (name == std::string("lvl") + std::to_string(7 - stage) + ".csv") continue;  // the other tutorial stage's name
+            runGame([&](TestGame& test) {
+                auto editor = openEditorOn(test, name, shippedLevel(stage));
+                ASSERT_TRUE(editor);
+                editor->prove(grid);
+                auto prove = proveLayer(test);
+                ASSERT_TRUE(prove);
+                test.frames(1);
+                ASSERT_NE(prove->report(), nullptr);
+                // Named as the game names it, it proves as solve proves that stage.
+                const bool tutorialName = name == "lvl" + std::to_string(stage) + ".csv";
+                EXPECT_EQ(prove->report()->frames, (tutorialName ? game : onPlainLayer).frames);
+                EXPECT_EQ(prove->report()->results, (tutorialName ? game : onPlainLayer).results);
+            });
+        }
+    }
+}
+
 }  // namespace

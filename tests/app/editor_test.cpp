@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,49 @@ TEST(EditorReplay, CtrlSSavesTheArrowsMoveTheSelectedBallAndEnterPlays) {
     const EditorRun refused = runEditor(edge, "stage.json", off);
     EXPECT_EQ(refused.saved, R"({"balls":[{"mx":"0","my":"0","px":"1","py":"0"}]})" "\n");
     EXPECT_EQ(refused.edits.at(1)["problem"].asString(), "\"px\" is 0, outside 1 to 9");
+}
+
+TEST(EditorReplay, SaveWritesTheFileALinkNamesKeepsItsModeAndSaysWhyItCannot) {
+    namespace fs = std::filesystem;
+    const std::string before = R"({"balls":[]})" "\n", after = R"({"balls":[{"mx":"0","my":"0","px":"3","py":"3"}]})" "\n";
+    struct Case {
+        const char* name;
+        fs::perms mode;
+        bool throughLink;
+        const char* status;  ///< the save's status; nullptr: saved
+    };
+    const std::vector<Case> cases{
+        {"a private file", fs::perms(0600), false, nullptr},
+        {"a file others may read", fs::perms(0664), false, nullptr},
+        {"a link to a file in another folder", fs::perms(0640), true, nullptr},
+        {"a read-only file", fs::perms(0444), false, "the file is read-only"},
+        {"a link to a read-only file", fs::perms(0444), true, "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "stages");
+        const std::string target = dir / "stages/real.json";
+        std::ofstream(target, std::ios::binary) << before;
+        fs::permissions(target, c.mode);
+        const std::string edited = c.throughLink ? dir / "link.json" : target;
+        if (c.throughLink) fs::create_symlink("stages/real.json", edited);
+        Script script;
+        script.tap(Script::cell(3, 3)).key("save");
+        const EditorRun run = runEditor(dir, c.throughLink ? "link.json" : "stages/real.json", script);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_EQ(programrun::readText(target), c.status ? before : after);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, c.mode) << "the file keeps its mode";
+        if (c.throughLink) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(edited))) << "the link stays a link";
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir / "stages")) ++files;
+        EXPECT_EQ(files, 1u) << "no temporary file left beside it";
+        ASSERT_FALSE(run.edits.empty());
+        const Json::Value& save = run.edits.back();
+        EXPECT_EQ(save["made"].asBool(), c.status == nullptr);
+        if (c.status)
+            EXPECT_EQ(save["status"].asString(), "Cannot save: cannot write " + edited + ": " + c.status);
+    }
 }
 
 TEST(EditorReplay, AFileItCannotEditIsABadArgument) {

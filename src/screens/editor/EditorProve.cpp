@@ -29,7 +29,7 @@ void EditorLayer::prove(std::optional<DropGridShape> grid) {
         const engine::Platform* platform = engine::Director::instance().platform();
         grid = platform && !platform->hasWorkerThreads() ? oneThreadGrid() : DropGridShape{};
     }
-    auto play = [this, grid, stage](const Drop& drop) {
+    auto play = [this, stage](const Drop& drop, const DropGridShape& grid) {
         changed("play", true);
         std::shared_ptr<EditorSession> session = session_;
         Navigation::toTrial(stage, drop, [session, grid] {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -234,6 +235,50 @@ TEST(EditorProve, ATutorialStagesLevelFileProvesAsTheTutorialPlaysIt) {
             });
         }
     }
+}
+
+/// Every text the prove layer shows.
+std::vector<std::string> textsOf(const engine::Node& node) {
+    std::vector<std::string> texts;
+    if (auto label = dynamic_cast<const engine::Label*>(&node)) texts.push_back(label->string());
+    for (const engine::NodePtr& child : node.children())
+        for (std::string& t : textsOf(*child)) texts.push_back(std::move(t));
+    return texts;
+}
+
+bool shows(const engine::Node& node, const std::string& text) {
+    const std::vector<std::string> texts = textsOf(node);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
+    // Two fast balls at the walls: no drop of a coarse grid reaches both.
+    const std::string apart =
+        R"({"balls":[{"mx":"0","my":"10","px":"1","py":"0"},{"mx":"0","my":"10","px":"9","py":"0"}]})";
+    DropGridShape coarse;
+    coarse.xStep = 320;
+    coarse.atStep = 4;
+    runGame([&](TestGame& game) {
+        auto editor = openEditorOn(game, "apart.json", apart);
+        ASSERT_TRUE(editor);
+        editor->prove(coarse);
+        auto prove = proveLayer(game);
+        ASSERT_TRUE(prove);
+        game.frames(1);
+        ASSERT_NE(prove->report(), nullptr);
+        EXPECT_EQ(prove->report()->cleared, 0);
+        EXPECT_TRUE(shows(*prove, "A coarse grid: 27 of the full grid's 19 683 drops"));
+        EXPECT_TRUE(shows(*prove, "No drop of this grid clears it: prove on the full grid"));
+        EXPECT_FALSE(shows(*prove, "No drop clears this stage"));
+        ASSERT_TRUE(shows(*prove, "Full grid"));
+        // "Full grid" (right of Close at the bottom) proves again on solve's grid.
+        const engine::Size w = game.director().winSize();
+        tap(game, engine::Vec2(w.width / 2 + 8 + 80, 16 + 20));
+        EXPECT_TRUE(prove->isProving());
+        EXPECT_TRUE(shows(*prove, "Proving: 19683 drops"));
+        prove->cancel();
+        EXPECT_FALSE(editor->isProving());
+    });
 }
 
 }  // namespace

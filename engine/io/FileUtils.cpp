@@ -211,6 +211,28 @@ FileRead FileUtils::readFile(const std::string& path, size_t maxBytes, std::stri
     return result;
 }
 
+namespace {
+
+/// Writes `content` to the new temporary file `fd` (flushed to the disk when
+/// writes are durable), closes it and renames `temp` to `target`: 0, or the
+/// errno of the step that failed (the temporary file then removed).
+int fillAndRename(int fd, const std::string& content, const std::string& temp, const std::string& target) {
+    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        if (written) savedErrno = errno;
+        ::unlink(temp.c_str());
+        return savedErrno ? savedErrno : EIO;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool FileUtils::writeFileAtomic(const std::string& path, const std::string& content) {
     fs::path target(path);
     std::string folder = target.parent_path().string();
@@ -237,16 +259,8 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
         logLine("FileUtils: cannot create %s: %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (written) savedErrno = errno;
-        ::unlink(temp.c_str());
-        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
+    if (const int failed = fillAndRename(fd, content, temp, path)) {
+        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(failed));
         return false;
     }
     if (tDurableWrites && !commitDurableWrite(folder)) {
@@ -296,16 +310,8 @@ bool FileUtils::writeChosenFile(const std::string& path, const std::string& cont
         ::unlink(temp.c_str());
         return false;
     }
-    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        if (written) savedErrno = errno;
-        ::unlink(temp.c_str());
-        error = std::strerror(savedErrno);
+    if (const int failed = fillAndRename(fd, content, temp, target.string())) {
+        error = std::strerror(failed);
         return false;
     }
     if (tDurableWrites && !commitDurableWrite(folder.string())) {

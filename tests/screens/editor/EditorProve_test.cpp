@@ -31,19 +31,23 @@ DropGridShape coarseGrid() {
     return grid;
 }
 
-// The editor on kDocument, running.
-std::shared_ptr<EditorLayer> openEditor(TestGame& game) {
-    const std::string path = (game.dir / "stage.json").string();
-    std::ofstream(path) << kDocument;
+// The editor on the stage file `name` holding `text`, running.
+std::shared_ptr<EditorLayer> openEditorOn(TestGame& game, const std::string& name, const std::string& text) {
+    const std::string path = (game.dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
     std::string error;
     auto session = Navigation::openEditor(path, error);
     EXPECT_TRUE(session) << error;
     if (!session) return nullptr;
     auto scene = Navigation::createEditorScene(session);
-    game.director().runWithScene(scene);
+    if (game.director().runningScene()) game.director().replaceScene(scene);
+    else game.director().runWithScene(scene);
     game.frames(2);
     return EditorLayer::fromScene(scene);
 }
+
+// The editor on kDocument, running.
+std::shared_ptr<EditorLayer> openEditor(TestGame& game) { return openEditorOn(game, "stage.json", kDocument); }
 
 std::shared_ptr<ProveLayer> proveLayer(TestGame& game) {
     engine::Scene* scene = game.director().runningScene();
@@ -157,18 +161,15 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
     });
 }
 
-// The editor on the stage file `name` holding `text`, running.
-std::shared_ptr<EditorLayer> openEditorOn(TestGame& game, const std::string& name, const std::string& text) {
-    const std::string path = (game.dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    std::string error;
-    auto session = Navigation::openEditor(path, error);
-    EXPECT_TRUE(session) << error;
-    if (!session) return nullptr;
-    auto scene = Navigation::createEditorScene(session);
-    game.director().replaceScene(scene);
-    game.frames(2);
-    return EditorLayer::fromScene(scene);
+// Proves the editor's stage on `grid`, small enough for one paced frame: the layer with its map.
+std::shared_ptr<ProveLayer> proveInOneFrame(TestGame& game, EditorLayer& editor, const DropGridShape& grid) {
+    editor.prove(grid);
+    auto prove = proveLayer(game);
+    EXPECT_TRUE(prove) << editor.status();
+    if (!prove) return nullptr;
+    game.frames(1);
+    EXPECT_NE(prove->report(), nullptr);
+    return prove->report() ? prove : nullptr;
 }
 
 std::string shippedLevel(int stage) {
@@ -188,11 +189,8 @@ TEST(EditorProve, EveryShippedStageIsProvedAsItsLevelFile) {
             SCOPED_TRACE("stage " + std::to_string(stage));
             auto editor = openEditorOn(game, "lvl" + std::to_string(stage) + ".csv", shippedLevel(stage));
             ASSERT_TRUE(editor);
-            editor->prove(grid);
-            auto prove = proveLayer(game);
-            ASSERT_TRUE(prove) << editor->status();
-            game.frames(1);
-            ASSERT_NE(prove->report(), nullptr);
+            auto prove = proveInOneFrame(game, *editor, grid);
+            ASSERT_TRUE(prove);
             EXPECT_EQ(prove->report()->error, "");
             EXPECT_EQ(prove->report()->tried, 2);
             prove->close();
@@ -223,11 +221,8 @@ TEST(EditorProve, ATutorialStagesLevelFileProvesAsTheTutorialPlaysIt) {
             runGame([&](TestGame& test) {
                 auto editor = openEditorOn(test, name, shippedLevel(stage));
                 ASSERT_TRUE(editor);
-                editor->prove(grid);
-                auto prove = proveLayer(test);
+                auto prove = proveInOneFrame(test, *editor, grid);
                 ASSERT_TRUE(prove);
-                test.frames(1);
-                ASSERT_NE(prove->report(), nullptr);
                 // Named as the game names it, it proves as solve proves that stage.
                 const bool tutorialName = name == "lvl" + std::to_string(stage) + ".csv";
                 EXPECT_EQ(prove->report()->frames, (tutorialName ? game : onPlainLayer).frames);
@@ -261,11 +256,8 @@ TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
     runGame([&](TestGame& game) {
         auto editor = openEditorOn(game, "apart.json", apart);
         ASSERT_TRUE(editor);
-        editor->prove(coarse);
-        auto prove = proveLayer(game);
+        auto prove = proveInOneFrame(game, *editor, coarse);
         ASSERT_TRUE(prove);
-        game.frames(1);
-        ASSERT_NE(prove->report(), nullptr);
         EXPECT_EQ(prove->report()->cleared, 0);
         EXPECT_TRUE(shows(*prove, "A coarse grid: 27 of the full grid's 19 683 drops"));
         EXPECT_TRUE(shows(*prove, "No drop of this grid clears it: prove on the full grid"));

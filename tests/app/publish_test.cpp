@@ -10,8 +10,8 @@
 
 namespace {
 
-/// A grid of 3 sizes × 11 x × 9 lift times: enough to clear the stages here.
-const std::vector<std::string> kCoarse{"--x-step", "64", "--at-step", "1"};
+/// A grid of 3 sizes × 5 x × 5 lift times: enough to clear the stages here.
+const std::vector<std::string> kCoarse{"--x-step", "160", "--at-step", "2"};
 
 /// pomu-stages publish IN OUT on the coarse grid, with `more` arguments.
 programrun::RunResult publish(const programrun::TempDir& dir, const std::string& in, const std::string& out,
@@ -110,7 +110,7 @@ TEST(Publish, NothingToPublishLevelFilesAndUnclearableStagesAreRefusedByName) {
          {},
          {"2-slow.csv:2: ball at px 5, py 0: not possible in a stage document: \"my\" is -3, outside 0 to 10"}},
         {"a stage no drop clears", {{"1.csv", rising}, {"2-apart.csv", unclearable}}, {},
-         {"2-apart.csv:0: no drop of the 297 played clears it (--unclearable publishes it all the same)"}},
+         {"2-apart.csv:0: no drop of the 75 played clears it (--unclearable publishes it all the same)"}},
         {"a stage no drop clears, asked for", {{"1.csv", rising}, {"2-apart.csv", unclearable}}, {"--unclearable"}, {}},
     };
     for (const Case& c : cases) {

@@ -60,7 +60,8 @@ void EditorLayer::buildField() {
     for (int n = 1; n <= 9; ++n) {  // px under the columns, py left of the rows
         auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, numberSize);
         column->setTextColor(kNumber);
-        column->setPosition(geometry_.toWindow({64.0f * n, 16 - kGridDepth}));
+        // Just below the grid's last line, however tall the text is beside a cell.
+        column->setPosition(geometry_.toWindow({64.0f * n, 32 - kGridDepth - (numberSize / 2 + 1) / k}));
         fieldLayer_->addChild(column, 2);
         auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, numberSize);
         row->setTextColor(kNumber);

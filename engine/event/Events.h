@@ -45,7 +45,7 @@ struct TouchListener {
 enum class KeyCode {
     Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Delete, Undo, Redo
+    Delete, Undo, Redo, Save
 };
 
 /// The digit 0 to 9 of a digit key, or -1 for any other key.
@@ -58,7 +58,7 @@ enum class PadButton { None, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight,
 /// The key a gamepad input stands for: A Enter, B Back, Start Pause, the
 /// d-pad and the stick the arrows.
 KeyCode keyOfPadButton(PadButton button);
-/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo"), "" for Unknown.
+/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo", "save"), "" for Unknown.
 const char* keyName(KeyCode key);
 /// The key called `name`, or Unknown.
 KeyCode keyNamed(const std::string& name);

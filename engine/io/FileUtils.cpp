@@ -238,6 +238,28 @@ FileRead FileUtils::readFile(const std::string& path, size_t maxBytes, std::stri
     return result;
 }
 
+namespace {
+
+/// Writes `content` to the new temporary file `fd` (flushed to the disk when
+/// writes are durable), closes it and renames `temp` to `target`: 0, or the
+/// errno of the step that failed (the temporary file then removed).
+int fillAndRename(int fd, const std::string& content, const std::string& temp, const std::string& target) {
+    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        if (written) savedErrno = errno;
+        ::unlink(temp.c_str());
+        return savedErrno ? savedErrno : EIO;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool FileUtils::writeFileAtomic(const std::string& path, const std::string& content) {
     fs::path target(path);
     std::string folder = target.parent_path().string();
@@ -273,21 +295,63 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
         logLine("FileUtils: cannot create %s: %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (written) savedErrno = errno;
-        ::unlink(temp.c_str());
-        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
+    if (const int failed = fillAndRename(fd, content, temp, path)) {
+        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(failed));
         return false;
     }
     if (tDurableWrites && !commitDurableWrite(folder)) {
         logLine("FileUtils: %s was written but the storage refuses to keep it", path.c_str());
         reportStorageFailure();
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeChosenFile(const std::string& path, const std::string& content, std::string& error) {
+    // The file the links lead to (at most 40 of them, as the system allows).
+    fs::path target(path);
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec || hops == 40) {
+            error = ec ? "the link cannot be read: " + ec.message() : "too many links";
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (exists && (existing.st_mode & 0222) == 0) {
+        error = "the file is read-only";
+        return false;
+    }
+    const fs::path folder = target.parent_path();
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string temp = target.string() + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(random());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot write in " + (folder.empty() ? std::string(".") : folder.string()) + ": " + std::strerror(errno);
+        return false;
+    }
+    // The owner and the permissions of the file it replaces (the owner where this process may give it).
+    if (exists && (::fchmod(fd, existing.st_mode & 07777) != 0 ||
+                   (::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM))) {
+        error = std::string("cannot keep the file's permissions: ") + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (const int failed = fillAndRename(fd, content, temp, target.string())) {
+        error = std::strerror(failed);
+        return false;
+    }
+    if (tDurableWrites && !commitDurableWrite(folder.string())) {
+        error = "the storage refuses to keep it";
         return false;
     }
     return true;

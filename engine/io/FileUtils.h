@@ -74,6 +74,13 @@ public:
     /// confirms only later; storage the browser refuses makes the write
     /// return false.
     static bool writeFileAtomic(const std::string& path, const std::string& content);
+    /// Replaces a file a person chose (a stage they edit) atomically, as they
+    /// would expect of a save: through symbolic links, the file they name is
+    /// written (its temporary file in that file's folder), and it keeps its
+    /// permission bits (a new file gets 0666 less the umask). A file without
+    /// any write permission, or that is not a regular file, is refused and
+    /// left as it is. False with the reason in `error` (without the path).
+    static bool writeChosenFile(const std::string& path, const std::string& content, std::string& error);
     /// Sets who hears that the lasting storage failed a durable write: a web
     /// page's storage that is full (found after the write returned true) or
     /// that the browser refuses (also when the write returns false). Called

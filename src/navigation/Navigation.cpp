@@ -40,20 +40,18 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
     engine::Director::instance().replaceScene(scene);
 }
 
-void Navigation::toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back) {
-    auto scene = GameLayer::createScene();
-    GameLayer::fromScene(scene)->initWithTrial(document, GameTrial{drop, std::move(back)});
+void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
+    const bool tutorial = stage.kind == StageSource::Kind::LevelText && (stage.stage == 3 || stage.stage == 4);
+    auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
+    GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, std::move(back), std::nullopt});
     engine::Director::instance().replaceScene(scene);
 }
 
-DropPlayerFactory Navigation::trialDropPlayers(const std::string& document) {
+DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
     // The packed resources: the search path that holds the string table.
     const std::string table = engine::FileUtils::instance().fullPath("data/str.plist");
     const std::string resources = table.substr(0, table.size() - std::string("data/str.plist").size());
-    StageSource source;
-    source.kind = StageSource::Kind::Document;
-    source.text = document;
-    return headlessDropPlayers(std::move(source), resources);
+    return headlessDropPlayers(stage, resources);
 }
 
 std::shared_ptr<EditorSession> Navigation::openEditor(const std::string& path, std::string& error) {

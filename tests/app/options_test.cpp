@@ -105,10 +105,14 @@ TEST(ReplayFormat, EveryKindReadsBackAsWritten) {
         "{\"frame\":13,\"key\":\"left\",\"state\":\"pressed\"}\n"
         "{\"frame\":14,\"key\":\"left\",\"state\":\"released\"}\n"
         "{\"frame\":15,\"button\":\"a\"}\n"
-        "{\"frame\":16,\"button\":\"stickright\",\"state\":\"pressed\"}\n";
+        "{\"frame\":16,\"button\":\"stickright\",\"state\":\"pressed\"}\n"
+        "{\"frame\":17,\"key\":\"save\"}\n"
+        "{\"frame\":18,\"app\":\"quit\"}\n";
     ReplayScript script = parseReplay(text, "r.jsonl");
     ASSERT_TRUE(script.ok()) << script.error;
-    ASSERT_EQ(script.events.size(), 12u);
+    ASSERT_EQ(script.events.size(), 14u);
+    EXPECT_EQ(script.events[12].key, engine::KeyCode::Save);
+    EXPECT_EQ(script.events[13].kind, ReplayEvent::Kind::Quit);
     EXPECT_EQ(script.events[0].location, engine::Vec2(320, 100.5f));
     EXPECT_EQ(script.events[2].phase, engine::TouchPhase::Ended);
     EXPECT_EQ(script.events[5].seconds, -61.25);

@@ -54,6 +54,8 @@ enum class AttemptEnd {
 struct GameTrial {
     std::optional<TrialDrop> drop;
     std::function<void()> onLeave;
+    /// A level text played in place of the stage's packed level file.
+    std::optional<std::string> levelText;
 };
 
 class GameLayer : public engine::ColorLayer {
@@ -86,9 +88,10 @@ public:
     /// Additional stage n from a document already at hand (tools and tests):
     /// as initWithAdditional, with `document` instead of the download.
     void initWithDocument(int n, const std::string& document);
-    /// The stage document `document` on trial (GameTrial), played as the stage
-    /// tool plays a document: as additional stage 1.
-    void initWithTrial(const std::string& document, GameTrial trial);
+    /// `stage` on trial (GameTrial), played as the stage tool plays it: a
+    /// document as additional stage 1, a level text as the built-in stage it
+    /// stands for (StageSource: 3 and 4 on a tutorial layer, else 5).
+    void initWithTrial(const StageSource& stage, GameTrial trial);
     /// True on a trial.
     bool isTrial() const { return trial_.has_value(); }
     /// The download's reply: stores its "json" document and builds the screen,

@@ -62,7 +62,8 @@ void GameLayer::setEnemy() {
     if (stageNumber_ <= 50) {
         char path[32];
         std::snprintf(path, sizeof path, "data/lvl%d.csv", stageNumber_);
-        levelReading = readLevelText(engine::FileUtils::instance().readText(path));
+        levelReading = readLevelText(trial_ && trial_->levelText ? *trial_->levelText
+                                                                 : engine::FileUtils::instance().readText(path));
         logProblems(path, levelReading);  // short lines are skipped, the rest is played
     } else {
         reading = &documentReading(stageDocument_);  // checked when it arrived (isPlayableDocument)

@@ -19,11 +19,20 @@ constexpr int kTrialFinger = 90;
 
 }  // namespace
 
-void GameLayer::initWithTrial(const std::string& document, GameTrial trial) {
+void GameLayer::initWithTrial(const StageSource& stage, GameTrial trial) {
     SoundManager::getInstance()->playBgm("sound/game_bgm.mp3");
     trial_ = std::move(trial);
+    if (stage.kind == StageSource::Kind::LevelText) {
+        // Played as the stage tool plays a level text, in place of the stage's own file.
+        stageNumber_ = stage.stage == 3 || stage.stage == 4 ? stage.stage : 5;
+        trial_->levelText = stage.text;
+        stageDocument_.clear();
+        initCommon();
+        if (trial_->drop) postTrialDrop(0, false);
+        return;
+    }
     stageNumber_ = 51;  // played as the stage tool plays a document: additional stage 1
-    startWithDocument(document);
+    startWithDocument(stage.text);
     // A document that cannot be played has gone back already (findStageCallbackError).
     if (trial_->drop && !stageDocument_.empty()) postTrialDrop(0, false);
 }

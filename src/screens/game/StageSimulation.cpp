@@ -8,14 +8,15 @@ namespace {
 constexpr double kFrameRate = 60;
 
 std::shared_ptr<GameLayer> openSource(HeadlessGame& game, const StageSource& source) {
-    constexpr int kLevelTextStage = 5;
     switch (source.kind) {
         case StageSource::Kind::Builtin:
             game.removeLevelText(source.stage);  // the packed file, not a stand-in of an earlier run
             return game.openStage(source.stage);
-        case StageSource::Kind::LevelText:
-            game.setLevelText(kLevelTextStage, source.text);
-            return game.openStage(kLevelTextStage);
+        case StageSource::Kind::LevelText: {
+            const int stage = source.stage == 3 || source.stage == 4 ? source.stage : 5;
+            game.setLevelText(stage, source.text);
+            return game.openStage(stage);
+        }
         case StageSource::Kind::Document: return game.openDocument(1, source.text);
     }
     return nullptr;

@@ -9,17 +9,7 @@
 
 #include "screens/game/HeadlessGame.h"
 #include "solving/DropGrid.h"
-
-/// Where the stage comes from.
-struct StageSource {
-    enum class Kind { Builtin, LevelText, Document } kind = Kind::Builtin;
-    /// Builtin: the stage number (1–50), played as the stage grid opens it.
-    int stage = 0;
-    /// LevelText or Document: the file's text. A level text plays as built-in
-    /// stage 5 (the first stage on the plain game layer), a document as
-    /// additional stage 1.
-    std::string text;
-};
+#include "stagedoc/StageSource.h"
 
 struct SimulationRequest {
     StageSource source;

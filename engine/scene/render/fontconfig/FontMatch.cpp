@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "engine/scene/render/FontMatch.h"
 
@@ -55,6 +56,22 @@ std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
     return face;
 }
 
+bool addFontFolder(const std::string& folder) {
+    std::lock_guard lock(fontMutex());
+    const FcChar8* dir = reinterpret_cast<const FcChar8*>(folder.c_str());
+    if (!FcConfigAppFontAddDir(nullptr, dir)) return false;
+    // Fontconfig accepts an empty folder too: it counts only with a font in it.
+    FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (!fonts) return false;
+    const std::string prefix = folder + "/";
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            std::string(reinterpret_cast<const char*>(file)).rfind(prefix, 0) == 0)
+            return true;
+    }
+    return false;
+}
 
 const char* noSystemFontMessage() { return "fontconfig finds no system font"; }
 

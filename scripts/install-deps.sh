@@ -12,7 +12,7 @@ packages=(
   openjdk-17-jdk-headless python3 python3-pil lame nginx-light
   fonts-noto-cjk fonts-dejavu-core fonts-lato python3-fonttools xdg-utils xdg-user-dirs
   xvfb xauth
-  dpkg-dev help2man lintian appstream desktop-file-utils
+  dpkg-dev help2man lintian appstream desktop-file-utils bash-completion
 )
 
 missing=()

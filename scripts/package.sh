@@ -18,6 +18,9 @@ tree=$(realpath -m "${1:-build/package}")
 
 export SOURCE_DATE_EPOCH=1798113600  # the release in packaging/changelog
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# The programs are shipped stripped and without a debug-symbols package: no -g,
+# which would only make the build a third slower.
+export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
 # CMake reads no CPPFLAGS: the preprocessor's flags go with the compilers'.
 cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"

@@ -26,6 +26,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/render/FontLibrary.h"
 #include "navigation/Navigation.h"
 #include "services/InstalledResources.h"
 #include "services/NativeCodeLauncher.h"
@@ -154,6 +155,8 @@ namespace {
 std::string configureFilesAndSettings(const ProgramOptions& options, const std::string& resources) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setSearchPaths({resources + "/"});
+    // The package's cut-down CJK font, for a system that has none (the source tree has no such folder).
+    engine::addProgramFonts(resources + "/fallback-fonts");
     if (!options.dataDir.empty()) {
         std::string why;
         if (!prepareDataDir(options.dataDir, why)) return "--data-dir: " + why;

@@ -11,7 +11,8 @@
 /// cannot start).
 int runProgram(const std::vector<std::string>& args);
 
-/// The packed resources folder: <exe>/../share/pomu-plus/Resources when the
-/// program is installed, else the build tree's Resources folder. "" when
+/// The packed resources folder: the one beside the program when it is installed
+/// (services/InstalledResources.h), else the build's fallback folder (the
+/// source tree's Resources, or the package's installed folder). "" when
 /// neither holds the string table.
 std::string findResourceDir();

@@ -1,9 +1,8 @@
-# Man pages made from the programs' own --help by help2man, gzipped, and the
-# package's changelog, gzipped the same way (-n: no name or time stamp, so the
-# same sources give the same bytes).
+# Man pages made from the programs' own --help by help2man, with the sections
+# their --help does not hold (keys, files, exit status, pomu-stages' verbs)
+# from man/PROGRAM.h2m, gzipped, and the package's changelog, gzipped the same
+# way (-n: no name or time stamp, so the same sources give the same bytes).
 
-# The date the pages carry: the release in the changelog.
-set(POMU_RELEASE_EPOCH 1798113600)
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
 set(man_pages "")
@@ -17,13 +16,15 @@ if(HELP2MAN AND GZIP)
       continue()
     endif()
     set(page ${CMAKE_CURRENT_BINARY_DIR}/${program}.6)
+    set(sections ${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.h2m)
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${POMU_RELEASE_EPOCH}
               ${HELP2MAN} --no-info --no-discard-stderr --section=6 --name=${summary}
-              --version-string=${PROJECT_VERSION} --output=${page} $<TARGET_FILE:${program}>
+              --version-string=${PROJECT_VERSION} --include=${sections} --output=${page}
+              $<TARGET_FILE:${program}>
       COMMAND ${GZIP} -9nf ${page}
-      DEPENDS ${program}
+      DEPENDS ${program} ${sections}
       COMMENT "Making the man page of ${program} from its --help"
       VERBATIM)
     list(APPEND man_pages ${page}.gz)

@@ -10,9 +10,9 @@ packages=(
   libbox2d-dev libcurl4-openssl-dev libjsoncpp-dev libtinyxml2-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openjdk-17-jdk-headless python3 python3-pil lame nginx-light
-  fonts-noto-cjk fonts-dejavu-core xdg-utils xdg-user-dirs
+  fonts-noto-cjk fonts-dejavu-core fonts-lato python3-fonttools xdg-utils xdg-user-dirs
   xvfb xauth
-  dpkg-dev help2man lintian appstream desktop-file-utils
+  dpkg-dev help2man lintian appstream desktop-file-utils bash-completion
 )
 
 missing=()

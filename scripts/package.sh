@@ -1,14 +1,44 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the game: an optimised tree with only the
-# programs (preset "package", build/package), then cpack -G DEB. Prints the
-# path of the .deb (build/package/pomu-plus_<version>_<arch>.deb); install it
-# with `sudo apt install ./build/package/pomu-plus_*.deb`.
+# programs (preset "package", by default in build/package; the one argument
+# names another folder), then cpack -G DEB. Prints the path of the .deb
+# (<tree>/pomu-plus_<version>_<arch>.deb); install it with
+# `sudo apt install ./build/package/pomu-plus_*.deb`.
+#
+# The programs are built with Debian's build flags (dpkg-buildflags with every
+# hardening feature: stack protector, fortified functions, bind-now, PIE), and
+# the package is reproducible: the same sources give the same bytes from any
+# folder (-ffile-prefix-map maps the sources' path away, SOURCE_DATE_EPOCH is
+# the release's date, and dpkg-deb packs the files in name order with their
+# times clamped to it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset package >/dev/null
-cmake --build --preset package -j "$(nproc)"
-cd build/package
-rm -f pomu-plus_*.deb
+tree=$(realpath -m "${1:-build/package}")
+
+export SOURCE_DATE_EPOCH=1798113600  # the release in packaging/changelog
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# The programs are shipped stripped and without a debug-symbols package: no -g,
+# which would only make the build a third slower.
+export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
+# CMake reads no CPPFLAGS: the preprocessor's flags go with the compilers'.
+cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+cmake -S . --preset package -B "$tree" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
+cmake --build "$tree" -j "${POMU_PACKAGE_JOBS:-$(nproc)}" \
+  --target pomu-plus pomu-stages pomu_package_docs pomu_package_fonts
+cd "$tree"
+rm -rf pomu-plus_*.deb _CPack_Packages/Linux/DEB
 cpack -G DEB >/dev/null
-realpath pomu-plus_*.deb
+deb=$(realpath pomu-plus_*.deb)
+
+# cpack's archives keep the build's file times and its own order: unpack the
+# package and pack it again with dpkg-deb, which sorts and clamps them.
+stage=$(mktemp -d "$tree/repack.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+dpkg-deb -R "$deb" "$stage/root"
+find "$stage/root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+dpkg-deb --root-owner-group -Zxz --build "$stage/root" "$deb" >/dev/null
+echo "$deb"

@@ -49,7 +49,7 @@ export NODE_PATH=/usr/share/nodejs
 # --- Tools -------------------------------------------------------------------
 # The fonts are the ones the programs use under node (the build's font list);
 # python3-fonttools makes the page's subsets of them.
-tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk python3-fonttools)
+tools=(emscripten dpkg-dev cmake ninja-build googletest nodejs fonts-dejavu-core fonts-noto-cjk fonts-lato python3-fonttools)
 # The page's tests and benchmarks run in Debian's chromium.
 if [ $run_tests -eq 1 ] || [ $run_bench -eq 1 ]; then tools+=(chromium); fi
 missing=()

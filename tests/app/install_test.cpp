@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ProgramRun.h"
 
 namespace {
@@ -14,9 +16,12 @@ TEST(Install, TheInstalledProgramRunsFromItsOwnResourcesAndTakesLinks) {
         programrun::run(POMU_CMAKE_COMMAND, {"--install", POMU_BINARY_DIR, "--prefix", prefix}, dir);
     ASSERT_EQ(install.status, 0) << install.err;
 
-    const std::string desktop = programrun::readText(prefix + "/share/applications/pomu-plus.desktop");
+    const std::string desktop = programrun::readText(prefix + "/share/applications/com.pomu.plus.desktop");
     EXPECT_NE(desktop.find("\nExec=pomu-plus %u\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("\nMimeType=x-scheme-handler/pomu-plus;\n"), std::string::npos) << desktop;
+    // Outside /usr the game's font is reached through a link to Debian's fonts-lato by its full path.
+    EXPECT_EQ(std::filesystem::read_symlink(prefix + "/share/pomu-plus/Resources/font/HelveticaNeueThin.ttf"),
+              "/usr/share/fonts/truetype/lato/Lato-Thin.ttf");
 
     // Stage 52 asks the default server: the packed stage folder, found beside the program.
     programrun::RunResult run = programrun::run(

@@ -1,11 +1,11 @@
-# The app tests run the built programs: build them first.
-foreach(program pomu-plus pomu-stages)
-  if(TARGET ${program})
-    add_dependencies(${name}_tests ${program})
+# The app tests run the built programs, and the install test installs what the
+# package's folder makes: build them first.
+foreach(target pomu-plus pomu-stages pomu_package_docs pomu_package_fonts)
+  if(TARGET ${target})
+    add_dependencies(${name}_tests ${target})
   endif()
 endforeach()
 # The install test runs the same cmake that configured this build.
 target_compile_definitions(${name}_tests PRIVATE POMU_CMAKE_COMMAND="${CMAKE_COMMAND}")
-# The package test builds the optimised package tree from the sources and packs it with cpack.
-target_compile_definitions(${name}_tests PRIVATE POMU_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
-                           POMU_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The completion test sources the completions of the source tree.
+target_compile_definitions(${name}_tests PRIVATE POMU_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Copies the game's own font (Lato Thin and Lato Thin Italic, SIL Open Font
-# License 1.1, from Debian's fonts-lato) to the paths the game opens, with the
-# licence beside them, and the two heavier weights the picture maker draws
-# with into tools/assets/fonts/. The copies are committed, so this only needs
-# to run again to pick up a newer fonts-lato.
+# Links the paths the game opens its own font at to Lato Thin and Lato Thin
+# Italic of Debian's fonts-lato (SIL Open Font License 1.1), and copies the
+# two heavier weights the picture maker draws with into tools/assets/fonts/
+# with their licence. Links and copies are committed, so this only needs to
+# run again to pick up a newer fonts-lato.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,13 +12,13 @@ src=/usr/share/fonts/truetype/lato
 copyright=/usr/share/doc/fonts-lato/copyright
 
 if [ ! -d "$src" ]; then
-  echo "make_fonts: fonts-lato is not installed (apt-get install fonts-lato); keeping the committed copies"
+  echo "make_fonts: fonts-lato is not installed (apt-get install fonts-lato); keeping the committed files"
   exit 0
 fi
 
 mkdir -p "$root/Resources/font" "$here/fonts"
-cp "$src/Lato-Thin.ttf" "$root/Resources/font/HelveticaNeueThin.ttf"
-cp "$src/Lato-ThinItalic.ttf" "$root/Resources/font/HelveticaNeueThinItalic.ttf"
+ln -sf "$src/Lato-Thin.ttf" "$root/Resources/font/HelveticaNeueThin.ttf"
+ln -sf "$src/Lato-ThinItalic.ttf" "$root/Resources/font/HelveticaNeueThinItalic.ttf"
 cp "$src/Lato-Light.ttf" "$src/Lato-Regular.ttf" "$here/fonts/"
 
 # Writes a licence file: what the fonts are, then the Lato paragraph of
@@ -33,7 +33,5 @@ write_licence() {  # destination, file names, font names
       sed -e 's/^ \.$//' -e 's/^ //'
   } > "$1"
 }
-write_licence "$root/Resources/font/LICENSE-Lato.txt" \
-  "HelveticaNeueThin.ttf and HelveticaNeueThinItalic.ttf" "Lato Thin and Lato Thin Italic"
 write_licence "$here/fonts/LICENSE-Lato.txt" "Lato-Light.ttf and Lato-Regular.ttf" "Lato Light and Lato Regular"
-echo "make_fonts: copied Lato Thin, Thin Italic, Light and Regular"
+echo "make_fonts: linked Lato Thin and Thin Italic, copied Lato Light and Regular"

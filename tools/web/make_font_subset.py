@@ -7,6 +7,8 @@ data, and a whole CJK font is many megabytes. This keeps only the glyphs of
 the characters the string table uses (with --ascii also every printable ASCII
 character, for texts the game puts together itself; with --covered-only only
 those the font has, for a font that comes before another in the page's list).
+The Debian package carries the same cut-down CJK font for systems that have
+no CJK font of their own (packaging/Fonts.cmake).
 
     make_font_subset.py --strings Resources/data/str.plist \
         --font /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc --index 0 \

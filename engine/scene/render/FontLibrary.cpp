@@ -57,6 +57,12 @@ TTF_Font* openFont(const FontFace& face, int pixelSize) {
     return fonts.emplace(key, FontHandle(font)).first->second.get();
 }
 
+std::optional<char32_t> firstMissingGlyph(TTF_Font* font, const std::vector<Utf8Char>& chars) {
+    for (const Utf8Char& c : chars)
+        if (c.code >= 0x80 && !TTF_GlyphIsProvided32(font, Uint32(c.code))) return c.code;
+    return std::nullopt;
+}
+
 std::optional<FontFace> systemFontFor(const std::string& text) {
     // Keyed by the characters beyond ASCII, which every sans-serif face covers.
     auto chars = splitUtf8(text);
@@ -70,8 +76,14 @@ std::optional<FontFace> systemFontFor(const std::string& text) {
     if (it != matches.end()) return it->second;
     auto face = matchSystemFont(chars);
     if (!face) logLine("Label: %s", noSystemFontMessage());
+    // The best face may still lack some: the text then shows empty boxes.
+    TTF_Font* font = face ? openFont(*face, 16) : nullptr;
+    if (auto missing = font ? firstMissingGlyph(font, chars) : std::nullopt)
+        logLine("Label: no system font has a glyph for U+%04X (%s has none)", unsigned(*missing), face->file.c_str());
     matches.emplace(key, face);
     return face;
 }
+
+bool addProgramFonts(const std::string& folder) { return addFontFolder(folder); }
 
 }  // namespace engine

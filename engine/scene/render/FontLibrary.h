@@ -26,4 +26,10 @@ TTF_Font* openFont(const FontFace& face, int pixelSize);
 /// there is no font at all.
 std::optional<FontFace> systemFontFor(const std::string& text);
 
+/// Makes the font files in `folder` candidates for the system font beside the
+/// system's own: a program's fonts for the characters a system may have no
+/// font for (a cut-down CJK font). Call it before the first label is laid
+/// out. False, adding nothing, when the folder does not exist or holds no font.
+bool addProgramFonts(const std::string& folder);
+
 }  // namespace engine

@@ -19,6 +19,12 @@ std::mutex& fontMutex();
 /// The face that best covers `chars`; nullopt when there is no font at all.
 std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars);
 
+/// The first of `chars` beyond ASCII that `font` has no glyph for; nullopt when it has them all.
+std::optional<char32_t> firstMissingGlyph(TTF_Font* font, const std::vector<Utf8Char>& chars);
+
+/// Adds the fonts in `folder` to those matchSystemFont chooses from.
+bool addFontFolder(const std::string& folder);
+
 /// What the log says when matchSystemFont finds nothing.
 const char* noSystemFontMessage();
 

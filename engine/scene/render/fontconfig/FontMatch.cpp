@@ -4,7 +4,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "engine/scene/render/FontMatch.h"
 
@@ -23,13 +25,18 @@ const char* languageOf(const std::vector<Utf8Char>& chars) {
     return han ? "zh-cn" : nullptr;
 }
 
+/// Called before fontconfig is first used: it keeps what it read from its
+/// configuration until FcFini, which the program's end calls.
+void finishFontconfigAtExit() {
+    static std::once_flag finiAtExit;
+    std::call_once(finiAtExit, [] { std::atexit(FcFini); });
+}
+
 }  // namespace
 
 std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
     std::lock_guard lock(fontMutex());
-    // Fontconfig keeps what it read from its configuration until FcFini.
-    static std::once_flag finiAtExit;
-    std::call_once(finiAtExit, [] { std::atexit(FcFini); });
+    finishFontconfigAtExit();
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (!pattern) return std::nullopt;
     FcCharSet* charset = FcCharSetCreate();
@@ -55,6 +62,25 @@ std::optional<FontFace> matchSystemFont(const std::vector<Utf8Char>& chars) {
     return face;
 }
 
+bool addFontFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    std::lock_guard lock(fontMutex());
+    finishFontconfigAtExit();
+    const FcChar8* dir = reinterpret_cast<const FcChar8*>(folder.c_str());
+    if (!FcConfigAppFontAddDir(nullptr, dir)) return false;
+    // Fontconfig accepts an empty folder too: it counts only with a font in it.
+    FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetApplication);
+    if (!fonts) return false;
+    const std::string prefix = folder + "/";
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            std::string(reinterpret_cast<const char*>(file)).rfind(prefix, 0) == 0)
+            return true;
+    }
+    return false;
+}
 
 const char* noSystemFontMessage() { return "fontconfig finds no system font"; }
 

@@ -1,0 +1,5 @@
+# The package test runs scripts/package.sh on the sources (twice, with no
+# compiler cache: two whole optimised builds on a 2-core machine take about
+# four minutes, more while other tests run), so it gets a longer limit.
+target_compile_definitions(${name}_tests PRIVATE POMU_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+set(TEST_PROPERTIES ${TEST_PROPERTIES} TIMEOUT 1500)

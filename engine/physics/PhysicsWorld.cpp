@@ -84,7 +84,7 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::createB2Body(PhysicsBody& body) {
     PhysicsBody::Impl& bi = body.impl();
-    Vec2 position = body.node() ? nodeWorldPosition(*body.node()) : Vec2();
+    Vec2 position = body.node() ? nodeWorldPosition(*body.node()) : bi.storedPosition;
 
     b2BodyDef def;
     def.type = body.isDynamic() ? b2_dynamicBody : b2_staticBody;
@@ -129,6 +129,7 @@ void PhysicsWorld::Impl::detach(PhysicsBody& body) {
     eraseValue(pendingSettings, &body);
     if (bi.b2) {
         bi.storedVelocity = toUnits(bi.b2->GetLinearVelocity());
+        bi.storedPosition = toUnits(bi.b2->GetPosition());
         if (stepping) {
             // Box2D is locked: orphan the Box2D body now, destroy it after the step.
             bi.b2->GetUserData().pointer = 0;

@@ -9,6 +9,7 @@ the bottom up:
     text/         the text helpers every layer uses (splitting, the string table)
     stagedoc/     stage documents and level files
     layout/       where the field lies on the window (its scale and margins)
+    play/         an attempt's rules as data in field units, and playing drops
     services/     save data, energy, sound, settings, the server client, trace, host
     overlays/     the alert, the loading overlay and the widgets they share
     solving/      the solve grid: drops played on worker threads, the clear map
@@ -24,8 +25,8 @@ import pathlib
 import re
 import sys
 
-RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "services": 3, "overlays": 4, "solving": 5, "screens": 6,
-         "navigation": 7, "startup": 8}
+RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "play": 3, "services": 4, "overlays": 5, "solving": 6,
+         "screens": 7, "navigation": 8, "startup": 9}
 NAVIGATION_HEADER = "navigation/Navigation.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

@@ -32,20 +32,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "navigation/Navigation.h"
+#include "play/Attempt.h"
 #include "screens/game/BallSprite.h"
 
 class ButtonFocus;
 class ResultLayer;
 class LocalizedLabel;
-
-/// How the last attempt ended.
-enum class AttemptEnd {
-    None,       ///< not ended, or ended without a result (try bar, home)
-    Cleared,    ///< every ball left through the bottom
-    Top,        ///< an Enemy rose past the top edge
-    Countdown,  ///< the stall countdown ran out
-    Missed,     ///< tutorial stage 2: the dropped ball missed the still ball
-};
 
 /// A stage played on trial (the stage editor's play-test): the choice costs
 /// nothing, nothing is written to the save data, there is no next stage and

@@ -32,8 +32,6 @@ const char* reasonName(AttemptEnd end) {
 
 }  // namespace
 
-uint64_t liftFrameOf(double at) { return std::max<int64_t>(1, std::llround(at * kFrameRate)); }
-
 SimulationOutcome simulateAttempt(HeadlessGame& game, const SimulationRequest& request) {
     SimulationOutcome outcome;
     std::shared_ptr<GameLayer> layer = openSource(game, request.source);

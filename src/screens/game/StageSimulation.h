@@ -48,10 +48,6 @@ struct SimulationOutcome {
     std::string error;
 };
 
-/// The frame after the size choice in which the finger is lifted for a lift
-/// `at` seconds after it (frames of 1/60 s; at least the first frame).
-uint64_t liftFrameOf(double at);
-
 /// Plays one attempt on `game` (which it opens afresh). The press comes one
 /// frame before the lift; while the game refuses touches, the press waits for
 /// the first frame that takes one and the lift follows a frame later.

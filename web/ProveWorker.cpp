@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/Prover.h"
 
 namespace {
@@ -59,8 +59,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pomu_prove(const char* document, const char
     StageSource source;
     source.kind = StageSource::Kind::Document;
     source.text = document;
-    // This thread runs no game of its own: the drops' games may take it.
-    Prover prover(grid, headlessDropPlayers(source, kResourceDir), 0, Prover::Pace::OnCaller);
+    // The drops are played on the model, on this thread.
+    Prover prover(grid, attemptDropPlayers(source, kResourceDir), 0, Prover::Pace::OnCaller);
     while (prover.running()) {
         prover.playHere(kReportEvery);
         postPlayed(int(prover.progress() * double(grid.dropCount()) + 0.5));

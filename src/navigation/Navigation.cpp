@@ -5,7 +5,7 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/stages/StageLayer.h"
@@ -47,13 +47,10 @@ void Navigation::toTrial(const std::string& document, std::optional<TrialDrop> d
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const std::string& document) {
-    // The packed resources: the search path that holds the string table.
-    const std::string table = engine::FileUtils::instance().fullPath("data/str.plist");
-    const std::string resources = table.substr(0, table.size() - std::string("data/str.plist").size());
     StageSource source;
     source.kind = StageSource::Kind::Document;
     source.text = document;
-    return headlessDropPlayers(std::move(source), resources);
+    return attemptDropPlayers(source, "");  // a document needs no packed file
 }
 
 std::shared_ptr<EditorSession> Navigation::openEditor(const std::string& path, std::string& error) {

@@ -20,6 +20,10 @@ struct Drop {
     double at = 0;
 };
 
+/// How an attempt ended: every ball out through the bottom, lost, or neither
+/// before the time limit.
+enum class DropResult { Cleared, Lost, Undecided };
+
 /// The size step of size button `tag` (0, 1, 2 → 1, 5, 9); 0 for any other tag.
 int ballSizeStep(int tag);
 
@@ -34,6 +38,9 @@ struct PlayedDrop {
     uint64_t frames = 0;
     bool cleared() const { return end == AttemptEnd::Cleared; }
     bool decided() const { return end != AttemptEnd::None; }
+    DropResult result() const {
+        return cleared() ? DropResult::Cleared : decided() ? DropResult::Lost : DropResult::Undecided;
+    }
 };
 
 /// Plays `drop` on `stage` until the attempt ends or `limitSeconds` have passed.

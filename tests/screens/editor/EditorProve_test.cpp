@@ -13,7 +13,7 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/ProveLayer.h"
 #include "screens/game/GameLayer.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/Prover.h"
 #include "tests/support/TestGame.h"
 
@@ -110,7 +110,7 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
         source.kind = StageSource::Kind::Document;
         source.text = kDocument;
         const DropGridShape grid = coarseGrid();
-        const GridReport solved = solveGrid(grid, headlessDropPlayers(source, POMU_RESOURCE_DIR));
+        const GridReport solved = solveGrid(grid, attemptDropPlayers(source, POMU_RESOURCE_DIR));
         EXPECT_EQ(report->results, solved.results);
         ASSERT_GT(solved.cleared, 0);
         ASSERT_LT(solved.cleared, solved.tried);

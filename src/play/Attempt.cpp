@@ -185,6 +185,12 @@ const std::vector<AttemptEvent>& Attempt::step() {
     return lastEvents_;
 }
 
+void Attempt::advance() {
+    ++frame_;
+    world_->physics.step(kStep);
+    world_->hits.clear();
+}
+
 void Attempt::stepUntilEnd(uint64_t maxFrames) {
     while (!ended_ && frame_ < maxFrames) step();
 }

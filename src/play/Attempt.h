@@ -130,6 +130,9 @@ public:
     const std::vector<AttemptEvent>& step();
     /// Steps until the attempt ends or `maxFrames` frames have passed in all.
     void stepUntilEnd(uint64_t maxFrames);
+    /// One frame of the physics alone, with no rule judging it and nothing
+    /// ending: where the balls go on their own (the stage editor's paths).
+    void advance();
 
     // ---- state -------------------------------------------------------------
     uint64_t frame() const { return frame_; }

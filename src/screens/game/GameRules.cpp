@@ -11,6 +11,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "play/Progress.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
@@ -59,7 +60,7 @@ void GameLayer::addStageBall(const BallSpritePtr& ball) {
 void GameLayer::setEnemy() {
     StageReading levelReading;
     const StageReading* reading = &levelReading;
-    if (stageNumber_ <= 50) {
+    if (progress::isBuiltin(stageNumber_)) {
         char path[32];
         std::snprintf(path, sizeof path, "data/lvl%d.csv", stageNumber_);
         levelReading = readLevelText(engine::FileUtils::instance().readText(path));
@@ -191,19 +192,11 @@ void GameLayer::gameOver(bool cleared) {
     state_ = kStateEnded;
 
     DataManager& data = *DataManager::getInstance();
-    bool nextAllowed = true;
-    if (stageNumber_ % 5 == 0 && stageNumber_ <= 50) {
-        engine::ValueVector clearedStages = data.getStageData();
-        int clearedBefore = 0;
-        for (int stage = stageNumber_ - 4; stage < stageNumber_; ++stage)
-            if (std::any_of(clearedStages.begin(), clearedStages.end(),
-                            [stage](const engine::Value& v) { return v.asInt() == stage; }))
-                ++clearedBefore;
-        nextAllowed = clearedBefore >= 3;
-    }
-    if (stageNumber_ == 30)
-        nextAllowed = nextAllowed && NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
-    nextAllowed = nextAllowed && !trial_ && stageNumber_ < data.getIntData("maxStage", 50);
+    const bool nextAllowed =
+        !trial_ && progress::offersNext(
+                       stageNumber_, progress::stageNumbers(data.getStageData()),
+                       [] { return NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0; },
+                       data.getIntData("maxStage", progress::kBuiltinStages));
 
     ++attemptsFinished_;
     Json::Value event;

@@ -56,6 +56,26 @@ TEST(Attempt, EscapeOverTheTopLoses) {
     }
 }
 
+// A Hit ball passing the top edge does not lose; an untouched one does.
+TEST(Attempt, OnlyAnEnemyOverTheTopLoses) {
+    for (bool hit : {false, true}) {
+        // The second ball, deep and still, keeps the attempt open.
+        Attempt attempt(plain({{5, 0, 0, 0, 5}, {2, 8, 0, -5, 5}}), 5);
+        stepUntil(attempt, [&] { return attempt.started(); });
+        if (hit) {
+            attempt.drop(320);
+            stepUntil(attempt, [&] { return attempt.ball(0).type == BallType::Hit; });
+            ASSERT_EQ(attempt.ball(0).type, BallType::Hit);
+        }
+        attempt.placeBall(0, {320, 1000}, {0, 3000});
+        stepUntil(attempt, [&] { return attempt.ball(0).position.y > 1336; }, 60);
+        EXPECT_EQ(attempt.ended(), !hit);
+        if (!hit) {
+            EXPECT_EQ(attempt.end(), AttemptEnd::Top);
+        }
+    }
+}
+
 // A ball sinking slowly starts the countdown 9 s after it entered; the digits
 // come a second apart and the attempt is lost 3.5 s after the start, later
 // by as long as a pause during the countdown lasts; the balls do not move

@@ -46,7 +46,7 @@ void GameLayer::stepTrialDrop(uint64_t frame, bool pressed) {
         if (!button || !button->isEnabled()) return;
         button->activate();
     }
-    if (state_ != kStateRunning || !ballInHand_) return;  // dropped, or the attempt is over
+    if (state_ != kStateRunning || !ballInHand()) return;  // dropped, or the attempt is over
     const engine::Vec2 point(windowX(drop.x), field::window().height / 2);
     engine::EventDispatcher& touches = engine::Director::instance().eventDispatcher();
     if (pressed) {

@@ -10,7 +10,8 @@ int ballSizeStep(int tag) {
 
 uint64_t liftFrameOf(double at) { return uint64_t(std::max<int64_t>(1, std::llround(at * Attempt::kFramesPerSecond))); }
 
-PlayedDrop playDrop(const AttemptStage& stage, const Drop& drop, double limitSeconds) {
+PlayedDrop playDrop(const AttemptStage& stage, const Drop& drop, double limitSeconds,
+                    std::vector<AttemptEvent>* events) {
     Attempt attempt(stage, ballSizeStep(drop.sizeTag));
     const uint64_t liftFrame = liftFrameOf(drop.at);
     const uint64_t limitFrames = uint64_t(std::max<int64_t>(0, std::llround(limitSeconds * Attempt::kFramesPerSecond)));
@@ -26,6 +27,7 @@ PlayedDrop playDrop(const AttemptStage& stage, const Drop& drop, double limitSec
         }
         attempt.step();
     }
+    if (events) *events = attempt.events();
     if (attempt.ended()) return {attempt.end(), attempt.endFrame()};
     return {AttemptEnd::None, attempt.frame()};
 }

@@ -9,6 +9,7 @@
 // press waits for the first frame that would take one.
 
 #include <cstdint>
+#include <vector>
 
 #include "play/Attempt.h"
 
@@ -43,5 +44,7 @@ struct PlayedDrop {
     }
 };
 
-/// Plays `drop` on `stage` until the attempt ends or `limitSeconds` have passed.
-PlayedDrop playDrop(const AttemptStage& stage, const Drop& drop, double limitSeconds);
+/// Plays `drop` on `stage` until the attempt ends or `limitSeconds` have
+/// passed; with `events`, the attempt's events are left there.
+PlayedDrop playDrop(const AttemptStage& stage, const Drop& drop, double limitSeconds,
+                    std::vector<AttemptEvent>* events = nullptr);

@@ -21,7 +21,7 @@
 #include "PageProofRun.h"
 #include "PageSettings.h"
 #include "ProgramOptions.h"
-#include "TraceFile.h"
+#include "startup/TraceFile.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"

@@ -3,8 +3,10 @@
 
 Reads every #include "..." line of the .h and .cpp files under src/ and fails,
 naming the file, the line and the include, on an arrow that runs upward (a
-lower folder including a higher one) or between two screens. The folders, from
-the bottom up:
+lower folder including a higher one) or between two screens. The programs
+given after it (app/, web/, tools/) stand side by side above all of src/: each
+may include the game's folders and its own files, never another program's.
+The folders, from the bottom up:
 
     text/         the text helpers every layer uses (splitting, the string table)
     stagedoc/     stage documents and level files
@@ -19,7 +21,7 @@ the bottom up:
 
 Engine headers ("engine/...") may be included from anywhere.
 
-    check_include_arrows.py SRC_DIR
+    check_include_arrows.py SRC_DIR [PROGRAM_DIR...]
 """
 import pathlib
 import re
@@ -63,23 +65,48 @@ def problem(source, target):
     return None
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
-        return 2
-    root = pathlib.Path(argv[1])
-    found = 0
+def includes(root):
+    """Every (file relative to root, line number, included name) under root."""
     for path in sorted(root.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
         source = path.relative_to(root).as_posix()
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
-            if not match:
-                continue
-            why = problem(source, match.group(1))
+            if match:
+                yield path, source, number, match.group(1)
+
+
+def program_problem(path, root, target, others):
+    """Why a program's file may not include target, or None."""
+    if target.startswith("engine/") or unit(target) is not None:
+        return None
+    if (path.parent / target).is_file() or (root / target).is_file():
+        return None
+    for other in others:
+        if (other / target).is_file() or any(other.rglob(target)):
+            return f"{root.name}/ includes {other.name}/{target}: a program includes no other program's files"
+    return "includes a file outside the game's folders and its own program"
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+        return 2
+    root = pathlib.Path(argv[1])
+    programs = [pathlib.Path(p) for p in argv[2:]]
+    found = 0
+    for _, source, number, target in includes(root):
+        why = problem(source, target)
+        if why:
+            print(f"src/{source}:{number}: #include \"{target}\": {why}")
+            found += 1
+    for program in programs:
+        others = [p for p in programs if p != program]
+        for path, source, number, target in includes(program):
+            why = program_problem(path, program, target, others)
             if why:
-                print(f"src/{source}:{number}: #include \"{match.group(1)}\": {why}")
+                print(f"{program.name}/{source}:{number}: #include \"{target}\": {why}")
                 found += 1
     print(f"{found} include arrow(s) against the layering" if found else "include arrows: all one way")
     return 1 if found else 0

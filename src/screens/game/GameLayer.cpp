@@ -9,6 +9,7 @@ engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
     auto scene = engine::Scene::create();
     layer->setScale(field::scale());
     scene->addChild(layer, 0, kTag);
+    scene->setName(layer->isGameTutorial() ? "tutorial" : "game");  // what the trace calls it
     return scene;
 }
 

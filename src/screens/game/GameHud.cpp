@@ -41,7 +41,7 @@ void GameLayer::topView() {
     addChild(selectLayer_, 100);
 
     resultLayer_ = ResultLayer::create();
-    resultLayer_->initWithType(stageNumber_);
+    resultLayer_->initWithType(stageNumber_, ResultActions{[this] { toHome(); }, [this] { retry(); }, [this] { next(); }});
     resultLayer_->setVisible(false);
     addChild(resultLayer_, 10001);
 

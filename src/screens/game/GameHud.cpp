@@ -152,7 +152,7 @@ void GameLayer::placePauseDim() {
     if (!dim) return;
     const engine::Size w = field::window();
     const float s = field::scale();
-    dim->setContentSize({w.width / s, 1136});
+    dim->setContentSize({w.width / s, field::kHeight});
     dim->setPosition((w.width - w.width / s) / 2, field::bottom());
 }
 

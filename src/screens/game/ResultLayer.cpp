@@ -25,8 +25,8 @@ void ResultLayer::initWithType(int stageNumber, ResultActions actions) {
     actions_ = std::move(actions);
     const engine::Size w = field::window();
     initWithColor(engine::Color4{0, 0, 0, 0}, w.width, w.height);
-    auto background = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, 1136);
-    background->setPosition(0, (w.height - 1136) / 2);
+    auto background = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, field::kHeight);
+    background->setPosition(0, field::bottom());
     addChild(background);
     contentLayer_ = engine::Layer::create();
     addChild(contentLayer_, 5);

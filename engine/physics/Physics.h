@@ -109,11 +109,6 @@ public:
     void removeBody(PhysicsBody& body);
     /// Advances the simulation by dt seconds and moves the nodes to their bodies.
     void step(float dt);
-    /// The world's units changed size by `factor` (the layer that holds the
-    /// bodies was scaled by it): every body's shape and velocity and the
-    /// gravity are multiplied by it; positions follow the nodes at the next
-    /// step, as when the game moves a node. Ignored during a step.
-    void rescale(float factor);
     /// Number of bodies in the world.
     size_t bodyCount() const;
 

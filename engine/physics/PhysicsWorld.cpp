@@ -231,22 +231,6 @@ void PhysicsWorld::step(float dt) {
     impl_->pullNodes();
 }
 
-void PhysicsWorld::rescale(float factor) {
-    if (!(factor > 0) || factor == 1 || impl_->stepping) return;
-    setGravity(impl_->gravity * factor);
-    for (PhysicsBody* body : impl_->bodies) {
-        PhysicsBody::Impl& bi = body->impl();
-        bi.radius *= factor;
-        bi.box = Size(bi.box.width * factor, bi.box.height * factor);
-        bi.storedVelocity = bi.storedVelocity * factor;
-        if (!bi.b2) continue;
-        // The shape is made again at its new size (Box2D keeps no scale).
-        while (b2Fixture* fixture = bi.b2->GetFixtureList()) bi.b2->DestroyFixture(fixture);
-        impl_->addFixture(*body);
-        bi.b2->SetLinearVelocity(factor * bi.b2->GetLinearVelocity());
-    }
-}
-
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 }  // namespace engine

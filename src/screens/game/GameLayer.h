@@ -247,7 +247,7 @@ public:
     ButtonFocus* buttonFocus() const { return buttonFocus_.get(); }
 
 protected:
-    /// Wraps `layer` in a physics scene as createScene does.
+    /// Wraps `layer` in a scene as createScene does.
     static engine::ScenePtr makeScene(const std::shared_ptr<GameLayer>& layer);
     /// Ends the attempt as lost for `why`.
     void lose(AttemptEnd why);

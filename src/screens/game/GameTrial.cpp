@@ -8,8 +8,8 @@
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "play/PlayDrop.h"
 #include "screens/game/GameLayer.h"
-#include "screens/game/StageSimulation.h"
 #include "services/SoundManager.h"
 
 namespace {

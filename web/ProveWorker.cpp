@@ -1,7 +1,7 @@
 // The page's proof program, run in a Web Worker (the page has no worker
 // threads): it receives a stage document and a grid shape (ProveWorker.pre.js
-// calls pomu_prove), plays every drop on the real game headless, one after
-// another on the worker's own thread, posts how many are played as it goes,
+// calls pomu_prove), plays every drop on the model of the game's rules, one
+// after another on the worker's own thread, posts how many are played as it goes,
 // and at the end every drop's result and frames (PageProofRun.cpp reads them).
 
 #include <emscripten.h>

@@ -2,6 +2,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "play/Progress.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
@@ -17,15 +18,15 @@ engine::ScenePtr Navigation::firstScene(int stage) {
 
 engine::ScenePtr Navigation::createGameScene(int stage) {
     engine::ScenePtr scene;
-    if (stage <= 4) {
+    if (progress::isTutorial(stage) || stage < 1) {
         scene = GameTutorialLayer::createScene();
         GameLayer::fromScene(scene)->initWithLevel(stage);
-    } else if (stage <= 50) {
+    } else if (progress::isBuiltin(stage)) {
         scene = GameLayer::createScene();
         GameLayer::fromScene(scene)->initWithLevel(stage);
     } else {
         scene = GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithAdditional(stage - 50);
+        GameLayer::fromScene(scene)->initWithAdditional(progress::additionalNumber(stage));
     }
     return scene;
 }

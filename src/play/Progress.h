@@ -25,8 +25,9 @@ inline constexpr int kSiblingGate = 30;
 inline bool isTutorial(int stage) { return stage >= 1 && stage <= kTutorialStages; }
 /// True for a built-in stage.
 inline bool isBuiltin(int stage) { return stage >= 1 && stage <= kBuiltinStages; }
-/// The stage number of additional stage `n`.
+/// The stage number of additional stage `n`, and the n of an additional stage's number.
 inline int additionalStage(int n) { return kBuiltinStages + n; }
+inline int additionalNumber(int stage) { return stage - kBuiltinStages; }
 
 /// The number of open rows of the built-in grid (at least 1): the row after
 /// the one that holds the highest cleared stage, and one more once 4 or 5 of

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "play/Progress.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 
@@ -20,8 +21,8 @@ std::string readFile(const std::string& path) {
 int playedStageNumber(const StageSource& source) {
     switch (source.kind) {
         case StageSource::Kind::Builtin: return source.stage;
-        case StageSource::Kind::LevelText: return 5;
-        case StageSource::Kind::Document: return 51;
+        case StageSource::Kind::LevelText: return progress::kTutorialStages + 1;
+        case StageSource::Kind::Document: return progress::additionalStage(1);
     }
     return 0;
 }

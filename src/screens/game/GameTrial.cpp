@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "play/PlayDrop.h"
+#include "play/Progress.h"
 #include "screens/game/GameLayer.h"
 #include "services/SoundManager.h"
 
@@ -22,7 +23,7 @@ constexpr int kTrialFinger = 90;
 void GameLayer::initWithTrial(const std::string& document, GameTrial trial) {
     SoundManager::getInstance()->playBgm("sound/game_bgm.mp3");
     trial_ = std::move(trial);
-    stageNumber_ = 51;  // played as the stage tool plays a document: additional stage 1
+    stageNumber_ = progress::additionalStage(1);  // played as the stage tool plays a document
     startWithDocument(document);
     // A document that cannot be played has gone back already (findStageCallbackError).
     if (trial_->drop && !stageDocument_.empty()) postTrialDrop(0, false);

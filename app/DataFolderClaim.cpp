@@ -4,10 +4,10 @@
 #include <iostream>
 #include <thread>
 
-#include "ProgramOptions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "startup/AppDelegate.h"
+#include "text/HandOver.h"
 
 namespace {
 
@@ -57,11 +57,13 @@ std::optional<int> claimDataFolder(const std::string& dataDir, const std::string
             std::cerr << "pomu-plus: the game is already running (data folder " << dataDir << ")\n";
             return 0;
         }
-        if (sendLinkToRunningGame(linkChannelPath(dataDir), link, why)) {
+        const LinkDelivery delivery = sendLinkToRunningGame(linkChannelPath(dataDir), link, why);
+        if (delivery == LinkDelivery::Taken) {
             std::cerr << "pomu-plus: the game is already running; it took the link " << link << "\n";
             return 0;
         }
-        if (why.rfind("the running game refused", 0) == 0 || std::chrono::steady_clock::now() >= deadline) {
+        // A link that was sent is not sent again: the game may have recorded it.
+        if (delivery == LinkDelivery::NotTaken || std::chrono::steady_clock::now() >= deadline) {
             std::cerr << "pomu-plus: the game is already running (data folder " << dataDir
                       << "), but the link could not be handed to it: " << why << "\n";
             return 1;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,17 +10,26 @@
 
 DataFolderLock::Outcome DataFolderLock::tryLock(const std::string& dir, std::unique_ptr<DataFolderLock>& lock,
                                                 std::string& why) {
-    // Close-on-exec: a program the game starts (the browser) must not keep the lock.
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string path = dir + "/" + kFileName;
+    // Close-on-exec: a program the game starts (the browser) must not keep the
+    // lock. No link is followed: the lock file is this folder's own.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
-        why = "cannot open '" + dir + "': " + std::strerror(errno);
+        why = "cannot open '" + path + "': " + std::strerror(errno);
         return Outcome::Failed;
     }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        why = "'" + path + "' is not a regular file of this user";
+        return Outcome::Failed;
+    }
+    if ((st.st_mode & 077) != 0) fchmod(fd, 0600);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         close(fd);
         if (error == EWOULDBLOCK) return Outcome::HeldByAnother;
-        why = "cannot lock '" + dir + "': " + std::strerror(error);
+        why = "cannot lock '" + path + "': " + std::strerror(error);
         return Outcome::Failed;
     }
     lock.reset(new DataFolderLock(fd));

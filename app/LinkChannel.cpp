@@ -7,20 +7,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "ProgramOptions.h"
+#include "engine/base/Log.h"
+#include "text/HandOver.h"
 
 namespace {
 
-/// How long one side waits for the other's next bytes, in milliseconds.
-constexpr int kPatienceMs = 2000;
+using Clock = std::chrono::steady_clock;
+
+/// How long a whole message (or a whole answer) may take, from the
+/// connection on.
+constexpr auto kMessageDeadline = std::chrono::seconds(2);
 /// How much of a refused message's remainder is read before the connection closes.
 constexpr size_t kDrainLimit = 1 << 20;
+/// How many peers are served at once; one more is refused at once.
+constexpr size_t kMaxPeers = 32;
 
 /// FNV-1a, 64 bits: the same name for the same folder in every build.
 std::string folderHash(const std::string& text) {
@@ -65,18 +73,19 @@ bool peerUser(int fd, uid_t& uid) {
     return true;
 }
 
-/// Waits up to kPatienceMs for `fd` to become readable.
-bool waitReadable(int fd) {
-    pollfd one{fd, POLLIN, 0};
-    return poll(&one, 1, kPatienceMs) == 1;
+/// Milliseconds left until `deadline` (0 once it passed), for poll.
+int msUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
 /// Reads until end of input, stopping once more than `limit` bytes came;
-/// false when the peer went silent or the read failed.
-bool readAll(int fd, size_t limit, std::string& out) {
+/// false when `deadline` passed first or the read failed.
+bool readUntil(int fd, size_t limit, Clock::time_point deadline, std::string& out) {
     char buffer[1024];
     while (out.size() <= limit) {
-        if (!waitReadable(fd)) return false;
+        pollfd one{fd, POLLIN, 0};
+        if (poll(&one, 1, msUntil(deadline)) != 1) return false;
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
@@ -107,15 +116,6 @@ std::string linkChannelPath(const std::string& dataDir) {
     }
     const std::string path = dataDir + "/game.sock";
     return fitsAddress(path) ? path : "";
-}
-
-std::string linkMessageProblem(const std::string& message) {
-    if (message.size() > kMaxHandOverLinkBytes)
-        return "a message longer than " + std::to_string(kMaxHandOverLinkBytes) + " bytes";
-    for (unsigned char c : message)
-        if (c < 0x20 || c == 0x7f) return "a message with control characters";
-    if (!handOverTextOfLink(message)) return "a message that is not a pomu-plus:// link";
-    return "";
 }
 
 LinkListener::LinkListener(LinkHandler onLink, RefusalHandler onRefused)
@@ -170,65 +170,124 @@ bool LinkListener::start(const std::string& path, std::string& why) {
     return true;
 }
 
+/// One connection being served: what it sent so far, until when it may send.
+struct LinkListener::Peer {
+    int fd = -1;
+    Clock::time_point deadline;
+    std::string message;
+    /// Refused and answered: what else comes is read and dropped.
+    bool draining = false;
+    size_t drained = 0;
+};
+
 void LinkListener::serve() {
+    std::vector<Peer> peers;
     for (;;) {
-        pollfd watched[2] = {{socket_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(watched, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
+        std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {socket_, POLLIN, 0}};
+        Clock::time_point next = Clock::now() + std::chrono::hours(1);
+        for (const Peer& peer : peers) {
+            watched.push_back({peer.fd, POLLIN, 0});
+            next = std::min(next, peer.deadline);
         }
-        if (watched[1].revents) return;
-        if (!(watched[0].revents & POLLIN)) continue;
-        const int peer = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0) continue;
-        answer(peer);
-        close(peer);
+        if (poll(watched.data(), watched.size(), peers.empty() ? -1 : msUntil(next)) < 0 && errno != EINTR) break;
+        if (watched[0].revents) break;
+        // Each peer once: what it sent, or its deadline.
+        std::vector<Peer> open;
+        for (size_t i = 0; i < peers.size(); ++i) {
+            Peer& peer = peers[i];
+            bool done = false;
+            if (watched[i + 2].revents) {
+                done = readFrom(peer);
+            } else if (Clock::now() >= peer.deadline) {
+                if (!peer.draining) refuse(peer, "a peer that sent no whole message in time");
+                done = true;
+            }
+            if (done) {
+                close(peer.fd);
+            } else {
+                open.push_back(std::move(peer));
+            }
+        }
+        peers = std::move(open);
+        if (watched[1].revents & POLLIN) accept(peers);
     }
+    for (const Peer& peer : peers) close(peer.fd);
 }
 
-void LinkListener::answer(int peer) {
-    std::string problem;
+void LinkListener::accept(std::vector<Peer>& peers) {
+    const int fd = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    Peer peer;
+    peer.fd = fd;
+    peer.deadline = Clock::now() + kMessageDeadline;
     uid_t uid = 0;
-    std::string message;
-    if (!peerUser(peer, uid)) {
-        problem = "a peer whose user is unknown";
+    if (!peerUser(fd, uid)) {
+        refuse(peer, "a peer whose user is unknown");
     } else if (uid != geteuid()) {
-        problem = "a peer of another user (uid " + std::to_string(uid) + ")";
-    } else if (!readAll(peer, kMaxHandOverLinkBytes, message)) {
-        problem = "a peer that sent no whole message";
-    } else {
-        problem = linkMessageProblem(message);
+        refuse(peer, "a peer of another user (uid " + std::to_string(uid) + ")");
+    } else if (peers.size() >= kMaxPeers) {
+        refuse(peer, "a peer beyond the " + std::to_string(kMaxPeers) + " served at once");
     }
-    if (!problem.empty()) {
+    peers.push_back(std::move(peer));
+}
+
+bool LinkListener::readFrom(Peer& peer) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(peer.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        if (n == 0) break;
+        if (peer.draining) {
+            peer.drained += static_cast<size_t>(n);
+            if (peer.drained > kDrainLimit) return true;
+            continue;
+        }
+        peer.message.append(buffer, static_cast<size_t>(n));
+        if (peer.message.size() > kMaxHandOverLinkBytes) {
+            refuse(peer, "a message longer than " + std::to_string(kMaxHandOverLinkBytes) + " bytes");
+            return false;
+        }
+    }
+    // The end of input: a whole message (or the end of a refused one).
+    if (!peer.draining) sendAll(peer.fd, replyTo(peer.message));
+    return true;
+}
+
+std::string LinkListener::replyTo(const std::string& message) {
+    if (std::string problem = handOverLinkProblem(message); !problem.empty()) {
         onRefused_(problem);
-        sendAll(peer, "refused: " + problem + "\n");
-        // The rest of an overlong message is read and dropped (up to a bound), so
-        // that closing does not reset the connection before the answer is read.
-        shutdown(peer, SHUT_WR);
-        std::string rest;
-        if (!message.empty()) readAll(peer, kDrainLimit, rest);
-        return;
+        return "refused: " + problem + "\n";
     }
     onLink_(message);
-    sendAll(peer, "ok\n");
+    return "ok\n";
 }
 
-bool sendLinkToRunningGame(const std::string& path, const std::string& link, std::string& why) {
+void LinkListener::refuse(Peer& peer, const std::string& reason) {
+    onRefused_(reason);
+    sendAll(peer.fd, "refused: " + reason + "\n");
+    shutdown(peer.fd, SHUT_WR);
+    peer.draining = true;
+}
+
+LinkDelivery sendLinkToRunningGame(const std::string& path, const std::string& link, std::string& why) {
     why.clear();
     if (path.empty() || !fitsAddress(path)) {
         why = "no socket path fits in a socket address";
-        return false;
+        return LinkDelivery::Unreachable;
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         why = std::string("cannot make a socket: ") + std::strerror(errno);
-        return false;
+        return LinkDelivery::Unreachable;
     }
     const sockaddr_un address = addressOf(path);
     uid_t owner = 0;
     std::string reply;
+    LinkDelivery delivery = LinkDelivery::NotTaken;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         why = "cannot reach '" + path + "': " + std::strerror(errno);
+        delivery = LinkDelivery::Unreachable;
     } else if (!peerUser(fd, owner) || owner != geteuid()) {
         // Only the player's own game gets the player's link.
         why = "'" + path + "' is served by another user";
@@ -236,13 +295,15 @@ bool sendLinkToRunningGame(const std::string& path, const std::string& link, std
         // A refused message may end the connection before all of it is sent; the answer says why.
         if (sendAll(fd, link)) shutdown(fd, SHUT_WR);
         // A whole answer line counts even when the connection ends in a reset after it.
-        readAll(fd, 512, reply);
+        readUntil(fd, 512, Clock::now() + kMessageDeadline, reply);
         if (reply.empty() || reply.back() != '\n') {
             why = "the running game did not answer";
         } else if (reply != "ok\n") {
-            why = "the running game " + reply.substr(0, reply.find('\n'));
+            why = "the running game " + engine::escapeControlBytes(reply.substr(0, reply.find('\n')));
+        } else {
+            delivery = LinkDelivery::Taken;
         }
     }
     close(fd);
-    return why.empty();
+    return delivery;
 }

@@ -3,25 +3,20 @@
 // game already running on the same data folder: a Unix socket that only the
 // same user can open, in $XDG_RUNTIME_DIR/pomu-plus/ (else in the data
 // folder). One message per connection: the link's bytes, then end of input;
-// the answer is "ok\n" or "refused: <reason>\n".
+// the answer is "ok\n" or "refused: <reason>\n". A peer has one deadline for
+// its whole message, and the listener serves every peer at once, so a slow or
+// stuck peer delays neither another peer nor the end of the game.
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <thread>
-
-/// The longest hand-over link the channel carries, in bytes.
-constexpr size_t kMaxHandOverLinkBytes = 4096;
+#include <vector>
 
 /// The socket path of the game that runs on `dataDir` (an absolute path):
 /// "$XDG_RUNTIME_DIR/pomu-plus/game-<hash of the folder>.sock" when that
 /// folder is private to this user (it is created so), else
 /// "<dataDir>/game.sock". "" when neither fits in a socket address.
 std::string linkChannelPath(const std::string& dataDir);
-
-/// Why a message is not a hand-over link ("" when it is one): too long,
-/// control characters, or not a pomu-plus:// link.
-std::string linkMessageProblem(const std::string& message);
 
 /// Listens on the channel on a thread of its own until it is destroyed.
 class LinkListener {
@@ -44,8 +39,18 @@ public:
     bool start(const std::string& path, std::string& why);
 
 private:
+    struct Peer;
     void serve();
-    void answer(int peer);
+    /// Takes a new connection: a peer of another user is refused at once.
+    void accept(std::vector<Peer>& peers);
+    /// Reads what `peer` sent; true once the connection is done with.
+    bool readFrom(Peer& peer);
+    /// The answer to a whole message: the place where each kind of message
+    /// the channel carries is told apart and handled.
+    std::string replyTo(const std::string& message);
+    /// Answers with a refusal and reads the rest of the message (so closing
+    /// does not reset the connection before the answer is read).
+    void refuse(Peer& peer, const std::string& reason);
 
     LinkHandler onLink_;
     RefusalHandler onRefused_;
@@ -55,6 +60,15 @@ private:
     std::thread thread_;
 };
 
-/// Sends `link` to the game listening at `path` and waits for its answer.
-/// True when it took the link; else `why` says why not.
-bool sendLinkToRunningGame(const std::string& path, const std::string& link, std::string& why);
+/// How handing a link to the running game went.
+enum class LinkDelivery {
+    Taken,        ///< the game answered that it took the link
+    Unreachable,  ///< nothing listens at the path (yet): nothing was sent
+    NotTaken,     ///< the link was sent and refused, or no answer came in time
+};
+
+/// Sends `link` to the game listening at `path` and waits (for at most the
+/// channel's deadline) for its answer; unless it was taken, `why` says why
+/// not. Only Unreachable may be tried again: a link that was sent may have
+/// been recorded.
+LinkDelivery sendLinkToRunningGame(const std::string& path, const std::string& link, std::string& why);

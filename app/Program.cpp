@@ -2,7 +2,10 @@
 
 #include "Program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -54,17 +57,24 @@ bool holdsResources(const fs::path& dir) {
     return fs::is_regular_file(dir / "data" / "str.plist", ec);
 }
 
-/// Creates `dir` when missing and checks that files can be written in it.
+/// Creates `dir` when missing (for this user only) and checks that files can
+/// be written in it. A folder that other users may enter still plays, with a
+/// line on stderr: its files are this user's alone all the same.
 bool prepareDataDir(const std::string& dir, std::string& why) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
+    if (!engine::FileUtils::createPrivateFolder(dir)) {
         why = "'" + dir + "' is not a directory that can be created";
         return false;
     }
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
         why = "'" + dir + "' is not writable";
         return false;
+    }
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        std::cerr << "pomu-plus: the data folder " << dir << " may be entered by other users (mode " << mode
+                  << "); its files are made readable by you alone (chmod 700 closes the folder too)\n";
     }
     return true;
 }

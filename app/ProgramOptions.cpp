@@ -6,14 +6,15 @@
 #include "ReplayScript.h"
 
 #include "engine/base/DecimalText.h"
+#include "engine/base/Log.h"
+#include "text/HandOver.h"
+
 #include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
 
 namespace {
-
-const char* const kScheme = "pomu-plus://";
 
 /// A whole decimal number in [min, max], or nothing.
 std::optional<long long> wholeNumber(const std::string& text, long long min, long long max) {
@@ -44,39 +45,12 @@ bool isLanguageCode(const std::string& code) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 /// Largest frame a window or the offscreen canvas is asked for, per side.
 constexpr long long kMaxFrameSide = 8192;
-/// Highest stage number --stage accepts (50 built-in + additional stages).
-constexpr long long kMaxStage = 1'000'050;
+/// How much of a bad link the error message shows.
+constexpr size_t kShownLinkBytes = 80;
 
 }  // namespace
-
-std::optional<std::string> handOverTextOfLink(const std::string& link) {
-    if (link.compare(0, std::char_traits<char>::length(kScheme), kScheme) != 0) return {};
-    std::string rest = link.substr(std::char_traits<char>::length(kScheme));
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    while (!rest.empty() && rest.back() == '/') rest.pop_back();
-    const size_t slash = rest.rfind('/');
-    const std::string segment = slash == std::string::npos ? rest : rest.substr(slash + 1);
-    std::string text;
-    for (size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() && hexDigit(segment[i + 1]) >= 0 &&
-            hexDigit(segment[i + 2]) >= 0) {
-            text += static_cast<char>(hexDigit(segment[i + 1]) * 16 + hexDigit(segment[i + 2]));
-            i += 2;
-        } else {
-            text += segment[i];
-        }
-    }
-    return text;
-}
 
 std::string programHelpText() {
     return "Usage: pomu-plus [OPTION]... [LINK]\n"
@@ -149,7 +123,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
              return std::string();
          }},
         {"--stage", [&](const std::string& v) {
-             auto n = wholeNumber(v, 1, kMaxStage);
+             auto n = wholeNumber(v, 1, kHighestStageNumber);
              if (!n) return "'" + v + "' is not a stage number (1 or more)";
              o.stage = static_cast<int>(*n);
              return std::string();
@@ -231,12 +205,13 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
             const std::string why = it->second(value);
             if (!why.empty()) return fail(arg + ": " + why);
         } else if (o.link.empty()) {
-            auto text = handOverTextOfLink(arg);
-            if (!text) return fail("'" + arg + "' is not a pomu-plus:// link");
+            if (std::string problem = handOverLinkProblem(arg); !problem.empty())
+                return fail(engine::logExcerpt(arg, kShownLinkBytes) + " is not a hand-over link: " + problem);
             o.link = arg;
-            o.linkText = *text;
+            o.linkText = *handOverTextOfLink(arg);
         } else {
-            return fail("only one link can be handed over (got '" + o.link + "' and '" + arg + "')");
+            return fail("only one link can be handed over (got " + engine::logExcerpt(o.link, kShownLinkBytes) +
+                        " and " + engine::logExcerpt(arg, kShownLinkBytes) + ")");
         }
     }
     if (!o.editFile.empty() && o.stage > 0) return fail("--edit and --stage cannot both open the first screen");

@@ -51,8 +51,3 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args);
 
 /// The --help text (every option, one line each).
 std::string programHelpText();
-
-/// The stage text of a hand-over link of the game's URL scheme: the last path
-/// segment after "pomu-plus://", percent-decoded ("pomu-plus://clear/3+4+12" ->
-/// "3+4+12"). Nothing for a text of another scheme.
-std::optional<std::string> handOverTextOfLink(const std::string& link);

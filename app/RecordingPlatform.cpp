@@ -65,8 +65,9 @@ void RecordingPlatform::record(uint64_t frame, const engine::InputEvent& input) 
         case engine::InputEvent::Kind::Key: recordKey(frame, input, false); return;
         case engine::InputEvent::Kind::Background: event.kind = ReplayEvent::Kind::Background; break;
         case engine::InputEvent::Kind::Foreground: event.kind = ReplayEvent::Kind::Foreground; break;
-        case engine::InputEvent::Kind::Quit: return;
+        case engine::InputEvent::Kind::Quit: event.kind = ReplayEvent::Kind::Quit; break;
         case engine::InputEvent::Kind::Resize: return;  // a replay plays on the frame its run is given
+        case engine::InputEvent::Kind::Wheel: return;   // replays hold touches and keys
     }
     out_ << replayLine(event) << '\n';
 }

@@ -51,6 +51,10 @@ void applyReplayEvent(const ReplayEvent& event, engine::Platform& platform) {
             input.kind = engine::InputEvent::Kind::Foreground;
             platform.injectEvent(input);
             break;
+        case ReplayEvent::Kind::Quit:
+            input.kind = engine::InputEvent::Kind::Quit;
+            platform.injectEvent(input);
+            break;
         case ReplayEvent::Kind::Clock:
             if (engine::VirtualClock* clock = platform.virtualClock()) {
                 clock->shiftWall(event.seconds);

@@ -89,7 +89,8 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
     } else if (object.isMember("app")) {
         if (object["app"] == "background") event.kind = ReplayEvent::Kind::Background;
         else if (object["app"] == "foreground") event.kind = ReplayEvent::Kind::Foreground;
-        else return "\"app\" must be \"background\" or \"foreground\"";
+        else if (object["app"] == "quit") event.kind = ReplayEvent::Kind::Quit;
+        else return "\"app\" must be \"background\", \"foreground\" or \"quit\"";
     } else if (object.isMember("clock")) {
         const Json::Value& seconds = object["clock"];
         if (!seconds.isNumeric() || !(std::abs(seconds.asDouble()) <= kLatestClock))
@@ -162,6 +163,7 @@ std::string replayLine(const ReplayEvent& event) {
             break;
         case ReplayEvent::Kind::Background: object["app"] = "background"; break;
         case ReplayEvent::Kind::Foreground: object["app"] = "foreground"; break;
+        case ReplayEvent::Kind::Quit: object["app"] = "quit"; break;
         case ReplayEvent::Kind::Clock: object["clock"] = event.seconds; break;
         case ReplayEvent::Kind::Link: object["link"] = event.link; break;
     }

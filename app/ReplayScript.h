@@ -6,11 +6,12 @@
 //   {"frame":F,"key":NAME,"state":"pressed"|"released"}
 //                                   a key pressed, or released, only
 //   {"frame":F,"button":NAME}       a gamepad button, likewise (with "state" too)
-//   {"frame":F,"app":"background"|"foreground"}
+//   {"frame":F,"app":"background"|"foreground"|"quit"}   ("quit": the window closed)
 //   {"frame":F,"clock":SECONDS}     advance the wall clock
 //   {"frame":F,"link":"3+4+12"}     a hand-over arriving from another thread
 // Key names: "back", "enter", "space", "left", "right", "up", "down", "pause",
-// the digits "0" to "9", "delete", and "undo" and "redo" (Ctrl+Z, Ctrl+Shift+Z).
+// the digits "0" to "9", "delete", "undo" and "redo" (Ctrl+Z, Ctrl+Shift+Z) and
+// "save" (Ctrl+S).
 // Button names: "a", "b", "start", "dpup", "dpdown", "dpleft", "dpright", and
 // "stickleft", "stickright" for the left stick pushed to one side.
 // --replay reads it and --record writes it.
@@ -32,7 +33,7 @@ constexpr size_t kMaxReplayBytes = 16u << 20;
 constexpr double kLatestClock = 253402300799;
 
 struct ReplayEvent {
-    enum class Kind { Touch, Key, Background, Foreground, Clock, Link };
+    enum class Kind { Touch, Key, Background, Foreground, Quit, Clock, Link };
     /// What a key line does: press and release at once, or one of the two.
     enum class Press { Tap, Pressed, Released };
     uint64_t frame = 0;

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "engine/io/UserDefaults.h"
 #include "services/DataManager.h"
+#include "text/HandOver.h"
 #include "text/Utility.h"
 
 namespace {
@@ -32,5 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataManager::getInstance()->sendData(text);
     const engine::ValueVector stages = DataManager::getInstance()->getStageData();
     fuzz::require(stages.size() <= pieces.size(), "at most one stage per piece");
+    for (const engine::Value& stage : stages)
+        fuzz::require(stage.asInt() >= 1 && stage.asInt() <= kHighestStageNumber, "only stage numbers are recorded");
     return 0;
 }

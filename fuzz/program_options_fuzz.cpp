@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ProgramOptions.h"
+#include "text/HandOver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();
@@ -13,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed.ok() && !parsed.options.link.empty()) {
         (void)handOverTextOfLink(parsed.options.link);
     }
-    for (const std::string& arg : args) (void)handOverTextOfLink(arg);
+    for (const std::string& arg : args) {
+        (void)handOverTextOfLink(arg);
+        (void)handOverLinkProblem(arg);
+        if (std::optional<std::string> link = linkOfFragment(arg)) (void)handOverLinkProblem(*link);
+    }
     return 0;
 }

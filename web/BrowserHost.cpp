@@ -9,6 +9,8 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "services/Settings.h"
+#include "text/Utility.h"
 
 namespace {
 
@@ -17,10 +19,12 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 // The share sheet with the picture where the browser can share files; else
-// the picture as a download and the text on the clipboard. Both need the
-// player's recent touch, which the game's button handler follows within the
-// same frame.
-EM_JS(void, shareWithPicture, (const char* textPtr, const unsigned char* bytes, int size), {
+// the picture as a download and the text on the clipboard, and a notice of
+// what was done (`bothDone`: both; `pictureDone`: the picture alone, the
+// clipboard refused). Both need the player's recent touch, which the game's
+// button handler follows within the same frame.
+EM_JS(void, shareWithPicture, (const char* textPtr, const unsigned char* bytes, int size, const char* bothDone,
+                               const char* pictureDone), {
     var text = UTF8ToString(textPtr);
     var file = null;
     if (size > 0) file = new File([HEAPU8.slice(bytes, bytes + size)], "pomu-plus.png", { type: "image/png" });
@@ -39,8 +43,18 @@ EM_JS(void, shareWithPicture, (const char* textPtr, const unsigned char* bytes, 
         link.remove();
         setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
     }
-    if (navigator.clipboard && navigator.clipboard.writeText)
-        navigator.clipboard.writeText(text).catch(function(error) { console.warn("clipboard: " + error); });
+    var both = UTF8ToString(bothDone), pictureAlone = UTF8ToString(pictureDone);
+    var tell = function(copied) {
+        if (file && typeof Module.pomuNotice === "function") Module.pomuNotice(copied ? both : pictureAlone);
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+        tell(false);
+        return;
+    }
+    navigator.clipboard.writeText(text).then(function() { tell(true); }, function(error) {
+        console.warn("clipboard: " + error);
+        tell(false);
+    });
 });
 
 // A download of the bytes under the name: the browser saves it where the
@@ -128,10 +142,17 @@ void BrowserHost::openTweetDialogWithImage(const std::string& text, const std::s
         engine::logLine("could not read the share picture %s: %s", source.c_str(), read.error.c_str());
         picture.clear();
     }
-    shareWithPicture(text.c_str(), reinterpret_cast<const unsigned char*>(picture.data()), int(picture.size()));
+    shareWithPicture(text.c_str(), reinterpret_cast<const unsigned char*>(picture.data()), int(picture.size()),
+                     Utility::getLocalizedString("SHARE_DONE").c_str(),
+                     Utility::getLocalizedString("SHARE_DONE_PICTURE").c_str());
 }
 
-void BrowserHost::openBrowser(const std::string& url) {
+void BrowserHost::openBrowser(const std::string& link) {
+    // A page cannot start the sibling game: its link opens the game's store page.
+    const Settings& settings = Settings::instance();
+    const std::string& scheme = settings.siblingScheme;
+    const bool sibling = !scheme.empty() && startsWith(link, scheme) && !startsWith(settings.siblingStoreUrl, scheme);
+    const std::string& url = sibling ? settings.siblingStoreUrl : link;
     // Only web pages: a javascript: or data: URL would run in the page's place.
     if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
         engine::logLine("openBrowser refused \"%s\": only http and https links are opened", url.c_str());
@@ -145,7 +166,9 @@ void BrowserHost::sendEvent(const std::string& category, const std::string& acti
     consoleInfo(("analytics: " + analyticsEventLine(category, action, label, value, false)).c_str());
 }
 
-int BrowserHost::getUrlSchemeEnabled(const std::string& /*package*/) { return 0; }
+int BrowserHost::getUrlSchemeEnabled(const std::string& /*package*/) {
+    return Settings::instance().siblingInstalled.value_or(true) ? 1 : 0;
+}
 
 bool BrowserHost::writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) {
     const size_t slash = path.find_last_of('/');

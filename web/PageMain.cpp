@@ -4,8 +4,8 @@
 // events to the console (one JSON object per line, as the desktop's --trace
 // writes them to a file), and a fragment `#clear/3+4+12` is a hand-over link
 // like the desktop's pomu-plus://clear/3+4+12, read at the start and whenever
-// the fragment changes, then taken out of the address bar. The fragment
-// `#edit` opens the stage editor on a new stage instead (Save offers it as a
+// the fragment changes, then taken out of the address bar, with the limits of
+// a desktop link; any other fragment is ignored. The fragment `#edit` opens the stage editor on a new stage instead (Save offers it as a
 // download of "stage.json", Open takes a file from the browser's picker).
 
 #include <emscripten.h>
@@ -18,18 +18,22 @@
 #include <string>
 
 #include "BrowserHost.h"
+#include "PageAnnouncer.h"
+#include "PageScreens.h"
 #include "PageProofRun.h"
 #include "PageSettings.h"
-#include "ProgramOptions.h"
-#include "startup/TraceFile.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
+#include "overlays/SaveFailureAlert.h"
 #include "services/NativeCodeLauncher.h"
+#include "services/Trace.h"
 #include "startup/AppDelegate.h"
+#include "startup/TraceFile.h"
+#include "text/HandOver.h"
 
 namespace {
 
@@ -65,6 +69,8 @@ EM_JS(char*, takeFragment, (), {
 /// The fragment that opens the editor, and the name its new stage is saved under.
 constexpr const char* kEditFragment = "edit";
 constexpr const char* kNewStageName = "stage.json";
+/// How much of a fragment that is not taken a log line shows.
+constexpr size_t kShownFragmentBytes = 80;
 
 /// The editor on a new stage.
 std::shared_ptr<EditorSession> newStage() {
@@ -75,21 +81,25 @@ std::shared_ptr<EditorSession> newStage() {
 /// Hands over every fragment that came since the last call; `#edit` opens
 /// the editor (at once, or as the first scene when `firstEditor` is given).
 void handOverFragments(std::shared_ptr<EditorSession>* firstEditor = nullptr) {
-    while (char* fragment = takeFragment()) {
-        const std::string link = std::string("pomu-plus://") + fragment;
-        const bool edit = std::strcmp(fragment, kEditFragment) == 0;
-        std::free(fragment);
-        if (edit) {
+    while (char* taken = takeFragment()) {
+        const std::string fragment = taken;
+        std::free(taken);
+        if (fragment == kEditFragment) {
             engine::logLine("the page's address opens the editor");
             if (firstEditor) *firstEditor = newStage();
             else Navigation::toEditor(newStage());
             continue;
         }
-        if (std::optional<std::string> text = handOverTextOfLink(link)) {
-            engine::logLine("a link in the page's address: %s", link.c_str());
-            AppDelegate::handOver(*text);
+        const std::optional<std::string> link = linkOfFragment(fragment);
+        if (!link) {
+            engine::logLine("the page's address holds no hand-over: #%s; ignored",
+                            engine::logExcerpt(fragment, kShownFragmentBytes).c_str());
+        } else if (std::string problem = handOverLinkProblem(*link); !problem.empty()) {
+            engine::logLine("refused a hand-over: %s: #%s", problem.c_str(),
+                            engine::logExcerpt(fragment, kShownFragmentBytes).c_str());
         } else {
-            engine::logLine("refused a hand-over: not a link of the game: %s", link.c_str());
+            engine::logLine("a link in the page's address: %s", link->c_str());
+            AppDelegate::handOver(*handOverTextOfLink(*link));
         }
     }
 }
@@ -133,8 +143,17 @@ int main(int argc, char** argv) {
             page.trace.reset();
         }
     }
+    // The game's events reach the live region (the results) and, with
+    // ?trace, the console.
+    trace::setSink([](const Json::Value& event) {
+        announceResult(event);
+        if (page.trace) page.trace->write(event);
+    });
+    SaveFailureAlert::setMessageKey("SAVE_FAILED_BROWSER");
     director.setFrameHook([](uint64_t) {
-        if (page.trace) page.trace->noticeScene(engine::Director::instance().runningSceneRef());
+        const engine::ScenePtr& running = engine::Director::instance().runningSceneRef();
+        if (page.trace) page.trace->noticeScene(running);
+        followScreen(running);
         handOverFragments();
     });
     catchFragments();

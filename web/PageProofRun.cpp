@@ -74,7 +74,7 @@ EM_JS(void, endProofWorker, (int id), {
 
 class PageProofRun final : public ProofRun {
 public:
-    PageProofRun(const std::string& document, DropGridShape grid, int keep)
+    PageProofRun(const StageSource& stage, DropGridShape grid, int keep)
         : grid_(std::move(grid)), keep_(keep), total_(grid_.dropCount()) {
         Json::Value shape;
         for (int tag : grid_.sizeTags) shape["sizes"].append(tag);
@@ -82,9 +82,11 @@ public:
         shape["atStep"] = grid_.atStep;
         shape["atMax"] = grid_.atMax;
         shape["limit"] = grid_.limit;
+        // A level text plays as the built-in stage it stands for; a document as additional stage 1.
+        if (stage.kind == StageSource::Kind::LevelText) shape["levelStage"] = stage.stage;
         Json::StreamWriterBuilder writer;
         writer["indentation"] = "";
-        id_ = startProofWorker(document.c_str(), Json::writeString(writer, shape).c_str());
+        id_ = startProofWorker(stage.text.c_str(), Json::writeString(writer, shape).c_str());
     }
     ~PageProofRun() override { cancel(); }
 
@@ -132,6 +134,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ProofRun> startPageProofRun(const std::string& document, const DropGridShape& grid, int keep) {
-    return std::make_unique<PageProofRun>(document, grid, keep);
+std::unique_ptr<ProofRun> startPageProofRun(const StageSource& stage, const DropGridShape& grid, int keep) {
+    return std::make_unique<PageProofRun>(stage, grid, keep);
 }

@@ -10,5 +10,5 @@
 
 #include "solving/ProofRun.h"
 
-/// Starts a run of `grid` on `document` in a new Web Worker.
-std::unique_ptr<ProofRun> startPageProofRun(const std::string& document, const DropGridShape& grid, int keep);
+/// Starts a run of `grid` on `stage` in a new Web Worker.
+std::unique_ptr<ProofRun> startPageProofRun(const StageSource& stage, const DropGridShape& grid, int keep);

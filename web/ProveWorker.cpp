@@ -1,5 +1,5 @@
 // The page's proof program, run in a Web Worker (the page has no worker
-// threads): it receives a stage document and a grid shape (ProveWorker.pre.js
+// threads): it receives a stage's text and a grid shape (ProveWorker.pre.js
 // calls pomu_prove), plays every drop on the model of the game's rules, one
 // after another on the worker's own thread, posts how many are played as it goes,
 // and at the end every drop's result and frames (PageProofRun.cpp reads them).
@@ -31,8 +31,10 @@ EM_JS(void, postReport, (const unsigned char* results, const double* frames, int
     });
 });
 
-/// The grid of the page's JSON ({"sizes":[…],"xStep":…}); false when it is none.
-bool readGrid(const char* text, DropGridShape& grid) {
+/// The grid of the page's JSON ({"sizes":[…],"xStep":…}) and the stage number a
+/// level text plays as ("levelStage"; a document when there is none); false
+/// when it is no grid.
+bool readGrid(const char* text, DropGridShape& grid, StageSource& source) {
     Json::Value shape;
     Json::CharReaderBuilder reader;
     std::string errors;
@@ -44,21 +46,25 @@ bool readGrid(const char* text, DropGridShape& grid) {
     grid.atStep = shape["atStep"].asDouble();
     grid.atMax = shape["atMax"].asDouble();
     grid.limit = shape["limit"].asDouble();
+    if (shape["levelStage"].isInt()) {
+        source.kind = StageSource::Kind::LevelText;
+        source.stage = shape["levelStage"].asInt();
+    }
     return !grid.sizeTags.empty() && grid.xStep > 0 && grid.atStep > 0 && grid.atMax >= 0 && grid.limit > 0;
 }
 
 }  // namespace
 
-/// Plays the grid `gridJson` on `document` and posts the report.
-extern "C" EMSCRIPTEN_KEEPALIVE void pomu_prove(const char* document, const char* gridJson) {
+/// Plays the grid `gridJson` on the stage text `text` and posts the report.
+extern "C" EMSCRIPTEN_KEEPALIVE void pomu_prove(const char* text, const char* gridJson) {
     DropGridShape grid;
-    if (!readGrid(gridJson, grid)) {
+    StageSource source;
+    source.kind = StageSource::Kind::Document;
+    if (!readGrid(gridJson, grid, source)) {
         postReport(nullptr, nullptr, 0, "the page sent no grid to prove");
         return;
     }
-    StageSource source;
-    source.kind = StageSource::Kind::Document;
-    source.text = document;
+    source.text = text;
     // The drops are played on the model, on this thread.
     Prover prover(grid, attemptDropPlayers(source, kResourceDir), 0, Prover::Pace::OnCaller);
     while (prover.running()) {

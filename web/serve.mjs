@@ -5,7 +5,8 @@
 //
 // The tests import startServer and serve on a free port.
 import { createServer } from 'node:http';
-import { createReadStream, statSync } from 'node:fs';
+import { createReadStream, readFileSync, statSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -48,10 +49,16 @@ function fileFor(root, urlPath) {
   }
 }
 
+/// The types a web server sends gzipped (docs/web.md's nginx configuration).
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.data', '.txt']);
+
 /// Starts serving `folder` on 127.0.0.1:`port` (0: a free port); resolves to
-/// { server, url } once listening.
-export function startServer(folder, port = 0) {
+/// { server, url } once listening. With `gzip`, files of the compressible
+/// types go gzipped to a client that accepts it, as a configured web server
+/// sends them (each file compressed once).
+export function startServer(folder, port = 0, { gzip = false } = {}) {
   const root = resolve(folder);
+  const zipped = new Map();  // file -> { mtimeMs, bytes }
   const server = createServer((request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -62,11 +69,20 @@ export function startServer(folder, port = 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': types[extname(file)] || 'application/octet-stream',
-      'Content-Length': statSync(file).size,
-      'Cache-Control': 'no-cache',
-    });
+    const type = types[extname(file)] || 'application/octet-stream';
+    const stat = statSync(file);
+    if (gzip && compressible.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      let kept = zipped.get(file);
+      if (!kept || kept.mtimeMs !== stat.mtimeMs) {
+        kept = { mtimeMs: stat.mtimeMs, bytes: gzipSync(readFileSync(file), { level: 6 }) };
+        zipped.set(file, kept);
+      }
+      response.writeHead(200, { 'Content-Type': type, 'Content-Length': kept.bytes.length, 'Content-Encoding': 'gzip',
+                                'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' });
+      response.end(request.method === 'HEAD' ? undefined : kept.bytes);
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type, 'Content-Length': stat.size, 'Cache-Control': 'no-cache' });
     if (request.method === 'HEAD') response.end();
     else createReadStream(file).pipe(response);
   });

@@ -3,7 +3,10 @@
 //   weight       pomu-plus.wasm, .js and .data, each gzipped (-9), and what
 //                the .data holds, folder by folder;
 //   first frame  from the navigation to the title's first frame, in a fresh
-//                browser context (nothing cached) each run;
+//                browser context (nothing cached) each run; then the same over
+//                a throttled connection (chromium's network emulation: 4 Mbit/s
+//                down and up, 100 ms latency), the page served as it comes and
+//                gzipped as a web server configured as in docs/web.md sends it;
 //   heaviest     the heaviest game frame drawn on a page's canvas beside the
 //                same quads drawn by SDL alone (bench/web/heaviest_frame.cpp).
 //
@@ -30,6 +33,10 @@ const resultsFile = resolve(process.argv[4] || join(root, 'build/bench/results/w
 const kWeightGoal = 3e6;  // bytes, the three files gzipped together
 const kFrameGoal = 1.3;   // engine / floor
 const kFirstFrameRuns = 10;
+const kThrottledRuns = 3;
+/// The slow connection of a phone: 4 Mbit/s each way, 100 ms latency.
+const kThrottle = { offline: false, latency: 100, downloadThroughput: 4e6 / 8, uploadThroughput: 4e6 / 8 };
+const kThrottledGoalMs = 4000;
 
 const gz = (bytes) => gzipSync(bytes, { level: 9 }).length;
 const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
@@ -86,12 +93,18 @@ const browserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--dis
 /// Milliseconds from the navigation to the end of the title's first frame:
 /// the page's ?trace line for the title screen is written in the frame that
 /// first draws it; the next animation frame starts once that one is done.
-async function firstFrame(browser, url) {
+/// `runs` fresh contexts, over a connection emulated as `network` when given.
+async function firstFrame(browser, url, runs = kFirstFrameRuns, network = null) {
   const times = [];
-  for (let run = 0; run < kFirstFrameRuns; ++run) {
+  for (let run = 0; run < runs; ++run) {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                                hasTouch: true, isMobile: true });
     const page = await context.newPage();
+    if (network) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', network);
+    }
     await page.addInitScript(() => {
       const log = console.log.bind(console);
       console.log = (...args) => {
@@ -104,7 +117,7 @@ async function firstFrame(browser, url) {
       };
     });
     await page.goto(`${url}index.html?trace`);
-    const handle = await page.waitForFunction(() => window.pomuTitleFrame, null, { timeout: 60000 });
+    const handle = await page.waitForFunction(() => window.pomuTitleFrame, null, { timeout: 120000 });
     times.push(await handle.jsonValue());
     await context.close();
   }
@@ -151,12 +164,21 @@ console.log('pomu-prove.data holds:');
 printContents(w.proof.dataContents);
 
 const { server, url } = await startServer(pageDir);
+const zipped = await startServer(pageDir, 0, { gzip: true });
 const bench = await startServer(benchDir);
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
 try {
   results.firstFrame = await firstFrame(browser, url);
   console.log(`== navigation to the title's first frame, phone viewport, ${kFirstFrameRuns} fresh contexts`);
   console.log(`median ${results.firstFrame.medianMs} ms (runs: ${results.firstFrame.runs.join(', ')} ms)`);
+  results.throttledFirstFrame = {};
+  for (const [name, site] of [['plain', url], ['gzipped', zipped.url]]) {
+    const t = await firstFrame(browser, site, kThrottledRuns, kThrottle);
+    results.throttledFirstFrame[name] = { ...t, goalMs: kThrottledGoalMs };
+    console.log(`== the same at 4 Mbit/s and 100 ms, served ${name}, ${kThrottledRuns} fresh contexts`);
+    console.log(`median ${t.medianMs} ms (runs: ${t.runs.join(', ')} ms; goal at most ${kThrottledGoalMs} ms: ` +
+                `${t.medianMs <= kThrottledGoalMs ? 'met' : 'NOT met'})`);
+  }
   results.heaviestFrame = await heaviestFrame(browser, bench.url);
   const h = results.heaviestFrame;
   console.log(`== heaviest frame on a 640 x 1136 canvas (medians of ${h.frames} frames each)`);
@@ -165,6 +187,7 @@ try {
 } finally {
   await browser.close();
   await new Promise((done) => server.close(done));
+  await new Promise((done) => zipped.server.close(done));
   await new Promise((done) => bench.server.close(done));
 }
 mkdirSync(dirname(resultsFile), { recursive: true });

@@ -23,6 +23,7 @@ struct Entry {
     bool shared = false;
     TouchListener touch;
     KeyListener key;
+    std::function<void(float)> wheel;
     bool alive = true;
 
     bool nodeAlive() const { return alive && (!shared || !weakNode.expired()); }
@@ -142,6 +143,13 @@ int EventDispatcher::addKeyListener(KeyListener listener, Node& node) {
     return impl_->add(std::move(entry), node);
 }
 
+int EventDispatcher::addWheelListener(std::function<void(float)> onWheel, Node& node) {
+    auto entry = std::make_shared<Entry>();
+    entry->isTouch = false;
+    entry->wheel = std::move(onWheel);
+    return impl_->add(std::move(entry), node);
+}
+
 void EventDispatcher::removeListener(int id) {
     std::erase_if(impl_->entries, [id](const EntryPtr& e) {
         if (e->id != id) return false;
@@ -179,6 +187,13 @@ void EventDispatcher::dispatchKey(KeyCode key, bool released) {
         const auto& handler = released ? e->key.onReleased : e->key.onPressed;
         if (handler) handler(key);
     }
+}
+
+void EventDispatcher::dispatchWheel(float lines) {
+    impl_->prune();
+    std::vector<EntryPtr> listeners = impl_->entries;
+    for (const EntryPtr& e : listeners)
+        if (e->wheel && e->running()) e->wheel(lines);
 }
 
 }  // namespace engine

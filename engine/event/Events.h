@@ -45,7 +45,7 @@ struct TouchListener {
 enum class KeyCode {
     Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Delete, Undo, Redo
+    Delete, Undo, Redo, Save
 };
 
 /// The digit 0 to 9 of a digit key, or -1 for any other key.
@@ -58,7 +58,7 @@ enum class PadButton { None, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight,
 /// The key a gamepad input stands for: A Enter, B Back, Start Pause, the
 /// d-pad and the stick the arrows.
 KeyCode keyOfPadButton(PadButton button);
-/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo"), "" for Unknown.
+/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo", "save"), "" for Unknown.
 const char* keyName(KeyCode key);
 /// The key called `name`, or Unknown.
 KeyCode keyNamed(const std::string& name);
@@ -82,6 +82,10 @@ public:
     int addTouchListener(TouchListener listener, Node& node);
     /// Registers a keyboard listener bound to `node`; returns its id.
     int addKeyListener(KeyListener listener, Node& node);
+    /// Registers a mouse-wheel listener bound to `node`: it is told the lines
+    /// turned, positive when the wheel turns away from the player (towards
+    /// the top of what it scrolls); returns its id.
+    int addWheelListener(std::function<void(float)> onWheel, Node& node);
     /// Removes one listener.
     void removeListener(int id);
     /// Removes every listener bound to `node`.
@@ -93,6 +97,8 @@ public:
     void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     /// Delivers a key event to every keyboard listener whose node is running.
     void dispatchKey(KeyCode key, bool released);
+    /// Delivers a turn of the mouse wheel to every wheel listener whose node is running.
+    void dispatchWheel(float lines);
 
 private:
     struct Impl;

@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<KeyCode, const char*>, 21> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, const char*>, 22> kKeyNames{{
     {KeyCode::Back, "back"},
     {KeyCode::Enter, "enter"},
     {KeyCode::Space, "space"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<KeyCode, const char*>, 21> kKeyNames{{
     {KeyCode::Delete, "delete"},
     {KeyCode::Undo, "undo"},
     {KeyCode::Redo, "redo"},
+    {KeyCode::Save, "save"},
 }};
 
 struct PadEntry {

@@ -104,6 +104,15 @@ long temporaryOwner(const std::string& rest) {
 
 constexpr const char* kTemporaryMark = ".tmp-";
 
+// How many kept copies of a damaged file there are at most ("NAME.bad",
+// "NAME.bad.1", ...); past it the oldest goes.
+const int kKeptBadCopies = 10;
+
+/// The name of the `index`th kept copy of `path`: ".bad", ".bad.1", ...
+std::string badCopyName(const std::string& path, int index) {
+    return path + ".bad" + (index == 0 ? "" : "." + std::to_string(index));
+}
+
 thread_local bool tDurableWrites = true;
 
 struct StorageFailureHandler {
@@ -150,9 +159,27 @@ std::string FileUtils::fullPath(const std::string& name) const {
 
 std::string FileUtils::writablePath() const {
     std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    createPrivateFolder(dir);
     return dir;
+}
+
+bool FileUtils::createPrivateFolder(const std::string& dir) {
+    std::error_code ec;
+    const fs::path folder = fs::path(dir).lexically_normal();
+    const fs::path parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
+    return errno == EEXIST && fs::is_directory(folder, ec);
+}
+
+bool FileUtils::isInWritableFolder(const std::string& folder) const {
+    const std::string writable = writable_.empty() ? defaultWritablePath() : writable_;
+    const auto normal = [](const std::string& path) {
+        std::string text = fs::path(path).lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    };
+    return normal(folder.empty() ? "." : folder) == normal(writable);
 }
 
 void FileUtils::setWritablePath(const std::string& dir) { writable_ = withSlash(dir); }
@@ -211,6 +238,28 @@ FileRead FileUtils::readFile(const std::string& path, size_t maxBytes, std::stri
     return result;
 }
 
+namespace {
+
+/// Writes `content` to the new temporary file `fd` (flushed to the disk when
+/// writes are durable), closes it and renames `temp` to `target`: 0, or the
+/// errno of the step that failed (the temporary file then removed).
+int fillAndRename(int fd, const std::string& content, const std::string& temp, const std::string& target) {
+    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
+    int savedErrno = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        if (written) savedErrno = errno;
+        ::unlink(temp.c_str());
+        return savedErrno ? savedErrno : EIO;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool FileUtils::writeFileAtomic(const std::string& path, const std::string& content) {
     fs::path target(path);
     std::string folder = target.parent_path().string();
@@ -225,33 +274,84 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& cont
 
     thread_local std::mt19937_64 random{std::random_device{}()};
     std::string temp = path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(random());
-    const auto createTemp = [&temp] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+    // The player's data (save, settings, pictures) is for the player alone.
+    const bool playerData = instance().isInWritableFolder(folder);
+    const mode_t mode = playerData ? 0600 : 0644;
+    const auto createTemp = [&temp, mode] {
+        return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    };
     int fd = createTemp();
     if (fd < 0 && errno == ENOENT && !folder.empty()) {
         // The folder is missing: make it, then try once more.
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        if (playerData) {
+            createPrivateFolder(folder);
+        } else {
+            fs::create_directories(folder, ec);
+        }
         fd = createTemp();
     }
     if (fd < 0) {
         logLine("FileUtils: cannot create %s: %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = writeAll(fd, content) && (!tDurableWrites || ::fsync(fd) == 0);
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (written) savedErrno = errno;
-        ::unlink(temp.c_str());
-        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(savedErrno));
+    if (const int failed = fillAndRename(fd, content, temp, path)) {
+        logLine("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(failed));
         return false;
     }
     if (tDurableWrites && !commitDurableWrite(folder)) {
         logLine("FileUtils: %s was written but the storage refuses to keep it", path.c_str());
         reportStorageFailure();
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeChosenFile(const std::string& path, const std::string& content, std::string& error) {
+    // The file the links lead to (at most 40 of them, as the system allows).
+    fs::path target(path);
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec || hops == 40) {
+            error = ec ? "the link cannot be read: " + ec.message() : "too many links";
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (exists && (existing.st_mode & 0222) == 0) {
+        error = "the file is read-only";
+        return false;
+    }
+    const fs::path folder = target.parent_path();
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string temp = target.string() + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(random());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot write in " + (folder.empty() ? std::string(".") : folder.string()) + ": " + std::strerror(errno);
+        return false;
+    }
+    // The owner and the permissions of the file it replaces (the owner where this process may give it).
+    if (exists && (::fchmod(fd, existing.st_mode & 07777) != 0 ||
+                   (::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM))) {
+        error = std::string("cannot keep the file's permissions: ") + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (const int failed = fillAndRename(fd, content, temp, target.string())) {
+        error = std::strerror(failed);
+        return false;
+    }
+    if (tDurableWrites && !commitDurableWrite(folder.string())) {
+        error = "the storage refuses to keep it";
         return false;
     }
     return true;
@@ -273,6 +373,18 @@ void reportStorageFailure() {
         handler = slot.handler;
     }
     if (handler) handler();
+}
+
+std::string FileUtils::nextKeptCopyPath(const std::string& path) {
+    std::error_code ec;
+    for (int index = 0; index < kKeptBadCopies; ++index) {
+        const std::string name = badCopyName(path, index);
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+    fs::remove_all(badCopyName(path, 0), ec);
+    for (int index = 1; index < kKeptBadCopies; ++index)
+        fs::rename(badCopyName(path, index), badCopyName(path, index - 1), ec);
+    return badCopyName(path, kKeptBadCopies - 1);
 }
 
 int FileUtils::removeStaleTemporaries(const std::string& folder) {

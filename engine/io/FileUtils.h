@@ -39,8 +39,15 @@ public:
     bool exists(const std::string& name) const { return !fullPath(name).empty(); }
 
     /// The directory the game may write to, ending with "/". Default
-    /// $XDG_DATA_HOME/pomu-plus/ (or ~/.local/share/pomu-plus/); created on demand.
+    /// $XDG_DATA_HOME/pomu-plus/ (or ~/.local/share/pomu-plus/); created on
+    /// demand for this user only (0700; its missing parents as the umask says).
     std::string writablePath() const;
+    /// True when `folder` is the writable directory: the files written there
+    /// are created for this user only (0600).
+    bool isInWritableFolder(const std::string& folder) const;
+    /// Creates `dir` with mode 0700 (its missing parents as the umask says);
+    /// true when it is a folder now (one that was there keeps its mode).
+    static bool createPrivateFolder(const std::string& dir);
     /// Overrides the writable directory (created on demand).
     void setWritablePath(const std::string& dir);
 
@@ -56,7 +63,8 @@ public:
     /// a named pipe, a device or a folder is refused at once.
     static FileRead readFile(const std::string& path, size_t maxBytes, std::string& out);
     /// Replaces a file atomically (temporary file "<path>.tmp-PID-N" in the
-    /// same folder, then rename); creates missing folders. A target that is
+    /// same folder, then rename); creates missing folders. The new file is
+    /// 0600 in the writable directory (the player's data), else 0644. A target that is
     /// there and is not a regular file (a device, a named pipe, a folder, or a
     /// link to one) is refused; a link to a regular file is replaced by the
     /// file, never written through. False (and a log line) on failure.
@@ -66,6 +74,13 @@ public:
     /// confirms only later; storage the browser refuses makes the write
     /// return false.
     static bool writeFileAtomic(const std::string& path, const std::string& content);
+    /// Replaces a file a person chose (a stage they edit) atomically, as they
+    /// would expect of a save: through symbolic links, the file they name is
+    /// written (its temporary file in that file's folder), and it keeps its
+    /// permission bits (a new file gets 0666 less the umask). A file without
+    /// any write permission, or that is not a regular file, is refused and
+    /// left as it is. False with the reason in `error` (without the path).
+    static bool writeChosenFile(const std::string& path, const std::string& content, std::string& error);
     /// Sets who hears that the lasting storage failed a durable write: a web
     /// page's storage that is full (found after the write returned true) or
     /// that the browser refuses (also when the write returns false). Called
@@ -75,6 +90,11 @@ public:
     /// default) or off. Off suits throwaway data (headless tools and tests):
     /// writes stay atomic, but a power cut may lose the last ones.
     static void setDurableWrites(bool durable);
+    /// Where the next kept copy of a damaged file `path` goes: the first free
+    /// name of "<path>.bad", "<path>.bad.1", ... "<path>.bad.9"; when all are
+    /// taken, the oldest is dropped and the others move down one name, so the
+    /// names stay in the order the copies were made.
+    static std::string nextKeptCopyPath(const std::string& path);
     /// Removes the temporary files that atomic writes of processes no longer
     /// running left in `folder` (not in its subfolders); returns how many.
     static int removeStaleTemporaries(const std::string& folder);

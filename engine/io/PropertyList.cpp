@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/io/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/DecimalText.h"
 
 namespace engine {
@@ -261,7 +262,14 @@ std::string formatPropertyList(const Value& root) {
 }
 
 bool writeValueMapFile(const ValueMap& map, const std::string& path) {
-    return FileUtils::writeFileAtomic(path, formatPropertyList(Value(map)));
+    const std::string text = formatPropertyList(Value(map));
+    // A file its own reader refuses would be read as empty at the next start.
+    if (text.size() > FileUtils::kMaxReadBytes) {
+        logLine("PropertyList: %s not written: %zu bytes, more than the %zu its reader takes; the file stays as it was",
+                path.c_str(), text.size(), FileUtils::kMaxReadBytes);
+        return false;
+    }
+    return FileUtils::writeFileAtomic(path, text);
 }
 
 }  // namespace engine

@@ -41,7 +41,9 @@ ValueVector readValueVectorFile(const std::string& path);
 /// that are no UTF-8) are left out of strings and keys, so the text always
 /// reads back, here and in other property-list readers.
 std::string formatPropertyList(const Value& root);
-/// Writes a map as a property list, atomically. False on failure.
+/// Writes a map as a property list, atomically. False on failure, and
+/// without writing when the text is larger than FileUtils::kMaxReadBytes
+/// (the file would not read back): the file stays as it was.
 bool writeValueMapFile(const ValueMap& map, const std::string& path);
 
 }  // namespace engine

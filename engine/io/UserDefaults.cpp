@@ -3,6 +3,7 @@
 #include "engine/io/UserDefaults.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -38,19 +39,22 @@ void UserDefaults::load() const {
     values_.clear();
     inSyncWith_.clear();
     std::string path = filePath();
-    if (FileUtils::instance().fullPath(path).empty()) return;  // nothing stored yet
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;  // nothing stored yet
     PlistReadResult result = readPropertyListFile(path);
     if (result.ok() && result.value.type() == Value::Type::Map) {
         values_ = result.value.asMap();
         inSyncWith_ = path;
         return;
     }
-    // Keep the unreadable file for inspection; the next flush writes a fresh one.
+    // Whatever is there and does not read (a damaged file, or a named pipe, a
+    // folder, a link to a device, which no write may replace) is moved aside
+    // for inspection, so the next flush writes a fresh file.
     std::string why = result.ok() ? "not a dictionary" : result.error;
-    std::string kept = path + ".bad";
-    bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
-    logLine("UserDefaults: %s is unreadable (%s); starting empty%s", path.c_str(), why.c_str(),
-            moved ? ", kept as userDefaults.plist.bad" : "");
+    const std::string kept = FileUtils::nextKeptCopyPath(path);
+    const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
+    logLine("UserDefaults: %s is unreadable (%s); starting empty%s%s", path.c_str(), why.c_str(),
+            moved ? ", kept as " : "", moved ? std::filesystem::path(kept).filename().c_str() : "");
 }
 
 bool UserDefaults::getBool(const std::string& key, bool fallback) const {

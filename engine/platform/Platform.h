@@ -23,7 +23,7 @@ class Canvas;
 
 /// Something that happened outside the game, in design coordinates.
 struct InputEvent {
-    enum class Kind { Touch, Key, Background, Foreground, Quit, Resize } kind = Kind::Touch;
+    enum class Kind { Touch, Key, Background, Foreground, Quit, Resize, Wheel } kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     int touchId = 0;
     Vec2 location;  ///< design coordinates (lower left origin)
@@ -32,6 +32,7 @@ struct InputEvent {
     PadButton pad = PadButton::None;
     bool released = true;
     Size frame;  ///< Resize: the frame's new size in pixels
+    float wheelLines = 0;  ///< Wheel: lines turned, positive away from the player
 };
 
 /// The director's frame loop as a platform runs it.

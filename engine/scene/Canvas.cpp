@@ -76,12 +76,16 @@ std::unique_ptr<OffscreenCanvas> createOffscreenCanvas(int pixelWidth, int pixel
 }
 
 std::vector<uint8_t> renderToPixels(Node& root, Size worldSize, int pixelWidth, int pixelHeight,
-                                    Color4 clearColor) {
+                                    Color4 clearColor, Vec2 worldOrigin) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return {};
     auto canvas = createOffscreenCanvas(pixelWidth, pixelHeight, worldSize);
     canvas->clear(clearColor);
-    // A node inside a tree is drawn where it stands in the world.
-    Affine parentToWorld = root.parent() ? root.parent()->nodeToWorldTransform() : Affine::identity();
+    // A node inside a tree is drawn where it stands in the world, moved so
+    // that the rectangle's origin is the canvas's.
+    Affine shift = Affine::identity();
+    shift.tx = -worldOrigin.x;
+    shift.ty = -worldOrigin.y;
+    Affine parentToWorld = shift * (root.parent() ? root.parent()->nodeToWorldTransform() : Affine::identity());
     root.visit(*canvas, parentToWorld);
     return canvas->readPixels();
 }

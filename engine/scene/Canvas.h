@@ -49,10 +49,10 @@ public:
 std::unique_ptr<OffscreenCanvas> createOffscreenCanvas(int pixelWidth, int pixelHeight, Size worldSize);
 
 /// Renders a node tree into an offscreen RGBA image of `pixelWidth` × `pixelHeight`
-/// pixels showing the world rectangle (0, 0, worldSize). Returns rows top to
-/// bottom. Used by render textures, screenshots and the headless platform.
+/// pixels showing the world rectangle (worldOrigin, worldSize). Returns rows top
+/// to bottom. Used by render textures, screenshots and the headless platform.
 std::vector<uint8_t> renderToPixels(Node& root, Size worldSize, int pixelWidth, int pixelHeight,
-                                    Color4 clearColor);
+                                    Color4 clearColor, Vec2 worldOrigin = {});
 
 /// Writes RGBA8 pixels (rows top to bottom) as a PNG with alpha, atomically.
 /// Returns false (and logs why) on failure.

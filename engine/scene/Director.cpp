@@ -100,6 +100,11 @@ void Director::setPlatform(std::unique_ptr<Platform> platform) {
 
 Size Director::frameSize() const { return platform_ ? platform_->frameSize() : design_; }
 
+float Director::minimumTouchSize() const {
+    const Size frame = frameSize();
+    return frame.width > 0 ? minimumTouchPixels_ * design_.width / frame.width : 0;
+}
+
 void Director::setDesignResolution(Size design, ResolutionPolicy) {
     if (!(design.width > 0 && design.height > 0)) {
         logLine("Director: design size %gx%g ignored", design.width, design.height);
@@ -201,6 +206,9 @@ void Director::stepFrame() {
                     break;
                 case InputEvent::Kind::Resize:
                     followFrame(event.frame);
+                    break;
+                case InputEvent::Kind::Wheel:
+                    dispatcher_->dispatchWheel(event.wheelLines);
                     break;
             }
         }

@@ -78,6 +78,12 @@ public:
     void setDesignResolution(Size design, ResolutionPolicy policy);
     /// The design size ("window size" of the game).
     Size winSize() const { return design_; }
+    /// The smallest touch area a menu item gets, in frame pixels (0: none,
+    /// an item's own rectangle): a page sets 44 CSS pixels, what a finger
+    /// hits, so the small buttons of a small window are still hit.
+    void setMinimumTouchSize(float pixels) { minimumTouchPixels_ = pixels; }
+    /// That size in design units on the frame of now.
+    float minimumTouchSize() const;
     /// The visible part of the design area (all of it under exact fit).
     Size visibleSize() const { return design_; }
     Vec2 visibleOrigin() const { return {}; }
@@ -144,6 +150,7 @@ private:
     std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
     ScenePtr running_, next_;
     Size design_{640, 1136};
+    float minimumTouchPixels_ = 0;
     double interval_ = 1.0 / 60.0;
     bool animating_ = true, ended_ = false;
     uint64_t frames_ = 0;

@@ -2,6 +2,9 @@
 
 #include "engine/scene/Menu.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
 
@@ -140,7 +143,29 @@ MenuItem* Menu::itemAt(Vec2 world) const {
         auto* item = dynamic_cast<MenuItem*>(it->get());
         if (item && item->isVisible() && item->isEnabled() && item->rect().contains(local)) return item;
     }
-    return nullptr;
+    // Beside every item: the nearest one whose rectangle, grown about its
+    // centre to the smallest touch area, holds the touch.
+    const float reach = Director::instance().minimumTouchSize();
+    if (reach <= 0) return nullptr;
+    const Vec2 across = convertToNodeSpace(world + Vec2(reach, 0)) - local;
+    const float side = std::sqrt(across.x * across.x + across.y * across.y);
+    MenuItem* nearest = nullptr;
+    float nearestDistance = 0;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(it->get());
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        const Rect r = item->rect();
+        const Vec2 centre(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+        const float w = std::max(r.size.width, side), h = std::max(r.size.height, side);
+        if (!Rect(centre.x - w / 2, centre.y - h / 2, w, h).contains(local)) continue;
+        const Vec2 d = local - centre;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (!nearest || distance < nearestDistance) {
+            nearest = item;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 void Menu::onEnter() {

@@ -83,8 +83,7 @@ void Node::addChild(NodePtr child, int z) {
     child->parent_ = this;
     child->z_ = z;
     child->order_ = nextOrder();
-    children_.push_back(child);
-    childrenDirty_ = true;
+    insertInDrawOrder(child);
     if (running_) child->onEnter();
     childrenChanged();
 }
@@ -135,6 +134,19 @@ NodePtr Node::childByTag(int tag) const {
 const std::vector<NodePtr>& Node::children() const {
     if (childrenDirty_) sortChildren();
     return children_;
+}
+
+void Node::insertInDrawOrder(const NodePtr& child) {
+    // The newest child comes last among those of its z-order, so a list in
+    // order stays in order: after the last child whose z is not above its own.
+    // Children added in z-order (the usual case: many of one z) go to the end.
+    if (childrenDirty_ || children_.empty() || children_.back()->z_ <= child->z_) {
+        children_.push_back(child);
+        return;
+    }
+    auto at = std::upper_bound(children_.begin(), children_.end(), child->z_,
+                               [](int z, const NodePtr& other) { return z < other->z_; });
+    children_.insert(at, child);
 }
 
 void Node::sortChildren() const {

@@ -195,6 +195,9 @@ protected:
 private:
     struct Timer;
     struct RunningAction;
+    /// Puts a new child (its order the newest) where sorting would: children
+    /// stay sorted by z, then by order, without a sort per child added.
+    void insertInDrawOrder(const NodePtr& child);
     void sortChildren() const;
 
     Node* parent_ = nullptr;

@@ -29,6 +29,12 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     return rt;
 }
 
+std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height, Rect area) {
+    auto rt = create(width, height);
+    rt->area_ = area;
+    return rt;
+}
+
 void RenderTexture::renderRunningScene() {
     // A platform that never draws (a headless one with rendering off) leaves the image as it is.
     Platform* platform = Director::instance().platform();
@@ -43,7 +49,9 @@ void RenderTexture::renderRunningScene() {
 
 void RenderTexture::render(Node& root) {
     if (width_ == 0 || height_ == 0) return;
-    auto upright = renderToPixels(root, Director::instance().winSize(), width_, height_, {0, 0, 0, 0});
+    const Size win = Director::instance().winSize();
+    const Rect area = area_.value_or(Rect(0, 0, win.width, win.height));
+    auto upright = renderToPixels(root, area.size, width_, height_, {0, 0, 0, 0}, area.origin);
     texture_->updatePixels(flipRows(upright, width_, height_));
 }
 

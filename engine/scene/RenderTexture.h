@@ -5,6 +5,7 @@
 // it shows the picture upside down unless flipped vertically, and a texture
 // rectangle's y counts from the picture's bottom. Saving writes it upright.
 
+#include <optional>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -16,6 +17,9 @@ public:
     /// An image of width × height pixels showing the whole design area
     /// (one pixel per design unit when the sizes match).
     static std::shared_ptr<RenderTexture> create(int width, int height);
+    /// An image of width × height pixels showing the rectangle `area` of the
+    /// design space, stretched to fill it.
+    static std::shared_ptr<RenderTexture> create(int width, int height, Rect area);
 
     /// Renders the director's running scene into the image (nothing when the
     /// director's platform never draws).
@@ -34,6 +38,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
+    std::optional<Rect> area_;  ///< the design area shown; none: the whole of it
     TexturePtr texture_;
 };
 

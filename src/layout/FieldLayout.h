@@ -30,6 +30,16 @@ inline float scale() { return shownHeight() / kHeight; }
 /// The field's top edge T and bottom edge B in the layer's coordinates.
 inline float top() { return (window().height + kHeight) / 2; }
 inline float bottom() { return (window().height - kHeight) / 2; }
+/// The window's bottom edge in the layer's coordinates: 0, or below the
+/// field's bottom edge B when the window is wider than 9:16.
+inline float windowBottom() { return window().height / 2 - window().height / (2 * scale()); }
+/// The part of the window the field's 640 units of width span, over the
+/// window's whole height: the whole window unless it is wider than 9:16.
+inline engine::Rect fieldColumn() {
+    const engine::Size w = window();
+    const float width = kWidth * scale();
+    return {(w.width - width) / 2, 0, width, w.height};
+}
 /// The height of the window's strip above the field (and of the one below it)
 /// in field units: 0 on a window of 9:16 or wider.
 inline float margin() { return (window().height - shownHeight()) / 2 / scale(); }

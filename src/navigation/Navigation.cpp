@@ -1,6 +1,5 @@
 #include "navigation/Navigation.h"
 
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "play/Progress.h"
 #include "screens/editor/EditorLayer.h"
@@ -41,17 +40,15 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
     engine::Director::instance().replaceScene(scene);
 }
 
-void Navigation::toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back) {
-    auto scene = GameLayer::createScene();
-    GameLayer::fromScene(scene)->initWithTrial(document, GameTrial{drop, std::move(back)});
+void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
+    const bool tutorial = progress::isTutorial(playedStageNumber(stage));
+    auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
+    GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, std::move(back), std::nullopt});
     engine::Director::instance().replaceScene(scene);
 }
 
-DropPlayerFactory Navigation::trialDropPlayers(const std::string& document) {
-    StageSource source;
-    source.kind = StageSource::Kind::Document;
-    source.text = document;
-    return attemptDropPlayers(source, "");  // a document needs no packed file
+DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
+    return attemptDropPlayers(stage, "");  // a level text or a document needs no packed file
 }
 
 std::shared_ptr<EditorSession> Navigation::openEditor(const std::string& path, std::string& error) {

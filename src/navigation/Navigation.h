@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "solving/DropGrid.h"
+#include "stagedoc/StageSource.h"
 
 class MenuLayer;
 class EditorSession;
@@ -39,16 +40,16 @@ public:
     /// an error alert with one button captioned `caption`.
     static void toMenu(const std::string& message, const std::string& caption);
 
-    /// Replaces the running scene with the game screen playing the stage
-    /// document `document` on trial: no energy is paid and nothing is written
-    /// to the save data. With `drop` the game chooses the size and drops by
-    /// itself. Leaving the game (home, back) runs `back`, which puts up the
-    /// screen the trial came from.
-    static void toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back);
-    /// Players of the solve grid's drops on the stage document `document`,
-    /// played as a trial plays it: headless games on worker threads reading
-    /// the packed resources this thread's game reads.
-    static DropPlayerFactory trialDropPlayers(const std::string& document);
+    /// Replaces the running scene with the game screen playing `stage` (a
+    /// stage document, or a level text as the built-in stage it stands for:
+    /// 3 and 4 on the tutorial) on trial: no energy is paid and nothing is
+    /// written to the save data. With `drop` the game chooses the size and
+    /// drops by itself. Leaving the game (home, back) runs `back`, which puts
+    /// up the screen the trial came from.
+    static void toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back);
+    /// Players of the solve grid's drops on `stage`, played on the model as a
+    /// trial plays it.
+    static DropPlayerFactory trialDropPlayers(const StageSource& stage);
 
     /// The stage editor's session on the stage file `path` (a level file or a
     /// stage document; a new stage when there is no such file), or nullptr

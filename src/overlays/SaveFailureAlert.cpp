@@ -11,6 +11,7 @@
 namespace {
 
 thread_local bool tReported = false;
+thread_local const char* tMessageKey = "SAVE_FAILED";
 
 /// Shows the alert on the running scene; waits a frame more while there is no
 /// scene or another overlay shows (a write may fail during a scene change, or
@@ -25,11 +26,13 @@ void showWhenFree() {
     auto alert = TarviAlert::getInstance();
     alert->showAlert(scene);
     alert->setTitle(Utility::getLocalizedString("ERROR"));
-    alert->setText(Utility::getLocalizedString("SAVE_FAILED"), "OK");
+    alert->setText(Utility::getLocalizedString(tMessageKey), "OK");
     alert->setCallback([](int) {});
 }
 
 }  // namespace
+
+void SaveFailureAlert::setMessageKey(const char* key) { tMessageKey = key; }
 
 void SaveFailureAlert::report() {
     if (tReported) return;

@@ -52,6 +52,10 @@ void TarviAlert::initialize() {
     verticalBar_->setAnchorPoint({0.5f, 0});
     verticalBar_->setPosition(box.width / 2, 0);
     dialog_->addChild(verticalBar_);
+    secondBar_ = engine::Sprite::create("common/bar_ver.png");  // only between three buttons
+    secondBar_->setAnchorPoint({0.5f, 0});
+    secondBar_->setVisible(false);
+    dialog_->addChild(secondBar_);
 
     titleLabel_ = LocalizedLabel::create("ERROR", 52);
     titleLabel_->setPosition(box.width / 2, box.height - 68);
@@ -72,10 +76,8 @@ void TarviAlert::initialize() {
     rightButton_ = makeButton("common/alert_btn_small.png", 1, rightLabel_, onPress);
     closeButton_ = makeButton("common/alert_btn_big.png", 2, closeLabel_, onPress);
     // The menu sits at the window centre; its items are placed relative to it.
-    const float x0 = -win.width / 2, y = -win.height / 2 + 40;
-    leftButton_->setPosition(x0 + box.width / 4, y);
-    rightButton_->setPosition(x0 + 3 * box.width / 4, y);
-    closeButton_->setPosition(x0 + box.width / 2, y);
+    buttonRow_ = engine::Vec2(-win.width / 2, -win.height / 2 + 40);
+    placeButtons(1);
     auto buttons = engine::Menu::create({leftButton_, rightButton_, closeButton_});
     dialog_->addChild(buttons, 10);
     focus_ = ButtonFocus::createForAlert([menu = buttons.get()] { return engine::menuTargets(*menu); });
@@ -103,16 +105,41 @@ bool TarviAlert::showAlert(engine::Node* host) {
 
 void TarviAlert::setTitle(const std::string& title) { titleLabel_->setString(title); }
 
+void TarviAlert::placeButtons(int count) {
+    const engine::Size box = dialog_->contentSize();
+    const float x0 = buttonRow_.x, y = buttonRow_.y;
+    struct Place {
+        const engine::MenuItemPtr& button;
+        const LocalizedLabelPtr& caption;
+        bool shown;
+        float centre;  // of the dialog's width
+    };
+    const float third = 1.0f / 3;
+    const Place places[] = {
+        {leftButton_, leftLabel_, count >= 2, count == 3 ? third / 2 : 0.25f},
+        {rightButton_, rightLabel_, count >= 2, count == 3 ? 1 - third / 2 : 0.75f},
+        {closeButton_, closeLabel_, count != 2, 0.5f},
+    };
+    for (const Place& p : places) {
+        p.button->setVisible(p.shown);
+        p.button->setEnabled(p.shown);
+        p.button->setPosition(x0 + box.width * p.centre, y);
+        // Three buttons share the width; their captions keep their own shape.
+        const float width = p.button->contentSize().width;
+        const float scale = count == 3 && width > 0 ? box.width * third / width : 1;
+        p.button->setScaleX(scale);
+        p.caption->setScaleX(p.caption->scaleY() / scale);
+    }
+    verticalBar_->setVisible(count >= 2);
+    verticalBar_->setPosition(box.width * (count == 3 ? third : 0.5f), 0);
+    secondBar_->setVisible(count == 3);
+    secondBar_->setPosition(box.width * 2 * third, 0);
+}
+
 void TarviAlert::setText(const std::string& message, const std::string& caption) {
     messageLabel_->setString(message);
     closeLabel_->setString(caption);
-    closeButton_->setVisible(true);
-    closeButton_->setEnabled(true);
-    for (const engine::MenuItemPtr& button : {leftButton_, rightButton_}) {
-        button->setVisible(false);
-        button->setEnabled(false);
-    }
-    verticalBar_->setVisible(false);
+    placeButtons(1);
     traceText();
 }
 
@@ -121,13 +148,17 @@ void TarviAlert::setText(const std::string& message, const std::string& rightCap
     messageLabel_->setString(message);
     rightLabel_->setString(rightCaption);
     leftLabel_->setString(leftCaption);
-    for (const engine::MenuItemPtr& button : {leftButton_, rightButton_}) {
-        button->setVisible(true);
-        button->setEnabled(true);
-    }
-    verticalBar_->setVisible(true);
-    closeButton_->setVisible(false);
-    closeButton_->setEnabled(false);
+    placeButtons(2);
+    traceText();
+}
+
+void TarviAlert::setText(const std::string& message, const std::string& rightCaption,
+                         const std::string& centreCaption, const std::string& leftCaption) {
+    messageLabel_->setString(message);
+    rightLabel_->setString(rightCaption);
+    closeLabel_->setString(centreCaption);
+    leftLabel_->setString(leftCaption);
+    placeButtons(3);
     traceText();
 }
 
@@ -138,12 +169,10 @@ void TarviAlert::traceText() const {
     event["title"] = titleLabel_->string();
     event["message"] = messageLabel_->string();
     Json::Value& buttons = event["buttons"] = Json::Value(Json::arrayValue);
-    if (closeButton_->isVisible()) {
-        buttons.append(closeLabel_->string());
-    } else {
-        buttons.append(leftLabel_->string());
-        buttons.append(rightLabel_->string());
-    }
+    // Left to right, as they show.
+    if (leftButton_->isVisible()) buttons.append(leftLabel_->string());
+    if (closeButton_->isVisible()) buttons.append(closeLabel_->string());
+    if (rightButton_->isVisible()) buttons.append(rightLabel_->string());
     trace::emit(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The modal alert: a title, a message and one or two buttons that report the
-// pressed button's tag (0 left, 1 right, 2 the single centre button) to a
+// The modal alert: a title, a message and one, two or three buttons that
+// report the pressed button's tag (0 left, 1 right, 2 the centre button) to a
 // callback. One instance per engine thread; it attaches to the node a screen
 // names and detaches itself when a button is pressed.
 
@@ -30,6 +30,12 @@ public:
     /// Two-button form: the message, the right (tag 1) and left (tag 0) captions.
     void setText(const std::string& message, const std::string& rightCaption,
                  const std::string& leftCaption);
+    /// Three-button form: the message, the right (tag 1), centre (tag 2) and
+    /// left (tag 0) captions, each button a third of the dialog wide.
+    void setText(const std::string& message, const std::string& rightCaption, const std::string& centreCaption,
+                 const std::string& leftCaption);
+    /// The tags the buttons report.
+    static constexpr int kLeftTag = 0, kRightTag = 1, kCentreTag = 2;
     /// Replaces the handler of the next button press.
     void setCallback(std::function<void(int)> callback);
     /// The handler of all three buttons: calls the callback with the item's tag,
@@ -65,7 +71,11 @@ private:
     std::shared_ptr<engine::ColorLayer> dim_;
     engine::SpritePtr dialog_;
     void traceText() const;
-    engine::SpritePtr verticalBar_;
+    /// Shows `count` buttons (1: the centre one, 2: left and right, 3: all)
+    /// side by side across the dialog, with the bars between them.
+    void placeButtons(int count);
+    engine::SpritePtr verticalBar_, secondBar_;
+    engine::Vec2 buttonRow_;  ///< the dialog's bottom-left corner in the buttons' menu
     LocalizedLabelPtr titleLabel_, leftLabel_, rightLabel_, closeLabel_, messageLabel_;
     engine::MenuItemPtr leftButton_, rightButton_, closeButton_;
     std::function<void(int)> callback_;

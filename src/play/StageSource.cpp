@@ -21,7 +21,8 @@ std::string readFile(const std::string& path) {
 int playedStageNumber(const StageSource& source) {
     switch (source.kind) {
         case StageSource::Kind::Builtin: return source.stage;
-        case StageSource::Kind::LevelText: return progress::kTutorialStages + 1;
+        case StageSource::Kind::LevelText:
+            return source.stage == 3 || source.stage == 4 ? source.stage : progress::kTutorialStages + 1;
         case StageSource::Kind::Document: return progress::additionalStage(1);
     }
     return 0;

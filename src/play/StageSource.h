@@ -1,23 +1,16 @@
 #pragma once
-// Where a played stage comes from, and the attempt's stage it gives: a
-// built-in stage by its number (its packed level file), a level file's text
+// The attempt's stage a played stage's source (stagedoc/StageSource.h) gives:
+// a built-in stage by its number (its packed level file), a level file's text
 // or a stage document's text.
 
 #include <string>
 
 #include "play/Attempt.h"
+#include "stagedoc/StageSource.h"
 
-struct StageSource {
-    enum class Kind { Builtin, LevelText, Document } kind = Kind::Builtin;
-    /// Builtin: the stage number (1–50), played as the stage grid opens it.
-    int stage = 0;
-    /// LevelText or Document: the file's text. A level text plays as built-in
-    /// stage 5 (the first stage without the tutorial's rules), a document as
-    /// additional stage 1.
-    std::string text;
-};
-
-/// The stage number `source` is played as: its number, 5 or 51.
+/// The stage number `source` is played as: a built-in stage its number; a
+/// level text 3 or 4 (the tutorial's) when its stage says so, else 5 (the
+/// first stage without the tutorial's rules); a document 51.
 int playedStageNumber(const StageSource& source);
 
 /// The stage of `source`, built-in level files read from `resourceDir`'s

@@ -1,18 +1,21 @@
 #include "services/DataManager.h"
 
-#include <climits>
 #include <filesystem>
+#include <sys/stat.h>
+
 #include <mutex>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
+#include "services/SaveKeys.h"
 #include "services/Trace.h"
-#include "text/Utility.h"
+#include "text/HandOver.h"
 
 using engine::UserDefaults;
 using engine::Value;
@@ -22,34 +25,52 @@ using engine::ValueVector;
 namespace {
 
 const char* const kSaveFileName = "saveData.db";
-// How many copies of unreadable save files are kept ("saveData.db.bad",
-// "saveData.db.bad.1", ...); past it the oldest goes.
-const int kKeptBadCopies = 10;
-
+// The most additional stages "dataStage" records: far more than a player
+// clears, and with the built-in ones a list that stays well inside what the
+// save file's reader takes.
+const size_t kMaxClearedAdditionalStages = 20'000;
 // Set when the last read met a save file that does not parse, or one with
 // elements it had to leave out; the next write keeps a copy of it before
 // replacing it.
 thread_local bool tUnreadableFileSeen = false;
 
-/// The name of the `index`th kept copy of `path`: ".bad", ".bad.1", ...
-std::string badCopyName(const std::string& path, int index) {
-    return path + ".bad" + (index == 0 ? "" : "." + std::to_string(index));
+/// What tells one version of the save file from another: a write replaces
+/// the file (a new inode), and a change in place moves its size or times.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+/// The version of the regular file at `path`; nothing for anything else.
+std::optional<FileVersion> versionOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto ns = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
+    return FileVersion{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
-/// Where the next copy of the unreadable save file `path` goes: the first free
-/// name; when all are taken, the oldest (".bad") is dropped and the others
-/// move down one name, so the names stay in the order the copies were made.
-std::string nextBadCopyPath(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (int index = 0; index < kKeptBadCopies; ++index) {
-        const std::string name = badCopyName(path, index);
-        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+/// The dictionary of the save file as last read or written by this thread,
+/// with the version of the file it came from: a read finds the file
+/// unchanged by one stat, instead of parsing it again (a large save took a
+/// noticeable part of a second per read).
+struct SaveCache {
+    std::string path;
+    FileVersion version;
+    ValueMap dictionary;
+};
+thread_local std::optional<SaveCache> tCache;
+thread_local ValueMap tUncached;
+
+/// Remembers `dictionary` as what the file at `path` holds now.
+void remember(const std::string& path, ValueMap dictionary) {
+    if (std::optional<FileVersion> version = versionOf(path)) {
+        tCache = SaveCache{path, *version, std::move(dictionary)};
+    } else {
+        tCache.reset();
     }
-    fs::remove_all(badCopyName(path, 0), ec);
-    for (int index = 1; index < kKeptBadCopies; ++index)
-        fs::rename(badCopyName(path, index), badCopyName(path, index - 1), ec);
-    return badCopyName(path, kKeptBadCopies - 1);
 }
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -79,17 +100,11 @@ struct Scalar<long long> {
     static long long from(const Value& value) { return value.asInteger(); }
 };
 
-/// The stage number of one hand-over piece: its leading decimal digits (after
-/// blanks), 0 when it has none ("abc", "-3": a sign is no digit). Digits beyond
-/// the int range name no stage: nothing (not a number cut down to the range).
-std::optional<int> handOverStage(const std::string& piece) {
-    size_t pos = piece.find_first_not_of(" \t\n\r\f\v");
-    long long stage = 0;
-    for (; pos < piece.size() && piece[pos] >= '0' && piece[pos] <= '9'; ++pos) {
-        stage = stage * 10 + (piece[pos] - '0');
-        if (stage > INT_MAX) return std::nullopt;
-    }
-    return static_cast<int>(stage);
+/// True when the stored settings hold `value` under `key` (not merely miss it).
+template <class T>
+bool settingHolds(UserDefaults& defaults, const std::string& key, T value) {
+    const T other = value == T{} ? T{1} : T{};  // a fallback unlike the value: a missing key gives it
+    return Scalar<T>::get(defaults, key, other) == value;
 }
 
 }  // namespace
@@ -104,13 +119,27 @@ std::string DataManager::saveFilePath() {
 }
 
 ValueMap DataManager::setDefaultValue() {
-    ValueMap fresh{{"dataStage", ValueVector{}}, {"dataHistory", ValueVector{}}};
+    ValueMap fresh{{savekeys::kClearedStages, ValueVector{}}, {savekeys::kHistory, ValueVector{}}};
     engine::writeValueMapFile(fresh, saveFilePath());
     return fresh;
 }
 
-ValueMap DataManager::getDirectory() {
+const ValueMap& DataManager::getDirectory() {
     const std::string path = saveFilePath();
+    const std::optional<FileVersion> version = versionOf(path);
+    if (version && tCache && tCache->path == path && tCache->version == *version) return tCache->dictionary;
+    ValueMap dictionary = readDirectory(path);
+    // A file that was missing has just been created by the read.
+    if (const std::optional<FileVersion> now = version ? version : versionOf(path)) {
+        tCache = SaveCache{path, *now, std::move(dictionary)};
+        return tCache->dictionary;
+    }
+    tCache.reset();
+    tUncached = std::move(dictionary);
+    return tUncached;
+}
+
+ValueMap DataManager::readDirectory(const std::string& path) {
     // An element that does not read (an edited "<integer>40.0</integer>") costs
     // that element only: the rest of the file is kept.
     engine::PlistReadResult read = engine::readPropertyListFile(path, engine::PlistReading::SkipBadElements);
@@ -140,7 +169,7 @@ void DataManager::keepUnreadableFile() {
     if (!engine::FileUtils::instance().readBytes(path, bytes)) {
         // A file we may not even read (its permissions, or not a regular file) is moved
         // aside whole, so the new save does not replace the player's old one.
-        const std::string kept = nextBadCopyPath(path);
+        const std::string kept = engine::FileUtils::nextKeptCopyPath(path);
         std::error_code ec;
         std::filesystem::rename(path, kept, ec);
         if (!ec) {
@@ -152,7 +181,7 @@ void DataManager::keepUnreadableFile() {
     // Only a file that still does not read whole is kept: one repaired meanwhile is not.
     engine::PlistReadResult read = engine::readPropertyListFile(path);
     if (read.ok() && read.value.type() == Value::Type::Map) return;
-    const std::string kept = nextBadCopyPath(path);
+    const std::string kept = engine::FileUtils::nextKeptCopyPath(path);
     if (engine::FileUtils::writeFileAtomic(kept, std::string(bytes.begin(), bytes.end()))) {
         engine::logLine("%s could not be read; kept it as %s before writing a new one", kSaveFileName,
                         fileName(kept).c_str());
@@ -184,7 +213,10 @@ void DataManager::setWriteFailureHandler(std::function<void()> handler) {
 
 void DataManager::flush(const ValueMap& dictionary) {
     if (tUnreadableFileSeen) keepUnreadableFile();
-    const bool written = engine::writeValueMapFile(dictionary, saveFilePath());
+    const std::string path = saveFilePath();
+    const bool written = engine::writeValueMapFile(dictionary, path);
+    // A write that failed left the file as it was, and the cache with it.
+    if (written) remember(path, dictionary);
     if (UserDefaults::instance().flush() && written) return;
     std::function<void()> handler;
     {
@@ -199,7 +231,7 @@ template <class T>
 T DataManager::readScalar(const std::string& key, T defaultValue) {
     T stored = Scalar<T>::get(UserDefaults::instance(), key, defaultValue);
     if (stored != defaultValue) return stored;
-    ValueMap dictionary = getDirectory();
+    const ValueMap& dictionary = getDirectory();
     auto it = dictionary.find(key);
     return it != dictionary.end() ? Scalar<T>::from(it->second) : defaultValue;
 }
@@ -207,7 +239,13 @@ T DataManager::readScalar(const std::string& key, T defaultValue) {
 template <class T>
 void DataManager::writeScalar(const std::string& key, T value) {
     UserDefaults& defaults = UserDefaults::instance();
-    ValueMap dictionary = getDirectory();
+    const ValueMap& stored = getDirectory();
+    // A value both stores hold already is not written again (the energy
+    // timer at 100 points re-stores 100 every 30 s).
+    auto it = stored.find(key);
+    if (it != stored.end() && it->second == Value(value) && !tUnreadableFileSeen && settingHolds(defaults, key, value))
+        return;
+    ValueMap dictionary = stored;
     dictionary[key] = Value(value);
     Scalar<T>::set(defaults, key, value);
     flush(dictionary);
@@ -223,11 +261,15 @@ long long DataManager::getInt64Data(const std::string& key, long long defaultVal
     return readScalar(key, defaultValue);
 }
 
+long long DataManager::getInt64Data(const TimeKey& key) {
+    return getInt64Data(key.name, engine::currentClock().wallSecondsWhole());
+}
+
 void DataManager::setBoolData(const std::string& key, bool value) { writeScalar(key, value); }
 
 void DataManager::setIntData(const std::string& key, int value) {
-    const bool tracePoints = key == "point" && trace::enabled();
-    const int before = tracePoints ? getIntData(key, 100) : 0;
+    const bool tracePoints = key == savekeys::kPoint.name && trace::enabled();
+    const int before = tracePoints ? getIntData(savekeys::kPoint) : 0;
     writeScalar(key, value);
 
     if (tracePoints && before != value) {
@@ -244,36 +286,51 @@ void DataManager::setStageData(int stage) { addClearedStages({stage}); }
 
 void DataManager::addClearedStages(const std::vector<int>& numbers) {
     ValueMap dictionary = getDirectory();
-    ValueVector stages = dictionary["dataStage"].asVector();
+    ValueVector stages = dictionary[savekeys::kClearedStages].asVector();
     std::unordered_set<int> known;
-    for (const Value& cleared : stages) known.insert(cleared.asInt());
+    size_t additional = 0;
+    for (const Value& cleared : stages) {
+        known.insert(cleared.asInt());
+        additional += cleared.asInt() > 50;
+    }
     bool added = false;
+    size_t dropped = 0;
     for (int stage : numbers) {
-        if (!known.insert(stage).second) continue;
+        if (known.count(stage)) continue;
+        // The built-in stages always fit; additional ones up to the bound.
+        if (stage > 50 && additional >= kMaxClearedAdditionalStages) {
+            ++dropped;
+            continue;
+        }
+        known.insert(stage);
+        additional += stage > 50;
         stages.emplace_back(stage);
         added = true;
     }
+    if (dropped > 0) {
+        engine::logLine("%s holds %zu cleared additional stages, the most it keeps; %zu more not recorded",
+                        kSaveFileName, additional, dropped);
+    }
     if (!added) return;
-    dictionary["dataStage"] = Value(std::move(stages));
+    dictionary[savekeys::kClearedStages] = Value(std::move(stages));
     flush(dictionary);
 }
 
 ValueVector DataManager::getStageData() {
-    ValueMap dictionary = getDirectory();
-    auto it = dictionary.find("dataStage");
+    const ValueMap& dictionary = getDirectory();
+    auto it = dictionary.find(savekeys::kClearedStages);
     return it != dictionary.end() ? it->second.asVector() : ValueVector{};
 }
 
 void DataManager::sendData(const std::string& text) {
-    std::vector<int> stages;
-    for (const Value& piece : Utility::split(text, "+")) {
-        if (std::optional<int> stage = handOverStage(piece.asString())) {
-            stages.push_back(*stage);
-        } else {
-            engine::logLine("hand-over: \"%.40s\" names no stage; not recorded", piece.asString().c_str());
-        }
+    const HandOverReading reading = readHandOverText(text);
+    if (!reading.refusal.empty()) {
+        engine::logLine("hand-over refused: %s; nothing recorded", reading.refusal.c_str());
+        return;
     }
+    for (const std::string& piece : reading.refusedPieces)
+        engine::logLine("hand-over: %s names no stage; not recorded", piece.c_str());
     // One file cycle for the whole text: a cycle per piece made a link of a
     // few thousand stages rewrite the growing file thousands of times.
-    addClearedStages(stages);
+    addClearedStages(reading.stages);
 }

@@ -2,13 +2,16 @@
 // The save-data store. Every scalar value is kept twice: in the save file
 // "saveData.db" (an XML property list in the writable directory) and in the
 // engine's stored settings. The cleared-stage list lives in the file only.
-// Nothing is cached: every read parses the file, every write rewrites it.
+// Every read looks at the file, every write rewrites it; a file found
+// unchanged since this thread last read or wrote it is not parsed again. A
+// value both stores hold already is not written again.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Value.h"
+#include "services/SaveKeys.h"
 
 class DataManager {
 public:
@@ -27,11 +30,24 @@ public:
     void setIntData(const std::string& key, int value);
     void setInt64Data(const std::string& key, long long value);
 
+    /// The same by the keys of SaveKeys.h, each read with its one default
+    /// (a time stamp with the current time).
+    bool getBoolData(const SaveKey<bool>& key) { return getBoolData(key.name, key.fallback); }
+    int getIntData(const SaveKey<int>& key) { return getIntData(key.name, key.fallback); }
+    long long getInt64Data(const SaveKey<long long>& key) { return getInt64Data(key.name, key.fallback); }
+    long long getInt64Data(const TimeKey& key);
+    void setBoolData(const SaveKey<bool>& key, bool value) { setBoolData(key.name, value); }
+    void setIntData(const SaveKey<int>& key, int value) { setIntData(key.name, value); }
+    void setInt64Data(const SaveKey<long long>& key, long long value) { setInt64Data(key.name, value); }
+    void setInt64Data(const TimeKey& key, long long value) { setInt64Data(key.name, value); }
+
     /// Adds a cleared stage to "dataStage" unless it is already there.
     void setStageData(int stage);
     /// A copy of the cleared-stage list "dataStage" (empty when missing).
     engine::ValueVector getStageData();
-    /// Records every stage of a "+"-separated hand-over text ("3+4+12") as cleared.
+    /// Records every stage of a "+"-separated hand-over text ("3+4+12") as
+    /// cleared (text/HandOver.h says what a piece must be). Pieces that name
+    /// no stage, and a text refused whole, are logged, escaped.
     void sendData(const std::string& text);
 
     /// The save file's full path (writable directory + "saveData.db").
@@ -43,8 +59,11 @@ public:
     static void setWriteFailureHandler(std::function<void()> handler);
 
 private:
-    /// The save file's dictionary; a missing file is created first.
-    engine::ValueMap getDirectory();
+    /// The save file's dictionary (this thread's copy, valid until the next
+    /// call); a missing file is created first.
+    const engine::ValueMap& getDirectory();
+    /// Parses the save file at `path` (creating a missing one).
+    engine::ValueMap readDirectory(const std::string& path);
     /// Writes the dictionary to the save file, then flushes the stored
     /// settings; a write that fails tells the player (once per run).
     void flush(const engine::ValueMap& dictionary);

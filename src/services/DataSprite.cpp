@@ -10,8 +10,8 @@
 
 namespace {
 
-const int kCap = 100;
-const int kInterval = 30;    // seconds per regenerated point
+const int kCap = DataSprite::kMaxPoints;
+const int kInterval = DataSprite::kSecondsPerPoint;
 const int kBigBonus = 80;    // a share bonus above this stamps "shareTime"
 const char* const kTimerKey = "timeUpdate";
 
@@ -47,7 +47,7 @@ void DataSprite::initialize() {
     initWithFile("plus/select/gauge_none.png");
     const engine::Size frame = contentSize();
     secondsLeft_ = kInterval;
-    const int points = DataManager::getInstance()->getIntData("point", kCap);
+    const int points = DataManager::getInstance()->getIntData(savekeys::kPoint);
 
     gauge_ = engine::Sprite::create("plus/select/gauge.png");
     gauge_->setAnchorPoint({0, 0.5f});
@@ -80,18 +80,20 @@ void DataSprite::timeUpdate(float /*dt*/) {
     if (countdownLabel_) countdownLabel_->setString(std::to_string(secondsLeft_));
 }
 
-void DataSprite::changePointData(int delta) {
+int DataSprite::creditPoints(long long delta) {
     DataManager* data = DataManager::getInstance();
     // Wide arithmetic: the stored values come from a file the player can edit.
     const int points = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(data->getIntData("point", kCap)) + delta, 0, kCap));
-    data->setIntData("point", points);
-    showPoints(points);
-    data->setInt64Data("time", now());
+        std::clamp<long long>(static_cast<long long>(data->getIntData(savekeys::kPoint)) + delta, 0, kCap));
+    data->setIntData(savekeys::kPoint, points);
+    data->setInt64Data(savekeys::kPointTime, now());
+    return points;
 }
 
+void DataSprite::changePointData(int delta) { showPoints(creditPoints(delta)); }
+
 void DataSprite::showStoredPoints() {
-    if (built_) showPoints(std::clamp(DataManager::getInstance()->getIntData("point", kCap), 0, kCap));
+    if (built_) showPoints(std::clamp(DataManager::getInstance()->getIntData(savekeys::kPoint), 0, kCap));
 }
 
 void DataSprite::showPoints(int points) {
@@ -104,12 +106,12 @@ void DataSprite::showPoints(int points) {
 
 int DataSprite::takeShareInsentive() {
     DataManager* data = DataManager::getInstance();
-    const int bonus = data->getIntData("tmpInsentive", 100);
-    data->setIntData("tmpInsentive", 0);
+    const int bonus = data->getIntData(savekeys::kShareBonus);
+    data->setIntData(savekeys::kShareBonus, 0);
     return bonus;
 }
 
 void DataSprite::giveShareInsentive(int bonus) {
     changePointData(bonus);
-    if (bonus > kBigBonus) DataManager::getInstance()->setInt64Data("shareTime", now());
+    if (bonus > kBigBonus) DataManager::getInstance()->setInt64Data(savekeys::kShareTime, now());
 }

@@ -10,6 +10,16 @@
 
 class DataSprite : public engine::Sprite {
 public:
+    /// The most energy points there are (also a fresh install's).
+    static constexpr int kMaxPoints = 100;
+    /// Seconds per regenerated point.
+    static constexpr int kSecondsPerPoint = 30;
+
+    /// The energy rule, for the gauge and the catch-up at start-up alike: adds
+    /// `delta` points to the stored ones, clamped to 0..kMaxPoints, stores
+    /// them and stamps "time" with now. Returns the points stored.
+    static int creditPoints(long long delta);
+
     /// The calling thread's gauge (created on first use, never released).
     static std::shared_ptr<DataSprite> getInstance();
 

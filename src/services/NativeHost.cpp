@@ -3,8 +3,9 @@
 #include "engine/io/FileUtils.h"
 
 bool NativeHost::writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) {
-    if (engine::FileUtils::writeFileAtomic(path, bytes)) return true;
-    error = "cannot write " + path;
+    std::string reason;
+    if (engine::FileUtils::writeChosenFile(path, bytes, reason)) return true;
+    error = "cannot write " + path + ": " + reason;
     return false;
 }
 

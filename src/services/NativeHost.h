@@ -17,6 +17,10 @@ public:
                                           int service) = 0;
     /// Opens `url` in a browser (or the app that handles its scheme).
     virtual void openBrowser(const std::string& url) = 0;
+    /// True when an opened link takes the player out of the game (a phone's
+    /// browser takes the screen), so the game ends after it; false where the
+    /// link opens beside the game (a page's new tab) and the game plays on.
+    virtual bool linksLeaveTheGame() const { return true; }
     /// Sends one analytics event.
     virtual void sendEvent(const std::string& category, const std::string& action,
                            const std::string& label, int value) = 0;
@@ -25,8 +29,10 @@ public:
 
     // ---- the player's files (the stage editor); the defaults are the disk's ----
     /// Writes `bytes` as the player's file `path`. The default replaces the
-    /// file atomically; a page offers the bytes as a download named after the
-    /// path's last part. False with `error` when it cannot.
+    /// file atomically (engine::FileUtils::writeChosenFile: through links, its
+    /// permissions kept, a read-only file refused); a page offers the bytes as
+    /// a download named after the path's last part. False with `error` ("cannot
+    /// write PATH: the reason") when it cannot.
     virtual bool writePlayerFile(const std::string& path, const std::string& bytes, std::string& error);
     /// True when pickPlayerFile lets the player choose a file (a page's file
     /// picker). The default: false (a file is named when the program starts).

@@ -156,6 +156,14 @@ bool Settings::load(const std::string& path, std::string& error) {
         }
         next.*field.member = value.asString();
     }
+    if (root.isMember("siblingInstalled")) {
+        const Json::Value& value = root["siblingInstalled"];
+        if (!value.isBool()) {
+            error = locate(path, text, value) + ": \"siblingInstalled\" must be true or false";
+            return false;
+        }
+        next.siblingInstalled = value.asBool();
+    }
     if (root.isMember("siblingScheme")) {
         if (std::string fault = linkSchemeFault(next.siblingScheme); !fault.empty()) {
             error = locate(path, text, root["siblingScheme"]) + ": \"siblingScheme\" " + fault;

@@ -4,6 +4,7 @@
 // default, so a missing file changes nothing.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class Settings {
@@ -27,6 +28,10 @@ public:
     std::string storeUrl = "https://play.google.com/store/apps/details?id=com.pomu.plus";
     /// This game's review page.
     std::string reviewUrl = "https://play.google.com/store/apps/details?id=com.pomu.plus&reviewId=0";
+    /// Whether the sibling game counts as installed where the host cannot
+    /// look (a web page, which takes true when this is unset); the desktop
+    /// looks for itself and ignores it.
+    std::optional<bool> siblingInstalled;
 
     /// The largest settings file read: 1 MiB (a handful of URLs need far less).
     static constexpr size_t kMaxFileBytes = 1u << 20;

@@ -2,11 +2,12 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/io/UserDefaults.h"
+#include "services/SaveKeys.h"
 #include "services/Trace.h"
 
 namespace {
 
-const char* const kSoundKey = "isPlaySound";
+const char* const kSoundKey = savekeys::kPlaySound.name;
 const char* const kMenuMusic = "sound/menu_bgm_loop.mp3";
 // The engine's play and stop requests may fail silently; they are retried this often.
 const int kAttempts = 10;
@@ -34,11 +35,13 @@ SoundManager* SoundManager::getInstance() {
 
 void SoundManager::preLoad() { engine::audio().setMusicVolume(0.5f); }
 
-bool SoundManager::getSoundState() { return engine::UserDefaults::instance().getBool(kSoundKey, true); }
+bool SoundManager::getSoundState() {
+    return engine::UserDefaults::instance().getBool(kSoundKey, savekeys::kPlaySound.fallback);
+}
 
 bool SoundManager::changeSoundState() {
     engine::UserDefaults& defaults = engine::UserDefaults::instance();
-    const bool wasOn = defaults.getBool(kSoundKey, true);
+    const bool wasOn = defaults.getBool(kSoundKey, savekeys::kPlaySound.fallback);
     if (wasOn) {
         defaults.setBool(kSoundKey, false);
         stopBgm();

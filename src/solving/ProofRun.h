@@ -9,6 +9,7 @@
 #include <string>
 
 #include "solving/DropGrid.h"
+#include "stagedoc/StageSource.h"
 
 class ProofRun {
 public:
@@ -22,10 +23,10 @@ public:
     virtual const GridReport* report() = 0;
 };
 
-/// Starts a run of `grid` on the stage document `document`, keeping the best
-/// `keep` clearing drops.
+/// Starts a run of `grid` on the stage `stage` (a level text or a stage
+/// document), keeping the best `keep` clearing drops.
 using ProofRunFactory =
-    std::function<std::unique_ptr<ProofRun>(const std::string& document, const DropGridShape& grid, int keep)>;
+    std::function<std::unique_ptr<ProofRun>(const StageSource& stage, const DropGridShape& grid, int keep)>;
 
 /// Installs the runs that play away from the program's threads (nullptr: none).
 void setElsewhereProofRuns(ProofRunFactory runs);

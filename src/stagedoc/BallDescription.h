@@ -22,12 +22,18 @@ struct StageProblem {
 };
 
 /// What reading a level file or a stage document yields: the balls, the line
-/// each ball was described on, every fault found, and the departures from the
-/// published format that the reader still accepts (they leave `ok` true).
+/// each ball was described on, every fault found, and two kinds of departure
+/// that the game reads past (they leave `ok` true): `formatFaults`, not in the
+/// published format but kept by value in any written form (values as JSON
+/// numbers), and `losses`, what writing the stage again would drop or change
+/// (a member or field the reader ignores, a value read by its leading digits
+/// only, a document without "balls", a level file's first ball where its
+/// header should be, text after the document).
 struct StageReading {
     std::vector<BallDescription> balls;
     std::vector<int> ballLines;
     std::vector<StageProblem> problems;
     std::vector<StageProblem> formatFaults;
+    std::vector<StageProblem> losses;
     bool ok() const { return problems.empty(); }
 };

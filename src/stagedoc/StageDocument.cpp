@@ -24,11 +24,17 @@ int lineAt(const std::string& text, ptrdiff_t offset) {
 }
 
 // One member of a ball entry as an integer, or a fault message. Strings convert
-// by their leading decimal digits; numbers must be whole.
-std::optional<int> readMember(const Json::Value& entry, const char* name, int fallback, std::string& fault) {
+// by their leading decimal digits (a string that is not a plain integer is
+// noted in `loose`); numbers must be whole.
+std::optional<int> readMember(const Json::Value& entry, const char* name, int fallback, std::string& fault,
+                              std::string& loose) {
     if (!entry.isMember(name)) return fallback;
     const Json::Value& v = entry[name];
-    if (v.isString()) return engine::parseLeadingInt(v.asString());
+    if (v.isString()) {
+        if (loose.empty() && !isPlainInteger(v.asString()))
+            loose = std::string("\"").append(name) + "\" is \"" + v.asString() + "\", not a whole decimal number";
+        return engine::parseLeadingInt(v.asString());
+    }
     if (v.isNumeric()) {
         double d = v.asDouble();
         if (d != std::floor(d)) {
@@ -70,8 +76,18 @@ StageReading readStageDocument(const std::string& text) {
     const size_t end = std::min(static_cast<size_t>(root.getOffsetLimit()), text.size());
     const size_t after = text.find_first_not_of(" \t\r\n", end);
     if (after != std::string::npos)
-        reading.formatFaults.push_back(
+        reading.losses.push_back(
             {lineAt(text, static_cast<ptrdiff_t>(after)), "text after the closing brace of the document"});
+    const int rootLine = lineAt(text, root.getOffsetStart());
+    if (!root.isMember("balls")) {
+        // A stage server's reply carries its document as a string in "json".
+        reading.losses.push_back(
+            {rootLine, root.isMember("json") && root.get("json", Json::Value()).isString()
+                           ? "a stage server's reply, not a stage document: its \"json\" member holds the document"
+                           : "no \"balls\" member: this is no stage document"});
+    }
+    for (const std::string& name : root.getMemberNames())
+        if (name != "balls") reading.losses.push_back({rootLine, "unknown member \"" + name + "\""});
     const Json::Value& balls = root["balls"];
     if (balls.isNull()) return reading;
     int ballsLine = lineAt(text, balls.getOffsetStart());
@@ -87,28 +103,33 @@ StageReading readStageDocument(const std::string& text) {
     for (Json::ArrayIndex i = 0; i < balls.size(); ++i) {
         const Json::Value& entry = balls[i];
         int line = lineAt(text, entry.getOffsetStart());
-        std::string where = "ball " + std::to_string(i + 1) + ": ";
+        std::string where = "entry " + std::to_string(i + 1) + " of \"balls\": ";
         if (!entry.isObject()) {
             fail(line, where + "not an object");
             continue;
         }
-        std::string fault;
-        auto px = readMember(entry, "px", 0, fault);
-        auto py = readMember(entry, "py", 0, fault);
-        auto mx = readMember(entry, "mx", 0, fault);
-        auto my = readMember(entry, "my", 0, fault);
-        auto size = readMember(entry, "size", 5, fault);
+        std::string fault, loose;
+        auto px = readMember(entry, "px", 0, fault, loose);
+        auto py = readMember(entry, "py", 0, fault, loose);
+        auto mx = readMember(entry, "mx", 0, fault, loose);
+        auto my = readMember(entry, "my", 0, fault, loose);
+        auto size = readMember(entry, "size", 5, fault, loose);
         if (!fault.empty()) {
             fail(line, where + fault);
             continue;
         }
+        BallDescription ball{*px, *py, *mx, *my, *size};
+        where = ballName(ball) + ": ";
+        if (!loose.empty()) reading.losses.push_back({line, where + loose});
+        for (const std::string& name : entry.getMemberNames())
+            if (std::find(std::begin(kBallMembers), std::end(kBallMembers), name) == std::end(kBallMembers))
+                reading.losses.push_back({line, where + "unknown member \"" + name + "\""});
         for (const char* name : kBallMembers) {
             const Json::Value& v = entry[name];
             if (v.isNumeric())
                 reading.formatFaults.push_back({lineAt(text, v.getOffsetStart()),
                                                 where + "\"" + name + "\" is a JSON number, not a string"});
         }
-        BallDescription ball{*px, *py, *mx, *my, *size};
         if (std::string range = rangeFault(ball); !range.empty()) {
             fail(line, where + range);
             continue;

@@ -50,6 +50,8 @@ bool loadStageFile(const std::string& path, StageFile& file, std::string& error)
     return readStageFileText(path, std::move(text), file, error);
 }
 
+const StageRanges& StageFile::ranges() const { return kind == Kind::Document ? kDocumentRanges : kLevelRanges; }
+
 bool readStageFileText(const std::string& path, std::string text, StageFile& file, std::string& error) {
     file = StageFile{};
     file.path = path;
@@ -59,18 +61,28 @@ bool readStageFileText(const std::string& path, std::string text, StageFile& fil
     }
     file.text = std::move(text);
 
-    // The document ranges are part of reading a document; level files take any
-    // integers (a still or sinking ball has my below 0).
-    file.reading = file.kind == StageFile::Kind::Document ? readStageDocument(file.text) : readLevelText(file.text);
-    for (StageProblem& p : sharedCellProblems(file.reading)) file.reading.problems.push_back(std::move(p));
+    // The document ranges are part of reading a document; a level file's balls
+    // are held to the level ranges here. What the game would read past but a
+    // written stage could not keep is a problem too: nothing opened here is
+    // changed on its way back out.
+    StageReading& reading = file.reading;
+    reading = file.kind == StageFile::Kind::Document ? readStageDocument(file.text) : readLevelText(file.text);
+    if (file.kind == StageFile::Kind::Level)
+        for (size_t i = 0; i < reading.balls.size(); ++i)
+            if (std::string fault = rangeFault(reading.balls[i], kLevelRanges); !fault.empty())
+                reading.problems.push_back({reading.ballLines[i], ballName(reading.balls[i]) + ": " + fault});
+    for (const StageProblem& p : reading.losses) reading.problems.push_back(p);
+    for (StageProblem& p : sharedCellProblems(reading)) reading.problems.push_back(std::move(p));
     sortProblems(file);
     return true;
 }
 
 void addDocumentRangeProblems(StageFile& file) {
     for (size_t i = 0; i < file.reading.balls.size(); ++i)
-        if (std::string fault = rangeFault(file.reading.balls[i]); !fault.empty())
-            file.reading.problems.push_back({file.reading.ballLines[i], "not possible in a stage document: " + fault});
+        if (std::string fault = rangeFault(file.reading.balls[i]);
+            !fault.empty() && rangeFault(file.reading.balls[i], kLevelRanges).empty())  // else said already
+            file.reading.problems.push_back({file.reading.ballLines[i], ballName(file.reading.balls[i]) +
+                                                                            ": not possible in a stage document: " + fault});
     sortProblems(file);
 }
 

@@ -6,19 +6,23 @@
 #include <string>
 
 #include "stagedoc/BallDescription.h"
+#include "stagedoc/StageRanges.h"
 
 struct StageFile {
     enum class Kind { Level, Document } kind = Kind::Level;
     std::string path;
     std::string text;
-    /// Every problem of the file, shared cells included (and for a document the
-    /// document ranges).
+    /// Every problem of the file: shared cells, values outside the file's
+    /// ranges, and what writing it again would lose (StageReading::losses).
     StageReading reading;
+    /// The ranges of the file's kind: kDocumentRanges or kLevelRanges.
+    const StageRanges& ranges() const;
 };
 
 /// Checks `text` as the contents of a file named `path` (its extension tells
-/// a level file from a stage document). False with `error` when the extension
-/// is neither .csv nor .json.
+/// a level file from a stage document), holding it whole: every loss of the
+/// reading is a problem. False with `error` when the extension is neither
+/// .csv nor .json.
 bool readStageFileText(const std::string& path, std::string text, StageFile& file, std::string& error);
 
 /// Reads and checks `path`. False with `error` (without the path) when the file cannot be read, is

@@ -6,28 +6,33 @@
 
 namespace {
 
-struct Range {
+struct Member {
     const char* name;
     int BallDescription::*member;
-    ValueRange range;
+    ValueRange StageRanges::*range;
 };
 
-constexpr Range kRanges[] = {
-    {"px", &BallDescription::px, kPxRange},   {"py", &BallDescription::py, kPyRange},
-    {"mx", &BallDescription::mx, kMxRange},   {"my", &BallDescription::my, kMyRange},
-    {"size", &BallDescription::size, kSizeRange},
+constexpr Member kMembers[] = {
+    {"px", &BallDescription::px, &StageRanges::px},       {"py", &BallDescription::py, &StageRanges::py},
+    {"mx", &BallDescription::mx, &StageRanges::mx},       {"my", &BallDescription::my, &StageRanges::my},
+    {"size", &BallDescription::size, &StageRanges::size},
 };
 
 }  // namespace
 
-std::string rangeFault(const BallDescription& ball) {
-    for (const Range& r : kRanges) {
-        int v = ball.*r.member;
-        if (v < r.range.low || v > r.range.high)
-            return std::string("\"").append(r.name) + "\" is " + std::to_string(v) + ", outside " +
-                   std::to_string(r.range.low) + " to " + std::to_string(r.range.high);
+std::string rangeFault(const BallDescription& ball, const StageRanges& ranges) {
+    for (const Member& m : kMembers) {
+        const int v = ball.*m.member;
+        const ValueRange& r = ranges.*m.range;
+        if (v < r.low || v > r.high)
+            return std::string("\"").append(m.name) + "\" is " + std::to_string(v) + ", outside " +
+                   std::to_string(r.low) + " to " + std::to_string(r.high);
     }
     return "";
+}
+
+std::string ballName(const BallDescription& ball) {
+    return "ball at px " + std::to_string(ball.px) + ", py " + std::to_string(ball.py);
 }
 
 std::vector<std::pair<size_t, size_t>> sharedCells(const std::vector<BallDescription>& balls) {
@@ -57,16 +62,24 @@ std::vector<StageProblem> sharedCellProblems(const StageReading& reading) {
     return problems;
 }
 
-std::vector<BallProblem> documentBallProblems(const std::vector<BallDescription>& balls) {
+std::vector<BallProblem> stageBallProblems(const std::vector<BallDescription>& balls, const StageRanges& ranges) {
     std::vector<BallProblem> problems;
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (std::string fault = rangeFault(balls[i]); !fault.empty()) problems.push_back({i, fault});
+        if (std::string fault = rangeFault(balls[i], ranges); !fault.empty()) problems.push_back({i, fault});
         if (i >= static_cast<size_t>(kMaxStageBalls))
             problems.push_back({i, "more than " + std::to_string(kMaxStageBalls) + " balls"});
     }
     for (auto [later, first] : sharedCells(balls))
-        problems.push_back({later, cellName(balls[later]) + " already holds ball " + std::to_string(first + 1)});
+        problems.push_back({later, cellName(balls[later]) + " already holds another ball"});
     std::stable_sort(problems.begin(), problems.end(),
                      [](const BallProblem& a, const BallProblem& b) { return a.ball < b.ball; });
     return problems;
+}
+
+bool isPlainInteger(const std::string& text) {
+    size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
 }

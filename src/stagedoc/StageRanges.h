@@ -1,6 +1,10 @@
 #pragma once
-// The value ranges of stage documents: a 9 × 9 grid of cells, bounded launch
-// speeds and the ball sizes the game itself uses.
+// The value ranges of stage files: a 9 × 9 grid of cells, bounded launch
+// speeds and the ball sizes the game itself uses. A stage document holds only
+// balls rising at 200 units per second or faster (my 0 to 10); a level file
+// takes my as far down as mx goes: slow balls (my −4 to −1 rise at 40 to 160
+// units per second, as in many built-in stages), a still one (−5) and sinking
+// ones.
 
 #include <string>
 #include <utility>
@@ -11,17 +15,28 @@
 /// At most one ball per cell of the 9 × 9 grid.
 inline constexpr int kMaxStageBalls = 81;
 
-/// The values a ball's member may take in a document, both ends included.
+/// The values a ball's member may take, both ends included.
 struct ValueRange {
     int low, high;
     constexpr int clamp(int v) const { return v < low ? low : v > high ? high : v; }
 };
-inline constexpr ValueRange kPxRange{1, 9}, kPyRange{0, 8}, kMxRange{-10, 10}, kMyRange{0, 10}, kSizeRange{0, 9};
+inline constexpr ValueRange kPxRange{1, 9}, kPyRange{0, 8}, kMxRange{-10, 10}, kSizeRange{0, 9};
 
-/// "" when every value of `ball` is inside the document ranges (px 1–9, py 0–8,
-/// mx −10–10, my 0–10, size 0–9); otherwise a message naming the first value
-/// outside, e.g. "\"px\" is 12, outside 1 to 9".
-std::string rangeFault(const BallDescription& ball);
+/// The ranges of every member of a ball in one kind of stage file.
+struct StageRanges {
+    ValueRange px, py, mx, my, size;
+};
+/// Stage documents: px 1–9, py 0–8, mx −10–10, my 0–10, size 0–9.
+inline constexpr StageRanges kDocumentRanges{kPxRange, kPyRange, kMxRange, {0, 10}, kSizeRange};
+/// Level files: as documents, with my from −10 to 10.
+inline constexpr StageRanges kLevelRanges{kPxRange, kPyRange, kMxRange, {-10, 10}, kSizeRange};
+
+/// "" when every value of `ball` is inside `ranges`; otherwise a message naming
+/// the first value outside, e.g. "\"px\" is 12, outside 1 to 9".
+std::string rangeFault(const BallDescription& ball, const StageRanges& ranges = kDocumentRanges);
+
+/// How every message names a ball: by its cell, "ball at px 3, py 2".
+std::string ballName(const BallDescription& ball);
 
 /// For every ball that shares its cell (px, py) with an earlier ball: its
 /// index and the index of the first ball in that cell.
@@ -38,7 +53,13 @@ struct BallProblem {
     bool operator==(const BallProblem&) const = default;
 };
 
-/// Every reason a stage document could not hold `balls` as they stand, each on
-/// the ball it concerns: a value outside the document ranges (rangeFault), a
-/// cell an earlier ball holds already, a ball past the 81st. In list order.
-std::vector<BallProblem> documentBallProblems(const std::vector<BallDescription>& balls);
+/// Every reason a stage file could not hold `balls` as they stand, each on the
+/// ball it concerns: a value outside `ranges` (rangeFault), a cell an earlier
+/// ball holds already, a ball past the 81st. In list order.
+std::vector<BallProblem> stageBallProblems(const std::vector<BallDescription>& balls,
+                                           const StageRanges& ranges = kDocumentRanges);
+
+/// True when `text` is exactly a decimal integer: an optional sign, then
+/// digits and nothing else. Every other text the readers take by its leading
+/// digits, which a written stage would not keep ("1.9" is read as 1).
+bool isPlainInteger(const std::string& text);

@@ -1,6 +1,5 @@
 #include "startup/AppDelegate.h"
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "overlays/SaveFailureAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
+#include "services/SaveKeys.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -83,7 +83,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 4. 60 frames per second (the engine has no statistics overlay and only a 2D projection).
     director.setAnimationInterval(1.0 / 60.0);
     // 5. The title splash is shown once per launch.
-    engine::UserDefaults::instance().setBool("isShowSplash", false);
+    engine::UserDefaults::instance().setBool(savekeys::kSplashShown.name, false);
     engine::UserDefaults::instance().flush();
     // 6. Energy earned since the last run, before any scene is built: a first
     // scene that shows the gauge (a direct start on a stage) stamps "time", which
@@ -111,16 +111,12 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::calcPoint() {
-    DataManager* data = DataManager::getInstance();
     const long long now = engine::currentClock().wallSecondsWhole();
-    const long long last = data->getInt64Data("time", now);
-    const long long points = data->getIntData("point", 100);
-    // One point per whole 30 s, in single precision, the fraction dropped.
-    const long long gain = static_cast<long long>(static_cast<float>(now - last) / 30.0f);
-    // A clock set back gives a negative gain; the points still never leave 0..100.
-    const int credited = static_cast<int>(std::clamp(points + gain, 0LL, 100LL));
-    data->setIntData("point", credited);
-    data->setInt64Data("time", now);
+    const long long last = DataManager::getInstance()->getInt64Data(savekeys::kPointTime);
+    // One point per whole 30 s, in single precision, the fraction dropped. A
+    // clock set back gives a negative gain; the points still never leave 0..100.
+    const float interval = static_cast<float>(DataSprite::kSecondsPerPoint);
+    DataSprite::creditPoints(static_cast<long long>(static_cast<float>(now - last) / interval));
     // A gauge already on screen shows the caught-up points now, not at its next point.
     DataSprite::getInstance()->showStoredPoints();
 }

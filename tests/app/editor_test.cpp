@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,29 @@ using programrun::TempDir;
 // The panel's buttons on the 640 × 1136 window, by their centres.
 constexpr engine::Vec2 kPlay{536, 1053}, kSave{536, 999}, kUndo{486, 945}, kRedo{586, 945}, kDelete{536, 891};
 
+/// The editor's geometry on a window of `pixels` (design units 640 wide).
+EditorGeometry geometryOf(engine::Size pixels) {
+    return EditorGeometry::forWindow({640, 640 * pixels.height / pixels.width}, pixels);
+}
+
 /// A replay written step by step, a few frames apart.
 class Script {
 public:
-    /// The centre of cell (px, py) on the editor of a 640 × 1136 window.
-    static engine::Vec2 cell(int px, int py) {
+    /// The centre of cell (px, py) on the editor of a window of `pixels`.
+    static engine::Vec2 cell(int px, int py, engine::Size pixels = {640, 1136}) {
         BallDescription ball;
         ball.px = px;
         ball.py = py;
-        return EditorGeometry::forWindow({640, 1136}).toWindow(field::ballStart(ball));
+        return geometryOf(pixels).toWindow(field::ballStart(ball));
     }
-    /// The handle of a ball in cell (px, py) with speed steps (mx, my).
-    static engine::Vec2 handle(int px, int py, int mx, int my) {
-        return cell(px, py) + engine::Vec2(float(mx), float(my + 5)) * (EditorLayer::kArrowStep *
-                                                                        EditorGeometry::forWindow({640, 1136}).scale);
+    /// The handle of a ball in cell (px, py) with speed steps (mx, my) whose arrow is longer than the ball.
+    static engine::Vec2 handle(int px, int py, int mx, int my, engine::Size pixels = {640, 1136}) {
+        return cell(px, py, pixels) +
+               engine::Vec2(float(mx), float(my + 5)) * (EditorLayer::kArrowStep * geometryOf(pixels).scale);
+    }
+    /// Where a handle drag that starts at `from` ends to change the speed steps by (mx, my).
+    static engine::Vec2 handleMoved(engine::Vec2 from, int mx, int my, engine::Size pixels = {640, 1136}) {
+        return from + engine::Vec2(float(mx), float(my)) * (EditorLayer::kArrowStep * geometryOf(pixels).scale);
     }
 
     Script& tap(engine::Vec2 p) {
@@ -51,6 +61,12 @@ public:
     }
     Script& key(const std::string& name) {
         lines_ += "{\"frame\":" + std::to_string(frame_) + ",\"key\":\"" + name + "\"}\n";
+        frame_ += 3;
+        return *this;
+    }
+    /// The window closed.
+    Script& quit() {
+        lines_ += "{\"frame\":" + std::to_string(frame_) + ",\"app\":\"quit\"}\n";
         frame_ += 3;
         return *this;
     }
@@ -78,9 +94,10 @@ struct EditorRun {
     std::vector<Json::Value> trace;
 };
 
-/// Runs the editor on `file` in `dir` (written first when `before` is given) with `script`.
+/// Runs the editor on `file` in `dir` (written first when `before` is given) with `script`, on a
+/// window of `pixels`.
 EditorRun runEditor(const TempDir& dir, const std::string& file, const Script& script, const std::string& before = "",
-                    int frames = 0) {
+                    int frames = 0, engine::Size pixels = {640, 1136}) {
     const std::string path = dir / file;
     if (!before.empty()) {
         std::ofstream out(path, std::ios::binary);
@@ -93,8 +110,9 @@ EditorRun runEditor(const TempDir& dir, const std::string& file, const Script& s
     EditorRun run;
     run.result = programrun::run(programrun::pomuPlus(),
                                  {"--headless", "--data-dir", dir / "data", "--edit", path, "--replay",
-                                  dir / "editor.jsonl", "--trace", dir / "trace.jsonl", "--frames",
-                                  std::to_string(frames ? frames : script.frame() + 10)},
+                                  dir / "editor.jsonl", "--trace", dir / "trace.jsonl", "--size",
+                                  std::to_string(int(pixels.width)) + "x" + std::to_string(int(pixels.height)),
+                                  "--frames", std::to_string(frames ? frames : script.frame() + 10)},
                                  dir);
     run.saved = programrun::readText(path);
     run.trace = programrun::readTrace(dir / "trace.jsonl");
@@ -128,28 +146,57 @@ TEST(EditorReplay, PlacingSettingAVelocityAndASizeThenSavingWritesTheCanonicalDo
     EXPECT_TRUE(run.edits.back()["made"].asBool());
 }
 
-TEST(EditorReplay, ALevelFileIsNeitherPlayedNorSavedUntilItsProblemsAreMended) {
+TEST(EditorReplay, ALevelFileKeepsItsOwnRangesAndOrderAndAProblemNamesTheBallByItsCell) {
     TempDir dir;
     Script script;
     script.tap(kPlay)
         .tap(kSave)
-        .tap(Script::cell(5, 0))                                            // the sinking ball
-        .drag(Script::handle(5, 0, 0, -3), Script::handle(5, 0, 0, 4))      // rising now
-        .tap(kSave);
-    const EditorRun run = runEditor(dir, "stage.csv", script, "px,py,mx,my,size\n5,0,0,-3,5\n2,1,3,1,7\n");
+        .tap(Script::cell(2, 9))  // the ball below the last row
+        .key("up")                // into the grid: mended
+        .key("enter")             // plays, slow ball and all
+        .wait(20)
+        .key("back")  // the size choice's back: the trial goes back to the editor
+        .wait(10)
+        .key("save");
+    const EditorRun run = runEditor(dir, "stage.csv", script, "px,py,mx,my,size\n5,0,0,-3,5\n2,9,3,1,7\n");
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    ASSERT_EQ(run.edits.size(), 5u);
+    ASSERT_EQ(run.edits.size(), 6u);
     EXPECT_EQ(run.edits[0]["change"].asString(), "play");
     EXPECT_FALSE(run.edits[0]["made"].asBool());
-    EXPECT_EQ(run.edits[0]["status"].asString(), "Cannot play: ball 1: \"my\" is -3, outside 0 to 10");
-    EXPECT_EQ(run.edits[1]["status"].asString(), "Cannot save: ball 1: \"my\" is -3, outside 0 to 10");
+    EXPECT_EQ(run.edits[0]["status"].asString(), "Cannot play: ball at px 2, py 9: \"py\" is 9, outside 0 to 8");
+    EXPECT_EQ(run.edits[1]["status"].asString(), "Cannot save: ball at px 2, py 9: \"py\" is 9, outside 0 to 8");
+    EXPECT_EQ(run.edits[3]["change"].asString(), "move");
     EXPECT_TRUE(run.edits[3]["made"].asBool());
-    EXPECT_TRUE(run.edits[4]["made"].asBool());
-    EXPECT_EQ(programrun::eventsOf(run.trace, "scene").size(), 1u) << "the game screen never opened";
-    // The level file's form of the canonical document: by column, then from the deepest row up.
-    EXPECT_EQ(run.saved, "px,py,mx,my,size\n2,1,3,1,7\n5,0,0,4,5\n");
-    const programrun::RunResult canon = programrun::run(programrun::pomuStages(), {"canon", dir / "stage.csv"}, dir);
-    EXPECT_EQ(canon.out, R"({"balls":[{"mx":"3","my":"1","px":"2","py":"1","size":"7"},{"mx":"0","my":"4","px":"5","py":"0"}]})" "\n");
+    EXPECT_TRUE(run.edits[4]["made"].asBool()) << "played";
+    EXPECT_TRUE(run.edits[5]["made"].asBool()) << "saved";
+    std::vector<std::string> scenes;
+    for (const Json::Value& e : programrun::eventsOf(run.trace, "scene")) scenes.push_back(e["layer"].asString());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"editor", "game", "editor"}));
+    // The rising slow ball (my -3) stays; the balls keep the file's order, the order the game makes them in.
+    EXPECT_EQ(run.saved, "px,py,mx,my,size\n5,0,0,-3,5\n2,8,3,1,7\n");
+}
+
+TEST(EditorReplay, EveryShippedStageOpensPlaysAndSavesByteForByte) {
+    for (int stage = 1; stage <= 50; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const std::string name = "lvl" + std::to_string(stage) + ".csv";
+        const std::string shipped = programrun::readText(std::string(POMU_RESOURCE_DIR) + "/data/" + name);
+        ASSERT_FALSE(shipped.empty());
+        TempDir dir;
+        Script script;
+        script.key("enter").wait(20).key("back").wait(10).key("save");
+        const EditorRun run = runEditor(dir, name, script, shipped);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        std::vector<std::string> scenes;
+        for (const Json::Value& e : programrun::eventsOf(run.trace, "scene")) scenes.push_back(e["layer"].asString());
+        // Stages 3 and 4 are played as the game plays them: on the tutorial.
+        const std::string game = stage == 3 || stage == 4 ? "tutorial" : "game";
+        EXPECT_EQ(scenes, (std::vector<std::string>{"editor", game, "editor"}));
+        ASSERT_EQ(run.edits.size(), 2u);
+        EXPECT_TRUE(run.edits[0]["made"].asBool()) << run.edits[0].toStyledString();
+        EXPECT_TRUE(run.edits[1]["made"].asBool()) << run.edits[1].toStyledString();
+        EXPECT_EQ(run.saved, shipped) << "saved unchanged, byte for byte";
+    }
 }
 
 TEST(EditorReplay, UndoAndRedoTakeBackAndRedoEveryChange) {
@@ -202,7 +249,7 @@ TEST(EditorReplay, ABallDraggedOutsideTheFormatIsRefusedWithTheProblemShown) {
         {Script::cell(4, -3), "\"py\" is -3, outside 0 to 8"},   // up into the field
         {Script::cell(10, 2), "\"px\" is 10, outside 1 to 9"},   // onto the right wall
         {Script::cell(4, 9), "\"py\" is 9, outside 0 to 8"},     // below the last row
-        {Script::cell(6, 1), "cell px 6, py 1 already holds ball 1"},
+        {Script::cell(6, 1), "cell px 6, py 1 already holds another ball"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -222,6 +269,57 @@ TEST(EditorReplay, ABallDraggedOutsideTheFormatIsRefusedWithTheProblemShown) {
         }
         EXPECT_TRUE(refused);
         EXPECT_EQ(run.saved, R"({"balls":[{"mx":"0","my":"0","px":"4","py":"2"},{"mx":"0","my":"0","px":"6","py":"1"}]})" "\n");
+    }
+}
+
+TEST(EditorReplay, BallsAndCellsTakeTheirTapsBeforeTheHandleAtEveryWindowSize) {
+    constexpr engine::Size kTall{640, 1136}, kWide{1280, 720}, kPhone{1080, 2340};
+    const std::string oneBall = R"({"balls":[{"px":"5","py":"4"}]})";
+    const std::string twoBalls = R"({"balls":[{"px":"5","py":"3"},{"px":"5","py":"4"}]})";
+    struct Case {
+        const char* name;
+        engine::Size window;
+        std::string before;
+        std::function<void(Script&, engine::Size)> steps;  ///< after the ball in (5, 4) is selected
+        const char* saved;
+    };
+    const std::vector<Case> cases{
+        {"the empty cell right above", kTall, oneBall, [](Script& s, engine::Size w) { s.tap(Script::cell(5, 3, w)); },
+         R"({"balls":[{"mx":"0","my":"0","px":"5","py":"4"},{"mx":"0","my":"0","px":"5","py":"3"}]})"},
+        {"the ball right above, given size 9", kTall, twoBalls,
+         [](Script& s, engine::Size w) { s.tap(Script::cell(5, 3, w)).key("9"); },
+         R"({"balls":[{"mx":"0","my":"0","px":"5","py":"4"},{"mx":"0","my":"0","px":"5","py":"3","size":"9"}]})"},
+        {"a neighbouring empty cell", kWide, oneBall, [](Script& s, engine::Size w) { s.tap(Script::cell(5, 3, w)); },
+         R"({"balls":[{"mx":"0","my":"0","px":"5","py":"4"},{"mx":"0","my":"0","px":"5","py":"3"}]})"},
+        {"a click on the selected ball keeps its speed", kWide, R"({"balls":[{"px":"5","py":"4","mx":"3","my":"1"}]})",
+         [](Script& s, engine::Size w) { s.tap(Script::cell(5, 4, w)).key("2"); },
+         R"({"balls":[{"mx":"3","my":"1","px":"5","py":"4","size":"2"}]})"},
+        {"the selected ball dragged moves", kWide, oneBall,
+         [](Script& s, engine::Size w) { s.drag(Script::cell(5, 4, w), Script::cell(3, 2, w)); },
+         R"({"balls":[{"mx":"0","my":"0","px":"3","py":"2"}]})"},
+        {"the handle dragged sets the speed", kWide, oneBall,
+         [](Script& s, engine::Size w) {
+             const engine::Vec2 handle = Script::handle(5, 4, 0, 0, w);
+             s.drag(handle, Script::handleMoved(handle, 3, 2, w));
+         },
+         R"({"balls":[{"mx":"3","my":"2","px":"5","py":"4"}]})"},
+        {"the handle dragged on a phone", kPhone, oneBall,
+         [](Script& s, engine::Size w) {
+             const engine::Vec2 handle = Script::handle(5, 4, 0, 0, w);
+             s.drag(handle, Script::handleMoved(handle, -2, 4, w));
+         },
+         R"({"balls":[{"mx":"-2","my":"4","px":"5","py":"4"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Script script;
+        script.tap(Script::cell(5, 4, c.window));
+        c.steps(script, c.window);
+        script.key("save");
+        const EditorRun run = runEditor(dir, "stage.json", script, c.before, 0, c.window);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_EQ(run.saved, std::string(c.saved) + "\n");
     }
 }
 
@@ -256,7 +354,7 @@ TEST(EditorReplay, PlayTestComesBackToTheEditorAsItWasAndLeavesTheSaveDataAlone)
     EXPECT_TRUE(programrun::clearedStages(dir / "data").empty());
 }
 
-TEST(EditorReplay, LeavingWithUnsavedChangesAsksFirst) {
+TEST(EditorReplay, LeavingWithUnsavedChangesAsksFirstOnEveryScreen) {
     {
         TempDir dir;
         Script script;
@@ -267,14 +365,120 @@ TEST(EditorReplay, LeavingWithUnsavedChangesAsksFirst) {
         EXPECT_LT(programrun::eventsOf(run.trace, "exit")[0]["frame"].asInt(), 20) << "nothing to save: it ends at once";
         EXPECT_TRUE(programrun::eventsOf(run.trace, "alert").empty());
     }
+    // The question's buttons on the 640 × 1136 window, left to right.
+    constexpr engine::Vec2 kDontSave{147, 428}, kStay{320, 428}, kSaveAndLeave{493, 428};
+    const char* const kPlaced = R"({"balls":[{"mx":"0","my":"0","px":"5","py":"5"}]})" "\n";
+    struct Case {
+        const char* name;
+        std::function<void(Script&)> leave;
+        engine::Vec2 answer;
+        const char* saved;  ///< the file afterwards
+        bool ends;
+        const char* lastScene;
+    };
+    const std::vector<Case> cases{
+        {"Escape in the editor, then stay", [](Script& s) { s.key("back"); }, kStay, "", false, "editor"},
+        {"the window closed in the editor, leaving without saving", [](Script& s) { s.quit(); }, kDontSave, "", true,
+         "editor"},
+        {"the window closed during a play-test, saving", [](Script& s) { s.key("enter").wait(20).quit(); },
+         kSaveAndLeave, kPlaced, true, "game"},
+        {"the window closed while a play-test's ball rises, staying",
+         [](Script& s) { s.key("enter").wait(10).tap({320, 301}).wait(30).quit(); }, kStay, "", false, "game"},
+        {"the window closed during a play-test, leaving without saving",
+         [](Script& s) { s.key("enter").wait(20).quit(); }, kDontSave, "", true, "game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Script script;
+        script.tap(Script::cell(5, 5));
+        c.leave(script);
+        script.wait(5).tap(c.answer);
+        const EditorRun run = runEditor(dir, "stage.json", script, "", 300);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        const std::vector<Json::Value> alerts = programrun::eventsOf(run.trace, "alert");
+        ASSERT_EQ(alerts.size(), 1u) << "one question, whichever screen shows";
+        EXPECT_EQ(alerts[0]["message"].asString(), "Save the changes to stage.json before leaving?");
+        std::vector<std::string> buttons;
+        for (const Json::Value& b : alerts[0]["buttons"]) buttons.push_back(b.asString());
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Don't save", "Stay", "Save"}));
+        const int exitFrame = programrun::eventsOf(run.trace, "exit").at(0)["frame"].asInt();
+        if (c.ends) EXPECT_LT(exitFrame, 300) << "left after the answer";
+        else EXPECT_EQ(exitFrame, 300) << "stays";
+        EXPECT_EQ(run.saved, c.saved);
+        EXPECT_EQ(programrun::eventsOf(run.trace, "scene").back()["layer"].asString(), c.lastScene);
+    }
+}
+
+TEST(EditorReplay, CtrlSSavesTheArrowsMoveTheSelectedBallAndEnterPlays) {
     TempDir dir;
     Script script;
-    script.tap(Script::cell(5, 5)).key("back");
-    const EditorRun run = runEditor(dir, "stage.json", script, "", 200);
+    script.tap(Script::cell(5, 0))
+        .key("right")
+        .key("down")
+        .key("down")
+        .key("left")
+        .key("left")
+        .key("up")  // (4, 1)
+        .key("save")
+        .key("enter")
+        .wait(20);
+    const EditorRun run = runEditor(dir, "stage.json", script);
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    EXPECT_EQ(programrun::eventsOf(run.trace, "alert").size(), 1u);
-    EXPECT_EQ(programrun::eventsOf(run.trace, "exit")[0]["frame"].asInt(), 200) << "the alert waits for an answer";
-    EXPECT_EQ(run.saved, "") << "nothing was saved";
+    EXPECT_EQ(run.saved, R"({"balls":[{"mx":"0","my":"0","px":"4","py":"1"}]})" "\n");
+    std::vector<std::string> scenes;
+    for (const Json::Value& e : programrun::eventsOf(run.trace, "scene")) scenes.push_back(e["layer"].asString());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"editor", "game"})) << "Enter played the stage";
+    // An arrow off the grid is refused like a drag there.
+    TempDir edge;
+    Script off;
+    off.tap(Script::cell(1, 0)).key("left").key("up").key("save");
+    const EditorRun refused = runEditor(edge, "stage.json", off);
+    EXPECT_EQ(refused.saved, R"({"balls":[{"mx":"0","my":"0","px":"1","py":"0"}]})" "\n");
+    EXPECT_EQ(refused.edits.at(1)["problem"].asString(), "\"px\" is 0, outside 1 to 9");
+}
+
+TEST(EditorReplay, SaveWritesTheFileALinkNamesKeepsItsModeAndSaysWhyItCannot) {
+    namespace fs = std::filesystem;
+    const std::string before = R"({"balls":[]})" "\n", after = R"({"balls":[{"mx":"0","my":"0","px":"3","py":"3"}]})" "\n";
+    struct Case {
+        const char* name;
+        fs::perms mode;
+        bool throughLink;
+        const char* status;  ///< the save's status; nullptr: saved
+    };
+    const std::vector<Case> cases{
+        {"a private file", fs::perms(0600), false, nullptr},
+        {"a file others may read", fs::perms(0664), false, nullptr},
+        {"a link to a file in another folder", fs::perms(0640), true, nullptr},
+        {"a read-only file", fs::perms(0444), false, "the file is read-only"},
+        {"a link to a read-only file", fs::perms(0444), true, "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "stages");
+        const std::string target = dir / "stages/real.json";
+        std::ofstream(target, std::ios::binary) << before;
+        fs::permissions(target, c.mode);
+        const std::string edited = c.throughLink ? dir / "link.json" : target;
+        if (c.throughLink) fs::create_symlink("stages/real.json", edited);
+        Script script;
+        script.tap(Script::cell(3, 3)).key("save");
+        const EditorRun run = runEditor(dir, c.throughLink ? "link.json" : "stages/real.json", script);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_EQ(programrun::readText(target), c.status ? before : after);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, c.mode) << "the file keeps its mode";
+        if (c.throughLink) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(edited))) << "the link stays a link";
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir / "stages")) ++files;
+        EXPECT_EQ(files, 1u) << "no temporary file left beside it";
+        ASSERT_FALSE(run.edits.empty());
+        const Json::Value& save = run.edits.back();
+        EXPECT_EQ(save["made"].asBool(), c.status == nullptr);
+        if (c.status)
+            EXPECT_EQ(save["status"].asString(), "Cannot save: cannot write " + edited + ": " + c.status);
+    }
 }
 
 TEST(EditorReplay, AFileItCannotEditIsABadArgument) {
@@ -287,7 +491,18 @@ TEST(EditorReplay, AFileItCannotEditIsABadArgument) {
     for (const Case& c : std::vector<Case>{{"stage.txt", "", "not a level file (.csv) or a stage document (.json)"},
                                            {"stage.json", "{\"balls\":[", "stage.json:1: not JSON"},
                                            {"stage.json", R"({"balls":[{"px":"12"}]})", "\"px\" is 12, outside 1 to 9"},
-                                           {"stage.csv", "h\n1,2\n", "stage.csv:2: fewer than five fields"}}) {
+                                           {"stage.csv", "h\n1,2\n", "stage.csv:2: fewer than five fields"},
+                                           // What Save would not write back as it stands.
+                                           {"reply.json", R"({"json":"{\"balls\":[]}"})",
+                                            "reply.json:1: a stage server's reply, not a stage document"},
+                                           {"typo.json", R"({"Balls":[{"px":"3"}]})",
+                                            "typo.json:1: no \"balls\" member"},
+                                           {"loose.json", "{\"balls\":[\n{\"px\":\"1.9\"}]}",
+                                            "loose.json:2: ball at px 1, py 0: \"px\" is \"1.9\", not a whole decimal number"},
+                                           {"sise.json", R"({"balls":[{"px":"2","sise":"3"}]})",
+                                            "sise.json:1: ball at px 2, py 0: unknown member \"sise\""},
+                                           {"nohead.csv", "3,0,0,0,5\n4,1,0,0,5\n",
+                                            "nohead.csv:1: the first line describes a ball"}}) {
         SCOPED_TRACE(c.name + std::string(" ") + c.text);
         const std::string path = dir / c.name;
         std::ofstream(path, std::ios::binary) << c.text;

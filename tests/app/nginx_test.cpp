@@ -81,7 +81,9 @@ TEST(NginxServer, AdditionalStageTwoIsPlayedFromAPublishedFolder) {
     if (access(kNginx, X_OK) != 0) GTEST_SKIP() << "nginx is not installed (scripts/install-deps.sh installs it)";
     programrun::TempDir dir;
     const std::string stages = std::string(POMU_RESOURCE_DIR) + "/../tools/stages/additional";
-    programrun::RunResult published = programrun::run(programrun::pomuStages(), {"publish", stages, dir / "www"}, dir);
+    // Their clearing drops are proved elsewhere (the stored best drops): not played again here.
+    programrun::RunResult published =
+        programrun::run(programrun::pomuStages(), {"publish", stages, dir / "www", "--unclearable"}, dir);
     ASSERT_EQ(published.status, 0) << published.err;
 
     Nginx nginx(dir, dir / "www");

@@ -20,6 +20,7 @@
 #include "BackgroundProgram.h"
 #include "LinkChannel.h"
 #include "ProgramRun.h"
+#include "text/HandOver.h"
 
 namespace {
 
@@ -65,10 +66,13 @@ TEST(LinkChannel, TakesALinkOfTheSameUserAndRefusesMalformedMessages) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     std::string why;
-    EXPECT_TRUE(sendLinkToRunningGame(game.path, "pomu-plus://clear/3+4", why)) << why;
+    EXPECT_EQ(sendLinkToRunningGame(game.path, "pomu-plus://clear/3+4", why), LinkDelivery::Taken) << why;
 
-    const std::string longest = "pomu-plus://clear/" + std::string(kMaxHandOverLinkBytes - 18, '5');
-    EXPECT_TRUE(sendLinkToRunningGame(game.path, longest, why)) << why;
+    // The longest link: 4096 bytes of stage numbers.
+    std::string longest = "pomu-plus://clear/";
+    while (longest.size() + 6 <= kMaxHandOverLinkBytes) longest += "12345+";
+    longest += std::string(kMaxHandOverLinkBytes - longest.size(), '1');
+    EXPECT_EQ(sendLinkToRunningGame(game.path, longest, why), LinkDelivery::Taken) << why;
 
     struct Case {
         std::string message;
@@ -81,10 +85,11 @@ TEST(LinkChannel, TakesALinkOfTheSameUserAndRefusesMalformedMessages) {
         {"pomu-plus://clear/3\n+4", "control characters"},
         {"https://example.org/clear/3+4", "not a pomu-plus:// link"},
         {"", "not a pomu-plus:// link"},
+        {"pomu-plus://clear/0+abc+-5", "names no stage"},
     };
     for (const Case& c : bad) {
-        EXPECT_FALSE(sendLinkToRunningGame(game.path, c.message, why)) << c.reason;
-        EXPECT_NE(why.find("refused: a message"), std::string::npos) << why;
+        EXPECT_EQ(sendLinkToRunningGame(game.path, c.message, why), LinkDelivery::NotTaken) << c.reason;
+        EXPECT_NE(why.find("refused: "), std::string::npos) << why;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
     EXPECT_EQ(game.links(), (std::vector<std::string>{"pomu-plus://clear/3+4", longest}));
@@ -92,7 +97,7 @@ TEST(LinkChannel, TakesALinkOfTheSameUserAndRefusesMalformedMessages) {
     for (size_t i = 0; i < std::size(bad); ++i)
         EXPECT_NE(game.refusals()[i].find(bad[i].reason), std::string::npos) << game.refusals()[i];
 
-    EXPECT_FALSE(sendLinkToRunningGame(game.dir / "none.sock", "pomu-plus://clear/3", why));
+    EXPECT_EQ(sendLinkToRunningGame(game.dir / "none.sock", "pomu-plus://clear/3", why), LinkDelivery::Unreachable);
     EXPECT_NE(why.find("cannot reach"), std::string::npos) << why;
 }
 
@@ -155,19 +160,24 @@ std::map<std::string, std::string> filesOf(const std::string& dir) {
     return files;
 }
 
+/// The socket of the game running in `runtime` once it listens (it does so
+/// once it holds its folder); "" when it ended or `deadline` passed first.
+std::string socketOnceListening(const RuntimeFolder& runtime, programrun::BackgroundProgram& game,
+                                std::chrono::steady_clock::time_point deadline) {
+    const fs::path sockets = runtime.dir.path / "pomu-plus";
+    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
+    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return listening() ? fs::directory_iterator(sockets)->path().string() : "";
+}
+
 TEST(OneGamePerFolder, ALinkOpenedWhileTheGameRunsIsRecordedByThatGame) {
     RuntimeFolder runtime;
     programrun::TempDir dir;
     const std::string data = dir / "data";
     programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
-
-    // The running game listens once it holds the folder.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const fs::path sockets = runtime.dir.path / "pomu-plus";
-    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
-    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(listening()) << programrun::readText(dir / "background.err");
+    ASSERT_FALSE(socketOnceListening(runtime, game, deadline).empty()) << programrun::readText(dir / "background.err");
 
     programrun::RunResult second =
         programrun::run(programrun::pomuPlus(), {"--headless", "--data-dir", data, "pomu-plus://clear/3+4"}, dir);
@@ -194,8 +204,8 @@ TEST(OneGamePerFolder, ASecondGameOnALockedFolderLeavesEveryFileAsItWas) {
     ASSERT_TRUE(before.count(data + "/saveData.db"));
 
     {
-        // The folder held as a running game holds it; no game listens.
-        const int held = open(data.c_str(), O_RDONLY | O_DIRECTORY);
+        // The folder held as a running game holds it (by its lock file); no game listens.
+        const int held = open((data + "/game.lock").c_str(), O_RDWR);
         ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
         programrun::RunResult plain =
             programrun::run(programrun::pomuPlus(), {"--headless", "--frames", "3", "--data-dir", data}, dir);
@@ -219,3 +229,86 @@ TEST(OneGamePerFolder, ASecondGameOnALockedFolderLeavesEveryFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A peer that connects to `path` and sends one byte every 200 ms, never
+/// ending its message, until the listener closes on it or `span` ran out.
+struct TricklingPeer {
+    TricklingPeer(const std::string& path, std::chrono::milliseconds span)
+        : thread([path, span] {
+              sockaddr_un address{};
+              address.sun_family = AF_UNIX;
+              std::strcpy(address.sun_path, path.c_str());
+              const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+              if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                  const auto end = std::chrono::steady_clock::now() + span;
+                  while (std::chrono::steady_clock::now() < end && send(fd, "p", 1, MSG_NOSIGNAL) == 1)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              }
+              close(fd);
+          }) {}
+    ~TricklingPeer() { thread.join(); }
+    std::thread thread;
+};
+
+/// How many times `text` occurs in `in`.
+size_t occurrences(const std::string& in, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(LinkChannel, TricklingPeersDelayNeitherAnotherPeersLinkNorTheEnd) {
+    auto game = std::make_unique<Listening>();
+    ASSERT_TRUE(game->started);
+    std::vector<std::unique_ptr<TricklingPeer>> slow;
+    for (int i = 0; i < 4; ++i) slow.push_back(std::make_unique<TricklingPeer>(game->path, std::chrono::seconds(20)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // they are connected and trickling
+
+    std::string why;
+    EXPECT_EQ(sendLinkToRunningGame(game->path, "pomu-plus://clear/7+8", why), LinkDelivery::Taken) << why;
+    EXPECT_EQ(game->links(), std::vector<std::string>{"pomu-plus://clear/7+8"});
+
+    // The game ends while they still trickle: the listener does not wait for
+    // them (each would take 20 s), and their messages are never taken.
+    const auto ending = std::chrono::steady_clock::now();
+    const std::vector<std::string> taken = game->links();
+    game.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(5));
+    EXPECT_EQ(taken, std::vector<std::string>{"pomu-plus://clear/7+8"});
+    slow.clear();
+}
+
+TEST(OneGamePerFolder, ALinkIsTakenOnceWhileAPeerTricklesBytes) {
+    RuntimeFolder runtime;
+    programrun::TempDir dir;
+    const std::string data = dir / "data";
+    programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::string socketPath = socketOnceListening(runtime, game, deadline);
+    ASSERT_FALSE(socketPath.empty()) << programrun::readText(dir / "background.err");
+
+    {
+        TricklingPeer slow(socketPath, std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        programrun::RunResult second =
+            programrun::run(programrun::pomuPlus(), {"--headless", "--data-dir", data, "pomu-plus://clear/7+8"}, dir);
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.err.find("it took the link"), std::string::npos) << second.err;
+    }
+    // Recorded at the game's next frame, and once: the trickling peer has gone meanwhile.
+    while (programrun::clearedStages(data) != std::vector<int>{7, 8} && game.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(programrun::clearedStages(data), (std::vector<int>{7, 8}));
+    const std::string refusal = "refused a hand-over: a peer that sent no whole message in time";
+    while (occurrences(programrun::readText(dir / "background.err"), refusal) == 0 && game.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string log = programrun::readText(dir / "background.err");
+    EXPECT_EQ(occurrences(log, "a link from another start of the game: pomu-plus://clear/7+8"), 1u) << log;
+    EXPECT_EQ(occurrences(log, refusal), 1u) << log;
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramOptions.h"
+#include "text/HandOver.h"
 #include "ProgramRun.h"
 #include "ReplayScript.h"
 
@@ -61,6 +62,11 @@ TEST(ProgramOptions, BadValuesNameTheOption) {
         {{"--edit="}, "--edit"},
         {{"--edit", "a.json", "--stage", "5"}, "--edit and --stage"},
         {{"https://example.com/3+4"}, "pomu-plus://"},
+        {{"pomu-plus://clear/" + std::string(5000, '1')}, "longer than 4096 bytes"},
+        {{"pomu-plus://clear/abc+0+-5"}, "names no stage"},
+        {{"pomu-plus://clear/%1b]0;TITLE%07+abc"}, "names no stage"},
+        {{std::string("pomu-plus://clear/3\x1b[2J")},
+         "is not a hand-over link: a link with control characters"},
         {{"pomu-plus://clear/1", "pomu-plus://clear/2"}, "one link"},
     };
     for (const Case& c : cases) {
@@ -99,10 +105,14 @@ TEST(ReplayFormat, EveryKindReadsBackAsWritten) {
         "{\"frame\":13,\"key\":\"left\",\"state\":\"pressed\"}\n"
         "{\"frame\":14,\"key\":\"left\",\"state\":\"released\"}\n"
         "{\"frame\":15,\"button\":\"a\"}\n"
-        "{\"frame\":16,\"button\":\"stickright\",\"state\":\"pressed\"}\n";
+        "{\"frame\":16,\"button\":\"stickright\",\"state\":\"pressed\"}\n"
+        "{\"frame\":17,\"key\":\"save\"}\n"
+        "{\"frame\":18,\"app\":\"quit\"}\n";
     ReplayScript script = parseReplay(text, "r.jsonl");
     ASSERT_TRUE(script.ok()) << script.error;
-    ASSERT_EQ(script.events.size(), 12u);
+    ASSERT_EQ(script.events.size(), 14u);
+    EXPECT_EQ(script.events[12].key, engine::KeyCode::Save);
+    EXPECT_EQ(script.events[13].kind, ReplayEvent::Kind::Quit);
     EXPECT_EQ(script.events[0].location, engine::Vec2(320, 100.5f));
     EXPECT_EQ(script.events[2].phase, engine::TouchPhase::Ended);
     EXPECT_EQ(script.events[5].seconds, -61.25);
@@ -220,3 +230,30 @@ TEST(ProgramCommandLine, HelpVersionAndBadValuesFromTheProgram) {
 }
 
 }  // namespace
+
+TEST(ProgramCommandLine, ALinkPastItsLimitsIsRefusedAndTheSaveIsLeftAsItWas) {
+    programrun::TempDir dir;
+    const std::string data = dir / "data";
+    const std::vector<std::string> start = {"--headless", "--frames", "3", "--data-dir", data};
+    auto startWith = [&](const std::string& link) {
+        std::vector<std::string> args = start;
+        args.push_back(link);
+        return programrun::run(programrun::pomuPlus(), args, dir);
+    };
+    ASSERT_EQ(startWith("pomu-plus://clear/1+2+3").status, 0);
+    const std::string saved = programrun::readText(data + "/saveData.db");
+
+    // A link of 131 KB (as nine starts of them wiped a save), and one of 1001 stages.
+    std::string flood = "pomu-plus://clear/51";
+    for (int stage = 52; flood.size() < 131'000; ++stage) flood += "+" + std::to_string(stage);
+    std::string many = "pomu-plus://clear/1";
+    for (int stage = 2; stage <= 1001; ++stage) many += "+" + std::to_string(stage % 50 + 1);
+    for (const std::string& link : {flood, many}) {
+        const programrun::RunResult run = startWith(link);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("is not a hand-over link: a link "), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 1000u) << "the link is shown cut short";
+    }
+    EXPECT_EQ(programrun::readText(data + "/saveData.db"), saved);
+    EXPECT_EQ(programrun::clearedStages(data), (std::vector<int>{1, 2, 3}));
+}

@@ -3,7 +3,8 @@
 // the canonical document; Open takes a file from the browser's file picker;
 // unsaved work makes the browser ask before the page closes; Prove plays its
 // one-thread grid in the page and shows the clear map, and the service worker
-// keeps the proof program only once it has been fetched.
+// keeps the proof program only once it has been fetched; a stage that grid
+// does not clear is not called unclearable, and the full grid is offered.
 //
 // Where things are on screen (CSS pixels of the 390×844 phone): the
 // editor's layout for that frame, as the desktop draws it
@@ -19,6 +20,7 @@ const onPhone = {
   open: [296, 82],
   save: [357, 82],
   prove: [326, 181],
+  fullGrid: [249, 822],  // on the clear map, right of "Close"
 };
 
 let session;
@@ -141,6 +143,36 @@ describe('the editor in the page', () => {
       assert.ok(Date.now() < end, `the proof program kept after the proof: ${kept.join(', ') || 'none'}`);
       await new Promise((done) => setTimeout(done, 200));
     }
+    await game.page.close();
+  });
+
+  test('a stage the one-thread grid does not clear is offered the full grid, not called unclearable', async () => {
+    const game = await openEditor();
+    const [chooser] = await Promise.all([
+      game.page.waitForEvent('filechooser', { timeout: kScreenWait }),
+      game.page.touchscreen.tap(...onPhone.open),
+    ]);
+    let from = game.trace.events.length;
+    // Two fast balls at the walls: no drop of the coarse grid reaches both.
+    await chooser.setFiles({
+      name: 'apart.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from('{"balls":[{"mx":"0","my":"10","px":"1","py":"0"},{"mx":"0","my":"10","px":"9","py":"0"}]}'),
+    });
+    await game.trace.waitFor(edit('open'), 'the picked file opened', undefined, from);
+    await game.trace.waitForScene('editor', undefined, from);
+    from = game.trace.events.length;
+    await game.page.touchscreen.tap(...onPhone.prove);
+    const coarse = await game.trace.waitFor((e) => e.event === 'proved', 'the proof', 240000, from);
+    assert.equal(coarse.error, undefined);
+    assert.equal(coarse.tried, 3 * 21 * 21);
+    assert.equal(coarse.cleared, 0);
+    assert.equal(coarse.full, false, 'the map says it played a coarse grid');
+    from = game.trace.events.length;
+    await animationFrames(game.page, 10);
+    await tapUntil(game, onPhone.fullGrid, (e) => e.event === 'proving' && e.full, 'the full grid proving');
+    const proving = game.trace.events.slice(from).find((e) => e.event === 'proving');
+    assert.equal(proving.drops, 19683);
     await game.page.close();
   });
 });

@@ -29,14 +29,15 @@ export function findChromium() {
 }
 
 /// Starts the server and the browser (playwright starts it on a fresh
-/// profile of its own); call close() at the end.
-export async function startSession() {
+/// profile of its own), with `extraArgs` on chromium's command line
+/// (['--disable-webgl']); call close() at the end.
+export async function startSession(extraArgs = []) {
   const { server, url } = await startServer(pageDir);
   const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+           '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', ...extraArgs],
   });
   return {
     url,

@@ -18,7 +18,7 @@ const onPhone = {
   shareOffer: [195, 683],  // the size choice's share button, shown when short of points
   banner: [250, 440],  // the sibling game's banner, shown when short of points after a share
 };
-const onDesktop = { title: [640, 560], firstTile: [879, 393] };
+const onDesktop = { title: [640, 560], firstTile: [465, 194] };
 
 let session;
 before(async () => { session = await startSession(); });
@@ -154,7 +154,7 @@ describe('on a phone', () => {
     await game.context.close();
   });
 
-  test("the browser's back (and Escape) on the game screen goes to the menu; on the menu it ends the game, and the page stays", async () => {
+  test("the browser's back follows the back key: on the game screen to the menu, on the grid and the title out of the page; Escape on the grid ends the game", async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     const address = game.page.url();
@@ -162,18 +162,24 @@ describe('on a phone', () => {
     await game.page.goBack();
     await game.trace.waitFor(scene('menu'), 'menu after the back', undefined, from);
     assert.equal(game.page.url(), address);
-    assert.ok(await game.page.evaluate(() => history.state?.pomuCaught), 'the page keeps its history entry');
+    assert.ok(!(await game.page.evaluate(() => history.state?.pomuCaught)), 'on the grid the page keeps no entry of its own');
 
-    // Escape is the back key too.
+    // Escape is the back key too; the grid's own way back (Escape again)
+    // ends the game, the page says so over the whole screen, and a tap
+    // anywhere starts the game again.
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     from = game.trace.events.length;
     await game.page.keyboard.press('Escape');
     await game.trace.waitFor(scene('menu'), 'menu after Escape', undefined, from);
-
-    // The back key on the menu quits the game, as on a phone; the page says so.
-    await game.page.goBack();
+    await game.page.keyboard.press('Escape');
     await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
-    assert.equal(game.page.url(), address);
+    from = game.trace.events.length;
+    await game.page.touchscreen.tap(30, 820);
+    await game.trace.waitFor(scene('title'), 'the title after a tap on the ended page', undefined, from);
+
+    // On the title the browser's back leaves for the page before.
+    await game.page.goBack();
+    assert.equal(game.page.url(), 'about:blank');
     await game.context.close();
   });
 
@@ -209,6 +215,10 @@ describe('on a phone', () => {
     for await (const part of await (await download).createReadStream()) parts.push(part);
     assert.ok(Buffer.concat(parts).equals(picture), 'the download is the share picture');
     assert.equal(await game.page.evaluate(() => navigator.clipboard.readText()), share.args[0]);
+    // A notice says what was done.
+    await game.page.waitForFunction(() => document.getElementById('notice').classList.contains('shown'));
+    assert.equal(await game.page.locator('#notice').textContent(),
+                 'Text copied and picture downloaded:\npaste them where you share.');
 
     // The share's bonus came; with the points gone again, the choice shows
     // the sibling game's banner, whose store page opens in a new tab (served
@@ -220,13 +230,19 @@ describe('on a phone', () => {
     await game.page.keyboard.press('Escape');
     await game.trace.waitForScene('menu', undefined, game.trace.events.length - 1);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    // The page counts the sibling game as installed (its rows open), so the
+    // banner asks for the game's own link, which a page cannot open: the
+    // store page opens instead.
     const tab = game.context.waitForEvent('page');
     const open = await tapUntil(game, onPhone.banner, (e) => e.event === 'host' && e.call === 'openBrowser', 'the banner');
-    assert.match(open.args[0], /^https:\/\//);
+    assert.equal(open.args[0], 'pomu://');
     const store = await tab;
-    await store.waitForURL(open.args[0]);
-    // Leaving for the store ends the game, as on a phone.
-    await game.page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
+    await store.waitForURL(/^https:\/\/play\.google\.com\//);
+    // The game goes on in its own tab.
+    const from = game.trace.events.length;
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitFor(scene('menu'), 'the menu after the store opened', undefined, from);
+    assert.equal(await game.page.locator('#status').getAttribute('class'), 'done');
     await game.context.close();
   });
 
@@ -250,6 +266,28 @@ describe('on a phone', () => {
     await game.page.waitForFunction(
       () => /<integer>7<\/integer>/.test(new TextDecoder().decode(Module.FS.readFile('/data/saveData.db'))));
     assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [3, 4, 7]);
+    await game.context.close();
+  });
+
+  test('a fragment of 120 000 numbers, or one that is no hand-over, records nothing, and the save reads back after a reload', async () => {
+    const game = await toStageGrid(phone, '#clear/3+4');
+    const flood = 'clear/' + Array.from({ length: 120000 }, (_, i) => i + 51).join('+');
+    for (const fragment of [flood, 'top', 'edit%00', 'clear/abc+-5+0', 'clear/%1b%5b2J']) {
+      const from = game.trace.events.length;
+      await game.page.evaluate((f) => { location.hash = f; }, fragment);
+      await game.trace.waitFor((e) => e.event === 'log' &&
+        (e.text.includes('refused a hand-over') || e.text.includes('holds no hand-over')), fragment.slice(0, 20),
+        undefined, from);
+      await game.page.waitForFunction(() => location.hash === '');
+    }
+    assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [3, 4]);
+    for (const e of game.trace.events)
+      if (e.event === 'log') assert.doesNotMatch(e.text, /[\x00-\x1f\x7f]/, 'every logged piece is escaped');
+
+    const from = game.trace.events.length;
+    await game.page.reload();
+    await game.trace.waitFor(scene('title'), 'the title after the reload', undefined, from);
+    assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [3, 4]);
     await game.context.close();
   });
 });

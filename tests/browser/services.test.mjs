@@ -16,7 +16,8 @@ async function ownSite(extra = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'pomu-site-'));
   const pageFile = /\.(html|js|css|wasm|data|webmanifest)$/;
   for (const name of readdirSync(pageDir))
-    if (name === 'service-worker.js') writeFileSync(join(folder, name), readFileSync(join(pageDir, name)));
+    if (name === 'service-worker.js' || (name === 'settings.json' && !(name in extra)))
+      writeFileSync(join(folder, name), readFileSync(join(pageDir, name)));
     else if (pageFile.test(name) || name === 'icons' || name === 'server') symlinkSync(join(pageDir, name), join(folder, name));
   for (const [name, text] of Object.entries(extra)) writeFileSync(join(folder, name), text);
   const { server, url } = await startServer(folder);
@@ -116,6 +117,7 @@ describe('save data in the browser', () => {
     await trace.waitForScene('title');
     const alert = await trace.waitFor(saveFailed, 'save-failure alert');
     assert.equal(alert.title, 'ERROR');
+    assert.match(alert.message, /this browser's storage\s+for the site/, 'in the browser\'s words');
     assert.ok(trace.lines.some((line) => /keeps no save data \(SecurityError/.test(line)), trace.lines.join('\n'));
     await context.close();
   });

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -58,6 +59,18 @@ struct ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
     fs::path path;
 };
+
+/// The whole content of a file ("" when it cannot be read).
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Writes `text` as the whole file, creating its folder.
+inline void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 /// A copy of the packed resources that a row may break (delete or replace files in).
 inline fs::path copyOfResources(const ScratchDir& scratch) {

@@ -33,7 +33,7 @@ void handOverFromTheHost(const std::string& text) {
 
 TEST(CraftedHandOver, OnlyStageNumbersAreRecordedAndTheGridStaysInReach) {
     std::string longText;
-    for (int stage = 1; stage <= 5000; ++stage) longText += std::to_string(stage) + "+";
+    for (int stage = 1; stage <= 1000; ++stage) longText += std::to_string(stage) + "+";
     longText.pop_back();
 
     struct Row {
@@ -45,16 +45,18 @@ TEST(CraftedHandOver, OnlyStageNumbersAreRecordedAndTheGridStaysInReach) {
         const char* logLine;
     };
     const Row rows[] = {
-        // Beyond the int range: no stage, where a saturated number would open every row;
-        // a piece without leading digits is stage 0, which no grid shows.
-        {"a number beyond the int range, letters and a sign", "99999999999999999999+abc+-3", false, {0}, {1},
-         "hand-over: \"99999999999999999999\" names no stage; not recorded"},
-        // Numbers at the int limit open every row; the additional grid ends one row
-        // after its last stage instead of running for four hundred million rows.
-        {"numbers at the int limit", "2147483647+2147483646+2147483645+2147483644", true,
-         {2147483647, 2147483646, 2147483645, 2147483644}, upTo(53), ""},
-        // Thousands of stages are recorded in one pass over the save file.
-        {"five thousand stages", longText, false, upTo(5000), upTo(30), ""},
+        // Beyond every stage: no stage, where a saturated number would open every row;
+        // a piece without leading digits names none either (no stage 0).
+        {"a number beyond every stage, letters and a sign", "99999999999999999999+abc+-3", false, {}, {1},
+         "hand-over: 99999999999999999999 (20 bytes) names no stage; not recorded"},
+        // The highest stage numbers open every row; the additional grid ends one row
+        // after its last stage instead of running for two hundred thousand rows.
+        {"the highest stage numbers", "1000050+1000049+1000048+1000047+1000051", true,
+         {1000050, 1000049, 1000048, 1000047}, upTo(53), "hand-over: 1000051 (7 bytes) names no stage"},
+        // A thousand stages, the most one hand-over names, are recorded in one pass over the save file.
+        {"a thousand stages", longText, false, upTo(1000), upTo(30), ""},
+        {"a thousand and one pieces", longText + "+1001", false, {}, {1},
+         "hand-over refused: 1001 pieces, more than the 1000 a hand-over may name; nothing recorded"},
     };
     for (const Row& row : rows) {
         StageServer server({{"/plus/count.json", {200, "{\"count\":3}"}}});
@@ -141,6 +143,38 @@ TEST(CraftedHandOver, AVeryHighStageAndAHugeCountBuildNoMoreTilesThanAScreenShow
             ASSERT_NE(page->tileFor(1), nullptr);
             EXPECT_EQ(shownNumber(*page->tileFor(1)), "1");
             EXPECT_LE(builtTiles(*page), kScreenful);
+        }, row.name);
+    }
+}
+
+TEST(CraftedHandOver, JunkIsNeverAStageAndEveryLoggedPieceIsEscaped) {
+    struct Row {
+        const char* name;
+        std::string text;           // as the host hands it over (percent-decoded)
+        std::vector<int> recorded;  // "dataStage" afterwards
+        const char* logLine;        // what the log says of the junk
+    };
+    const Row rows[] = {
+        {"a terminal title and a screen clear", "99999999999\x1b]0;TITLE\x07\x1b[2J", {},
+         "hand-over: 99999999999\\x1b]0;TITLE\\x07\\x1b[2J (25 bytes) names no stage; not recorded"},
+        {"letters", "abc", {}, "hand-over: abc (3 bytes) names no stage"},
+        {"a negative number", "-5", {}, "hand-over: -5 (2 bytes) names no stage"},
+        {"stage 0", "0+7", {7}, "hand-over: 0 (1 bytes) names no stage"},
+        {"an empty text", "", {}, "hand-over:  (0 bytes) names no stage"},
+        {"a NUL after a stage and one before", std::string("8\0x+\0" "9", 6), {8}, "hand-over: \\x009 (2 bytes)"},
+        {"a line break in a piece", "4\n5+6", {4, 6}, ""},
+    };
+    for (const Row& row : rows) {
+        ScratchDir scratch;
+        runLaunched(scratch, {}, [&](LaunchedGame& game) {
+            handOverFromTheHost(row.text);
+            game.launch();
+            EXPECT_EQ(LaunchedGame::clearedStages(), row.recorded);
+            if (*row.logLine) {
+                EXPECT_TRUE(game.logged(row.logLine));
+            }
+            for (const std::string& line : game.logLines)
+                for (unsigned char c : line) ASSERT_FALSE(c < 0x20 || c == 0x7f) << "a raw control byte in: " << line;
         }, row.name);
     }
 }

@@ -21,10 +21,6 @@ using namespace std::string_literals;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 /// Plays one attempt of stage 7 from the size choice: the smallest ball
 /// dropped in the middle, frames run until the attempt has ended.
 void playAnAttempt(LaunchedGame& game) {
@@ -99,6 +95,25 @@ TEST(MissingPicturesAndSounds, PlayGoesOnWithEmptySpritesAndSilence) {
         EXPECT_TRUE(game.logged("game/ball"));
         EXPECT_TRUE(game.logged("game/wall.png"));
         EXPECT_TRUE(game.alertMessages().empty());
+    });
+}
+
+TEST(LevelFileBound, AFileOfEightyTwoBallsIsRefusedByTheGame) {
+    ScratchDir scratch;
+    LaunchOptions options;
+    options.resources = copyOfResources(scratch);
+    std::string level = "px,py,mx,my,size\n";
+    for (int i = 0; i < 82; ++i) level += std::to_string(1 + i % 9) + "," + std::to_string((i / 9) % 9) + ",0,0,5\n";
+    writeFile(options.resources / "data/lvl7.csv", level);
+    runLaunched(scratch, options, [](LaunchedGame& game) {
+        game.launch();
+        game.openStage(7);
+        ASSERT_EQ(game.screen(), "game");
+        ASSERT_TRUE(game.chooseSize(0));
+        game.seconds(1);
+        ASSERT_NE(game.gameLayer(), nullptr);
+        EXPECT_TRUE(game.gameLayer()->balls().empty());
+        EXPECT_TRUE(game.logged("data/lvl7.csv:83: more than 81 balls"));
     });
 }
 

@@ -22,16 +22,6 @@
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 /// A save file as the game writes it: stages 1 to 5 cleared, 60 points.
 std::string soundSaveFile() {
     engine::ValueMap save{{"dataStage", engine::ValueVector{1, 2, 3, 4, 5}},

@@ -95,8 +95,9 @@ TEST(DataManager, ClearedStagesAreRecordedOnceInOrder) {
         {{"3+4+12"}, {3, 4, 12}},
         {{"5+5"}, {5}},
         {{"7", "7"}, {7}},
-        {{""}, {0}},
-        {{"x+9+", "9+52abc"}, {0, 9, 52}},
+        // Only stage numbers: no stage 0 for an empty or digitless piece.
+        {{""}, {}},
+        {{"x+9+", "9+52abc"}, {9, 52}},
     };
     for (const Case& c : cases) {
         runGame([&](TestGame&) {

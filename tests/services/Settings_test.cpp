@@ -29,6 +29,7 @@ TEST(Settings, MissingFileKeepsTheDefaults) {
         EXPECT_EQ(settings.storeUrl, "https://play.google.com/store/apps/details?id=com.pomu.plus");
         EXPECT_EQ(settings.reviewUrl, "https://play.google.com/store/apps/details?id=com.pomu.plus&reviewId=0");
         EXPECT_EQ(settings.serverBaseUrl, "");
+        EXPECT_EQ(settings.siblingInstalled, std::nullopt);
     });
 }
 
@@ -37,13 +38,15 @@ TEST(Settings, FileOverridesWhatItNames) {
         Settings& settings = Settings::instance();
         std::string error;
         ASSERT_TRUE(settings.load(write(game, R"({"serverBaseUrl": "http://127.0.0.1:8080/pomu",
-                                                  "siblingScheme": "pomu-original://"})"),
+                                                  "siblingScheme": "pomu-original://",
+                                                  "siblingInstalled": false})"),
                                   error))
             << error;
         EXPECT_EQ(settings.serverBaseUrl, "http://127.0.0.1:8080/pomu/");
         EXPECT_EQ(settings.serverBase(), "http://127.0.0.1:8080/pomu/");
         EXPECT_EQ(settings.siblingScheme, "pomu-original://");
         EXPECT_EQ(settings.siblingPackage, "com.pomu.original");
+        EXPECT_EQ(settings.siblingInstalled, false);
     });
 }
 
@@ -57,6 +60,7 @@ TEST(Settings, BadFilesAreReportedWithPathAndLineAndChangeNothing) {
         {"{\"storeUrl\": \"https://a/\",\n\"serverBaseUrl\": \"ftp://host/\"}", ":2"},
         {"{\"storeUrl\": \"https://a/\",\n\n\"serverBaseUrl\": \"http://127.0.0.1:1/\\u0000.example.org/\"}", ":3"},
         {"[1, 2]", ":1"},
+        {"{\"storeUrl\": \"https://a/\",\n\"siblingInstalled\": \"yes\"}", ":2"},
     };
     for (const Case& c : cases) {
         runGame([&](TestGame& game) {

@@ -14,6 +14,19 @@ TEST(LevelFileRead, BallsInFileOrderWithTheHeaderIgnored) {
     EXPECT_TRUE(r.ok()) << r.problems[0].message;
     EXPECT_EQ(r.balls, (std::vector<BallDescription>{{3, 0, 0, 0, 5}, {1, 2, -4, -5, 9}, {7, 8, 1, 3, 0}}));
     EXPECT_EQ(r.ballLines, (std::vector<int>{2, 3, 4}));
+    // The game reads past the sixth field and "3x"; a written file would not keep them.
+    EXPECT_EQ(r.losses, (std::vector<StageProblem>{
+                            {3, "ball at px 1, py 2: more than five fields (6); the game reads five"},
+                            {4, "ball at px 7, py 8: field \"my\" is \"3x\", not a whole decimal number"}}));
+}
+
+TEST(LevelFileRead, AFirstLineThatDescribesABallIsNamedAsLost) {
+    const StageReading r = readLevelText("3,0,0,0,5\n4,1,0,0,5\n");
+    EXPECT_EQ(r.balls, (std::vector<BallDescription>{{4, 1, 0, 0, 5}}));
+    ASSERT_EQ(r.losses.size(), 1u);
+    EXPECT_EQ(r.losses[0].line, 1);
+    EXPECT_TRUE(readLevelText("px,py,mx,my,size\n3,0,0,0,5\n").losses.empty());
+    EXPECT_EQ(levelHeaderOf("x,y\r\n1,2,3,4,5\r\n"), "x,y");
 }
 
 TEST(LevelFileRead, ShortLinesAreSkippedAndNamed) {
@@ -54,6 +67,7 @@ TEST(LevelFileFormat, WritesTheHeaderAndReadsBack) {
     std::string text = formatLevelText(balls);
     EXPECT_EQ(text, "px,py,mx,my,size\n1,0,-10,10,0\n9,8,3,0,5\n");
     EXPECT_EQ(readLevelText(text).balls, balls);
+    EXPECT_EQ(formatLevelText(balls, "x", "\r\n"), "x\r\n1,0,-10,10,0\r\n9,8,3,0,5\r\n");
 }
 
 TEST(StageRanges, SharedCellsAreNamedOnTheLaterLine) {

@@ -56,7 +56,7 @@ TEST(StageDocumentRead, FaultsAreNamedAndRejectTheDocument) {
         {"[]", "not a JSON object"},
         {"\"text\"", "not a JSON object"},
         {R"({"balls":"3"})", "\"balls\" is not an array"},
-        {R"({"balls":[1]})", "ball 1: not an object"},
+        {R"({"balls":[1]})", "entry 1 of \"balls\": not an object"},
         {R"({"balls":[{"px":true}]})", "\"px\" is neither a string nor a number"},
         {R"({"balls":[{"px":"1","py":[]}]})", "\"py\" is neither a string nor a number"},
         {R"({"balls":[{"px":1.5}]})", "\"px\" is not a whole number"},
@@ -91,7 +91,7 @@ TEST(StageDocumentRead, ProblemsCarryTheLineOfTheirEntry) {
     StageReading r = readStageDocument(text);
     ASSERT_EQ(r.problems.size(), 2u);
     EXPECT_EQ(r.problems[0].line, 3);
-    EXPECT_EQ(r.problems[0].message, "ball 2: \"px\" is 12, outside 1 to 9");
+    EXPECT_EQ(r.problems[0].message, "ball at px 12, py 0: \"px\" is 12, outside 1 to 9");
     EXPECT_EQ(r.problems[1].line, 5);
     EXPECT_EQ(r.ballLines, (std::vector<int>{2, 4}));
 
@@ -128,12 +128,12 @@ TEST(StageDocumentCanonical, ExamplesByteForByte) {
 }  // namespace
 
 TEST(StageDocumentBalls, EveryProblemIsOnTheBallItConcerns) {
-    EXPECT_TRUE(documentBallProblems({{1, 0, 0, 0, 5}, {9, 8, -10, 10, 0}}).empty());
+    EXPECT_TRUE(stageBallProblems({{1, 0, 0, 0, 5}, {9, 8, -10, 10, 0}}).empty());
     const std::vector<BallProblem> problems =
-        documentBallProblems({{3, 0, 0, 0, 5}, {4, 1, 0, -3, 5}, {3, 0, 2, 2, 5}, {0, 9, 0, 0, 10}});
+        stageBallProblems({{3, 0, 0, 0, 5}, {4, 1, 0, -3, 5}, {3, 0, 2, 2, 5}, {0, 9, 0, 0, 10}});
     const std::vector<BallProblem> expected{
         {1, "\"my\" is -3, outside 0 to 10"},
-        {2, "cell px 3, py 0 already holds ball 1"},
+        {2, "cell px 3, py 0 already holds another ball"},
         {3, "\"px\" is 0, outside 1 to 9"},  // the first value outside only
     };
     EXPECT_EQ(problems, expected);
@@ -142,10 +142,43 @@ TEST(StageDocumentBalls, EveryProblemIsOnTheBallItConcerns) {
     std::vector<BallDescription> full;
     for (int px = 1; px <= 9; ++px)
         for (int py = 0; py <= 8; ++py) full.push_back({px, py, 0, 0, 5});
-    EXPECT_TRUE(documentBallProblems(full).empty());
+    EXPECT_TRUE(stageBallProblems(full).empty());
     full.push_back({5, 5, 0, 0, 5});
-    const std::vector<BallProblem> past = documentBallProblems(full);
+    const std::vector<BallProblem> past = stageBallProblems(full);
     ASSERT_EQ(past.size(), 2u);
     EXPECT_EQ(past[0], (BallProblem{81, "more than 81 balls"}));
     EXPECT_EQ(past[1].ball, 81u);
+
+    // A level file's own ranges take the slow and the still balls of the built-in stages.
+    EXPECT_TRUE(stageBallProblems({{5, 0, 0, -4, 5}, {4, 0, 0, -10, 5}}, kLevelRanges).empty());
+    EXPECT_EQ(stageBallProblems({{5, 0, 0, -11, 5}}, kLevelRanges),
+              (std::vector<BallProblem>{{0, "\"my\" is -11, outside -10 to 10"}}));
+}
+
+TEST(StageDocumentRead, WhatAWrittenStageWouldLoseIsListedButTheGameReadsPastIt) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* loss;
+    } cases[] = {
+        {R"({"json":"{\"balls\":[]}","error":0})", 1,
+         "a stage server's reply, not a stage document: its \"json\" member holds the document"},
+        {"{\n\"Balls\":[{\"px\":\"1\"}]}", 1, "no \"balls\" member: this is no stage document"},
+        {R"({"balls":[],"title":"mine"})", 1, "unknown member \"title\""},
+        {"{\"balls\":[\n{\"px\":\"3\",\"sise\":\"2\"}]}", 2, "ball at px 3, py 0: unknown member \"sise\""},
+        {R"({"balls":[{"px":"1.9"}]})", 1, "ball at px 1, py 0: \"px\" is \"1.9\", not a whole decimal number"},
+        {R"({"balls":[{"px":"5abc"}]})", 1, "ball at px 5, py 0: \"px\" is \"5abc\", not a whole decimal number"},
+        {R"({"balls":[{"px":"1","my":"2e5"}]})", 1, "ball at px 1, py 0: \"my\" is \"2e5\", not a whole decimal number"},
+        {R"({"balls":[{"px":"1","mx":"0x3"}]})", 1, "ball at px 1, py 0: \"mx\" is \"0x3\", not a whole decimal number"},
+        {R"({"balls":[{"px":" 3"}]})", 1, "ball at px 3, py 0: \"px\" is \" 3\", not a whole decimal number"},
+        {"{\"balls\":[]}\n{\"balls\":[]}", 2, "text after the closing brace of the document"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const StageReading r = readStageDocument(c.text);
+        EXPECT_TRUE(r.ok()) << "the game plays it as it always did";
+        ASSERT_FALSE(r.losses.empty());
+        EXPECT_EQ(r.losses[0], (StageProblem{c.line, c.loss}));
+    }
+    EXPECT_TRUE(readStageDocument(R"({"balls":[{"mx":"-7","my":"+2","px":"9","py":"8","size":"0"}]})").losses.empty());
 }

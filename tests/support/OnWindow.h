@@ -9,12 +9,14 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
-/// A node's rectangle on the window, in design units.
-inline engine::Rect onWindow(const engine::Node& node) {
-    const engine::Size size = node.contentSize();
+/// The rectangle (0, 0, size) of a node's own space on the window, in design units.
+inline engine::Rect onWindow(const engine::Node& node, engine::Size size) {
     const engine::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
+
+/// A node's rectangle on the window, in design units.
+inline engine::Rect onWindow(const engine::Node& node) { return onWindow(node, node.contentSize()); }
 
 /// Expects `node` to lie wholly on the window.
 inline void expectOnWindow(const engine::Node& node, const std::string& what) {

@@ -54,16 +54,32 @@ TEST(StageToolCheck, ProblemsAsFileLineMessage) {
         {"good.csv sinking.csv", 0, ""},
         {"bad.csv", 1,
          "bad.csv:3: fewer than five fields (2), line skipped\n"
+         "bad.csv:4: ball at px 12, py 0: \"px\" is 12, outside 1 to 9\n"
          "bad.csv:5: field \"py\" holds no number: \"x\"\n"
          "bad.csv:6: cell px 1, py 0 already holds the ball of line 2\n"},
         {"bad.json", 1,
-         "bad.json:3: ball 2: \"px\" is 10, outside 1 to 9\n"
-         "bad.json:4: ball 3: \"my\" is neither a string nor a number\n"},
+         "bad.json:3: ball at px 10, py 0: \"px\" is 10, outside 1 to 9\n"
+         "bad.json:4: entry 3 of \"balls\": \"my\" is neither a string nor a number\n"},
         // The game reads these, but they are not the format authors publish.
         {"numbers.json", 1,
-         "numbers.json:2: ball 1: \"px\" is a JSON number, not a string\n"
-         "numbers.json:2: ball 1: \"my\" is a JSON number, not a string\n"
-         "numbers.json:4: ball 2: \"size\" is a JSON number, not a string\n"},
+         "numbers.json:2: ball at px 3, py 0: \"px\" is a JSON number, not a string\n"
+         "numbers.json:2: ball at px 3, py 0: \"my\" is a JSON number, not a string\n"
+         "numbers.json:4: ball at px 5, py 1: \"size\" is a JSON number, not a string\n"},
+        // The game reads past these too; written again, each would lose or change what the file says.
+        {"reply.json", 1,
+         "reply.json:1: a stage server's reply, not a stage document: its \"json\" member holds the document\n"
+         "reply.json:1: unknown member \"json\"\n"},
+        {"typo.json", 1,
+         "typo.json:1: no \"balls\" member: this is no stage document\n"
+         "typo.json:1: unknown member \"Balls\"\n"},
+        {"loose.json", 1,
+         "loose.json:2: ball at px 1, py 0: \"px\" is \"1.9\", not a whole decimal number\n"
+         "loose.json:3: ball at px 5, py 1: \"px\" is \"5abc\", not a whole decimal number\n"
+         "loose.json:4: ball at px 3, py 0: \"my\" is \"2e5\", not a whole decimal number\n"
+         "loose.json:5: ball at px 4, py 0: \"mx\" is \"0x3\", not a whole decimal number\n"
+         "loose.json:6: ball at px 6, py 0: unknown member \"sise\"\n"},
+        {"headless.csv", 1,
+         "headless.csv:1: the first line describes a ball, but it is the header, which the game skips\n"},
         {"trailing.json", 1, "trailing.json:2: text after the closing brace of the document\n"},
         {"good.csv stage.txt missing.csv", 1,
          "stage.txt:0: not a level file (.csv) or a stage document (.json)\n"
@@ -102,14 +118,20 @@ TEST(StageToolCanon, CanonicalDocumentsAndConversions) {
         EXPECT_EQ(run.status, 0) << c.args << "\n" << run.err;
         EXPECT_EQ(run.out, c.out) << c.args;
     }
-    for (const char* bad : {"canon bad.csv", "canon sinking.csv", "convert bad.json", "canon", "canon good.csv good.json", "convert stage.txt"}) {
+    for (const char* bad : {"canon bad.csv", "canon sinking.csv", "convert bad.json", "canon", "canon good.csv good.json",
+                            "convert stage.txt", "canon reply.json", "canon typo.json", "canon loose.json",
+                            "convert headless.csv"}) {
         ToolRun run = tool(bad);
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_TRUE(run.out.empty()) << bad;
         EXPECT_FALSE(run.err.empty()) << bad;
     }
-    EXPECT_NE(tool("canon bad.csv").err.find("bad.csv:4: not possible in a stage document: \"px\" is 12"),
+    EXPECT_NE(tool("canon bad.csv").err.find("bad.csv:4: ball at px 12, py 0: \"px\" is 12, outside 1 to 9"),
               std::string::npos);
+    EXPECT_EQ(tool("canon sinking.csv").err,
+              "sinking.csv:2: ball at px 5, py 0: not possible in a stage document: \"my\" is -6, outside 0 to 10\n");
+    EXPECT_EQ(tool("canon typo.json").err,
+              "typo.json:1: no \"balls\" member: this is no stage document\ntypo.json:1: unknown member \"Balls\"\n");
 }
 
 Json::Value simOutput(const ToolRun& run) {
@@ -158,6 +180,21 @@ TEST(StageToolSim, OutcomesOfOneAttempt) {
         EXPECT_NEAR(out["seconds"].asDouble(), frames / 60.0, 1e-3) << c.args;
         EXPECT_EQ(out.getMemberNames(), (std::vector<std::string>{"frames", "reason", "result", "seconds"}));
     }
+}
+
+TEST(StageToolSim, ATutorialStagesLevelFilePlaysAsTheTutorialDoes) {
+    // At lift 0 the tutorial takes the drop before a ball has risen into view; the plain layer waits.
+    const std::string packed = std::string(POMU_RESOURCE_DIR) + "/data/lvl4.csv";
+    const std::string copy = (std::filesystem::temp_directory_path() / ("four-" + std::to_string(::getpid()) + ".csv")).string();
+    std::filesystem::copy_file(packed, copy, std::filesystem::copy_options::overwrite_existing);
+    const char* drop = " --size 2 --x 320 --at 0";
+    const ToolRun builtin = tool(std::string("sim 4") + drop), named = tool("sim " + packed + drop),
+                  other = tool("sim " + copy + drop);
+    std::filesystem::remove(copy);
+    ASSERT_EQ(builtin.status, 0) << builtin.err;
+    EXPECT_EQ(named.out, builtin.out) << "lvl4.csv is stage 4";
+    EXPECT_NE(other.out, builtin.out) << "any other name plays on the plain game layer";
+    EXPECT_EQ(simOutput(other)["result"].asString(), "cleared");
 }
 
 TEST(StageToolSim, BadArgumentsAndInputExitWithTwo) {

@@ -56,6 +56,7 @@ bool readStage(const std::string& arg, StageSource& source, std::string& error) 
         return false;
     }
     source.kind = file.kind == StageFile::Kind::Level ? StageSource::Kind::LevelText : StageSource::Kind::Document;
+    source.stage = levelTextStage(arg);  // lvl3.csv and lvl4.csv play as the tutorial plays them
     source.text = file.text;
     return true;
 }

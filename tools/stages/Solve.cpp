@@ -162,6 +162,25 @@ bool writeJson(const std::string& path, const Json::Value& root, std::string& er
 
 }  // namespace
 
+std::optional<std::string> applyGridOption(const std::string& arg, double v, DropGridShape& grid) {
+    if (arg == "--jobs") {
+        if (v < 1 || v > 1024 || v != int(v)) return "--jobs is a whole number from 1 to 1024";
+        grid.jobs = int(v);
+    } else if (arg == "--limit") {
+        if (v <= 0 || v > 3600) return "--limit is a number of seconds above 0 (at most an hour)";
+        grid.limit = v;
+    } else if (arg == "--x-step") {
+        if (v < 1 || v > 640) return "--x-step is from 1 to 640 field units";
+        grid.xStep = v;
+    } else if (arg == "--at-step") {
+        if (v < 1.0 / 60 || v > 8) return "--at-step is from 1/60 to 8 seconds";
+        grid.atStep = v;
+    } else {
+        return std::nullopt;
+    }
+    return "";
+}
+
 int runSolve(const std::vector<std::string>& args) {
     DropGridShape grid;
     int keep = 3;
@@ -194,18 +213,8 @@ int runSolve(const std::vector<std::string>& args) {
         }
         std::optional<double> v = parseNumber(value);
         if (!v) return fail(arg + " needs a number, not \"" + value + "\"");
-        if (arg == "--jobs") {
-            if (*v < 1 || *v > 1024 || *v != int(*v)) return fail("--jobs is a whole number from 1 to 1024");
-            grid.jobs = int(*v);
-        } else if (arg == "--limit") {
-            if (*v <= 0 || *v > 3600) return fail("--limit is a number of seconds above 0 (at most an hour)");
-            grid.limit = *v;
-        } else if (arg == "--x-step") {
-            if (*v < 1 || *v > 640) return fail("--x-step is from 1 to 640 field units");
-            grid.xStep = *v;
-        } else if (arg == "--at-step") {
-            if (*v < 1.0 / 60 || *v > 8) return fail("--at-step is from 1/60 to 8 seconds");
-            grid.atStep = *v;
+        if (std::optional<std::string> wrong = applyGridOption(arg, *v, grid)) {
+            if (!wrong->empty()) return fail(*wrong);
         } else if (arg == "--best") {
             if (*v < 1 || *v > 100 || *v != int(*v)) return fail("--best is a whole number from 1 to 100");
             keep = int(*v);

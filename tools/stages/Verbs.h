@@ -30,8 +30,10 @@ struct SimArguments {
 /// above 0 up to a day, --size 0, 1 or 2).
 std::string parseSimArguments(const std::vector<std::string>& args, SimArguments& out);
 
-/// publish DIR OUT: the stage documents of DIR (by file name) as the game server's
-/// files OUT/plus/count.json and OUT/plusadditions/N.json; 1 when any document has a problem.
+/// publish DIR OUT [--unclearable] [grid options]: the stage documents and level files of DIR
+/// (by file name) as the game server's files OUT/plus/count.json and OUT/plusadditions/N.json;
+/// 1 when any file has a problem, no drop of the grid clears a stage (unless --unclearable), or
+/// there is no stage; 2 for bad arguments.
 int runPublish(const std::vector<std::string>& args);
 
 /// The packed resources folder: $POMU_RESOURCE_DIR, else the one beside the
@@ -48,6 +50,10 @@ int runRender(const std::vector<std::string>& args);
 int runSoak(const std::vector<std::string>& args);
 
 // ---- shared by the verbs (Sim.cpp) -----------------------------------------
+/// Applies one of solve's grid options (--jobs, --limit, --x-step, --at-step)
+/// with its value to `grid`: "" when applied, what the value must be when it is
+/// out of range; nullopt when `arg` is none of them.
+std::optional<std::string> applyGridOption(const std::string& arg, double value, DropGridShape& grid);
 /// A whole decimal number or a finite decimal, all of the text; nullopt otherwise.
 std::optional<double> parseNumber(const std::string& text);
 /// The stage argument: a built-in stage number (1–50, with its packed level file

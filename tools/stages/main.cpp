@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "       pomu-stages solve STAGE... | --all [--jobs N] [--markdown FILE] [--json FILE] [--map FILE.png]\n"
     "       pomu-stages render STAGE --at T -o FILE.png [--size S] [--x X --drop-at T] [--strip N]\n"
     "       pomu-stages soak [--attempts N] [--limit SECONDS] [--rss-tolerance KIB]\n"
-    "       pomu-stages publish DIR OUT\n"
+    "       pomu-stages publish DIR OUT [--unclearable] [--jobs N] [--x-step UNITS] [--at-step SECONDS]\n"
     "FILE is a level file (.csv) or a stage document (.json); STAGE is a built-in\n"
     "stage number or such a file.\n";
 

@@ -15,6 +15,9 @@
 //   the engine (Module._pomu_store_failed), which shows the save-failure
 //   alert. Storage the browser refuses (blocked, private modes) is never
 //   written: the game plays on from memory and every durable write fails.
+// - The site's data cleared while the page is open (the browser deletes the
+//   database and closes the page's connection): the next copy opens the
+//   database anew and puts every file of the folder into it.
 // - settled() gives a promise of the end of the copies in flight, resolved
 //   with { ok, fault } (for tests and for a page about to go away).
 (function () {
@@ -54,6 +57,23 @@
       };
       request.onblocked = function () { reject(new Error('blocked by another page of this game')); };
     });
+  }
+
+  /// Takes `db` as the store's database; when the browser closes it or deletes
+  /// it (the site's data cleared), the store holds nothing any more and the
+  /// next copy opens it again.
+  function adopt(db) {
+    store.db = db;
+    var lost = function () {
+      if (store.db !== db) return;
+      store.db = null;
+      store.kept = new Map();
+    };
+    db.onversionchange = function () {
+      db.close();
+      lost();
+    };
+    db.onclose = lost;
   }
 
   function parentOf(path) { return path.substring(0, path.lastIndexOf('/')); }
@@ -117,8 +137,33 @@
     waiters.forEach(function (resolve) { resolve({ ok: ok, fault: store.fault }); });
   }
 
-  function copy() {
+  /// True when `e` says the database connection went (the site's data
+  /// cleared): a transaction that cannot start, or one the closing ended.
+  function connectionLost(e) {
+    return !!e && (e.name === 'InvalidStateError' || e.name === 'AbortError');
+  }
+
+  /// How often a copy opens the database anew when its connection went
+  /// (the browser may still be clearing the site's data the first time).
+  var REOPENINGS = 3;
+
+  /// Copies the folder's changes into the store; `reopened` counts the times
+  /// its database was opened anew for this copy. A connection found gone is
+  /// opened anew and everything is copied.
+  function copy(reopened) {
+    reopened = reopened || 0;
     store.busy = true;
+    if (!store.db) {
+      openDatabase().then(function (db) {
+        adopt(db);
+        copy(reopened + 1);
+      }, function (e) {
+        // Opened while the browser still deletes the database: a moment later.
+        if (reopened < REOPENINGS && connectionLost(e)) copyAnew(reopened + 1);
+        else finish(false, e);
+      });
+      return;
+    }
     var now, transaction = null;
     try {
       now = folderFiles(FOLDER, '', new Map());
@@ -135,6 +180,10 @@
       removals.forEach(function (key) { files.delete(key); });
     } catch (e) {
       if (transaction) try { transaction.abort(); } catch (ignored) {}
+      if (reopened < REOPENINGS && connectionLost(e)) {
+        copyAnew(reopened);
+        return;
+      }
       finish(false, e);
       return;
     }
@@ -142,7 +191,17 @@
       store.kept = now;
       finish(true);
     };
-    transaction.onabort = function () { finish(false, transaction.error); };
+    transaction.onabort = function () {
+      if (reopened < REOPENINGS && connectionLost(transaction.error)) copyAnew(reopened);
+      else finish(false, transaction.error);
+    };
+  }
+
+  /// Opens the database again (a moment later) and copies the whole folder into it.
+  function copyAnew(reopened) {
+    store.db = null;
+    store.kept = new Map();
+    setTimeout(function () { copy(reopened); }, 100);
   }
 
   /// Starts a copy of the folder after a durable write in `folder`; 0 when the
@@ -176,8 +235,7 @@
     addRunDependency('pomu-store');
     openDatabase()
       .then(function (db) {
-        store.db = db;
-        db.onversionchange = function () { db.close(); };
+        adopt(db);
         return loadFiles(db);
       })
       .catch(refuse)

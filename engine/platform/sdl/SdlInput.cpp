@@ -24,9 +24,11 @@ KeyCode keyOf(SDL_Keycode key) {
     return key == SDLK_KP_0 ? KeyCode::Digit0 : KeyCode::Unknown;
 }
 
-// Ctrl+Z is Undo and Ctrl+Shift+Z Redo; a plain Z is no key of the game.
+// Ctrl+Z is Undo, Ctrl+Shift+Z Redo and Ctrl+S Save; a plain Z or S is no key of the game.
 KeyCode chordOf(SDL_Keycode key, Uint16 mod) {
-    if (key != SDLK_z || (mod & KMOD_CTRL) == 0) return KeyCode::Unknown;
+    if ((mod & KMOD_CTRL) == 0) return KeyCode::Unknown;
+    if (key == SDLK_s) return KeyCode::Save;
+    if (key != SDLK_z) return KeyCode::Unknown;
     return (mod & KMOD_SHIFT) != 0 ? KeyCode::Redo : KeyCode::Undo;
 }
 
@@ -119,6 +121,13 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
         case SDL_MOUSEMOTION:
             if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             return touch(TouchPhase::Moved, 0, float(event.motion.x), float(event.motion.y), windowSize);
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.preciseY == 0) return std::nullopt;
+            InputEvent e = simple(InputEvent::Kind::Wheel);
+            const float lines = event.wheel.preciseY;
+            e.wheelLines = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -lines : lines;
+            return e;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -135,11 +144,12 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
         case SDL_KEYUP: {
             if (event.key.repeat) return std::nullopt;
             KeyCode key = keyOf(event.key.keysym.sym);
-            if (event.key.keysym.sym == SDLK_z) {
+            if (event.key.keysym.sym == SDLK_z || event.key.keysym.sym == SDLK_s) {
                 // The chord's release is the chord's, whichever modifier was let go first.
-                if (event.type == SDL_KEYDOWN) zChord_ = chordOf(SDLK_z, event.key.keysym.mod);
-                key = zChord_;
-                if (event.type == SDL_KEYUP) zChord_ = KeyCode::Unknown;
+                KeyCode& chord = event.key.keysym.sym == SDLK_z ? zChord_ : sChord_;
+                if (event.type == SDL_KEYDOWN) chord = chordOf(event.key.keysym.sym, event.key.keysym.mod);
+                key = chord;
+                if (event.type == SDL_KEYUP) chord = KeyCode::Unknown;
             }
             if (key == KeyCode::Unknown) return std::nullopt;
             InputEvent e = simple(InputEvent::Kind::Key);

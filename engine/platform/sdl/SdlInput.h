@@ -40,6 +40,7 @@ private:
     bool mouseDown_ = false;
     bool background_ = false;
     KeyCode zChord_ = KeyCode::Unknown;  ///< the chord the Z key held down started
+    KeyCode sChord_ = KeyCode::Unknown;  ///< the chord the S key held down started
     std::map<SDL_JoystickID, int> sticks_;  ///< by controller: -1 held left, 1 held right
     std::map<SDL_FingerID, int> fingers_;
 };

@@ -3,6 +3,7 @@
 // handle and path, and each problem beside its ball.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/scene/Sprite.h"
@@ -54,11 +55,13 @@ void EditorLayer::buildField() {
         rect(kGridLine, {32, 32.0f - 64 * i}, {kGridDepth, 0}, 1);
     }
     rect(field::kTextGreen, {0, 0}, {field::kWidth, 2 / k}, 2);
-    const float numberSize = std::max(6.0f, 26 * k);  // the numbers shrink with the grid
+    // The numbers shrink with the grid, down to a readable size (and 8 units, see besideBall).
+    const float numberSize = geometry_.textSize(std::max(26 * k, 8.0f));
     for (int n = 1; n <= 9; ++n) {  // px under the columns, py left of the rows
         auto column = engine::Label::createWithFont(std::to_string(n), LocalizedLabel::kAppFont, numberSize);
         column->setTextColor(kNumber);
-        column->setPosition(geometry_.toWindow({64.0f * n, 16 - kGridDepth}));
+        // Just below the grid's last line, however tall the text is beside a cell.
+        column->setPosition(geometry_.toWindow({64.0f * n, 32 - kGridDepth - (numberSize / 2 + 1) / k}));
         fieldLayer_->addChild(column, 2);
         auto row = engine::Label::createWithFont(std::to_string(n - 1), LocalizedLabel::kAppFont, numberSize);
         row->setTextColor(kNumber);
@@ -86,8 +89,15 @@ std::vector<BallDescription> EditorLayer::shownBalls() const {
 }
 
 engine::Vec2 EditorLayer::handlePoint(const BallDescription& ball) const {
-    return geometry_.toWindow(field::ballStart(ball) +
-                              engine::Vec2(float(ball.mx), float(ball.my + 5)) * kArrowStep);
+    // At the arrow's tip, but never on the ball: a short arrow (or none, for a
+    // ball standing still) has its handle just beyond the ball's edge.
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
+    const engine::Vec2 arrow = engine::Vec2(float(ball.mx), float(ball.my + 5)) * (kArrowStep * geometry_.scale);
+    const float length = std::hypot(arrow.x, arrow.y);
+    const float least = field::ballDiameter(ball.size) * geometry_.scale / 2 + geometry_.handleDiameter() / 2 + 2;
+    if (length >= least) return centre + arrow;
+    const engine::Vec2 direction = length > 0 ? arrow * (1 / length) : engine::Vec2(0, 1);
+    return centre + direction * least;
 }
 
 void EditorLayer::drawBalls() {
@@ -119,7 +129,7 @@ void EditorLayer::drawSelection(const BallDescription& ball, const std::vector<B
     constexpr int kArrowDots = 7;
     for (int i = 1; i < kArrowDots; ++i)
         ballLayer_->addChild(disc(kHandlePicture, 6, centre + (tip - centre) * (float(i) / kArrowDots)), 3);
-    ballLayer_->addChild(disc(kHandlePicture, 22, tip), 4);
+    ballLayer_->addChild(disc(kHandlePicture, geometry_.handleDiameter(), tip), 4);
     const std::vector<engine::Vec2> path = ballPath(balls, index, kPathSeconds, kPathEvery);
     for (size_t i = 1; i < path.size(); ++i) {
         auto dot = disc(kBallPicture, 7, geometry_.toWindow(path[i]));
@@ -132,21 +142,41 @@ void EditorLayer::besideBall(std::optional<size_t> index, const std::string& tex
     const std::vector<BallDescription>& balls = session_->balls();
     if (!index || *index >= balls.size()) return;  // the status line says it
     const BallDescription& ball = balls[*index];
-    const float radius = field::ballDiameter(ball.size) / 2 * geometry_.scale + 6;
+    const float radius = field::ballDiameter(ball.size) / 2 * geometry_.scale + 4;
     const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
-    auto label = engine::Label::createWithSystemFont(text, 15);
+    // About a third of a cell high where the grid is large, never below the
+    // readable size nor 8 units (text is drawn at the design size and scaled
+    // up to the window, so smaller text blurs on a wide window).
+    const float size = geometry_.textSize(std::clamp(0.35f * 64 * geometry_.scale, 8.0f, 15.0f));
+    auto label = engine::Label::createWithSystemFont(text, size);
     label->setTextColor(color);
-    label->setDimensions(160, 0);
-    // Towards the middle of the field, unless a ball sits in the next cell that way.
+    const engine::Size window = engine::Director::instance().winSize();
+    // Towards the middle of the field, unless a ball sits in the next cell that
+    // way; and to the side where it fits inside the window.
     bool onLeft = centre.x > geometry_.toWindow({field::kWidth / 2, 0}).x;
     if (session_->ballAt(ball.px + (onLeft ? -1 : 1), ball.py)) onLeft = !onLeft;
-    label->setAlignment(onLeft ? engine::TextAlign::Right : engine::TextAlign::Left);
-    label->setAnchorPoint(engine::Vec2(onLeft ? 1.0f : 0.0f, 0.5f));
-    label->setPosition(centre + engine::Vec2(onLeft ? -radius : radius, 0));
-    // On a dark card of its own, so it reads over the grid and over a label beside it.
+    const float widest = 12 * size;
+    if (onLeft && centre.x - radius - widest < 4) onLeft = false;
+    else if (!onLeft && centre.x + radius + widest > window.width - 4 && centre.x - radius - widest >= 4) onLeft = true;
+    // Some twenty letters a line, fewer (and more lines) where a ball of the
+    // same row stands nearer on that side.
+    float width = widest;
+    for (const BallDescription& other : balls) {
+        const float dx = (float(other.px) - float(ball.px)) * 64 * geometry_.scale * (onLeft ? -1 : 1);
+        if (other.py == ball.py && dx > 0)
+            width = std::min(width, dx - radius - field::ballDiameter(other.size) / 2 * geometry_.scale - 2);
+    }
+    label->setDimensions(std::max(width, 4 * size), 0);
     const engine::Size box = label->contentSize();
+    const float left = std::clamp(onLeft ? centre.x - radius - box.width : centre.x + radius, 4.0f,
+                                  std::max(4.0f, window.width - 4 - box.width));
+    const float middle = std::clamp(centre.y, box.height / 2 + 4, std::max(box.height / 2 + 4, window.height - box.height / 2 - 4));
+    label->setAlignment(onLeft ? engine::TextAlign::Right : engine::TextAlign::Left);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(left, middle);
+    // On a dark card of its own, so it reads over the grid and over a label beside it.
     auto card = engine::ColorLayer::create(engine::Color4{0, 0, 0, 220}, box.width + 8, box.height + 4);
-    card->setPosition(label->position() - engine::Vec2(onLeft ? box.width + 4 : 4, box.height / 2 + 2));
+    card->setPosition(engine::Vec2(left - 4, middle - box.height / 2 - 2));
     const int z = 6 + 2 * static_cast<int>(ballLayer_->children().size());  // each card right under its own text
     ballLayer_->addChild(card, z);
     ballLayer_->addChild(label, z + 1);

@@ -10,9 +10,8 @@
 
 namespace {
 
-/// How far a finger may move and still tap, and how near the handle a drag
-/// must start, in window units.
-constexpr float kTapSlop = 10, kHandleReach = 24;
+/// How far a finger may move and still tap, in window units.
+constexpr float kTapSlop = 10;
 
 float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -34,9 +33,21 @@ std::optional<size_t> EditorLayer::ballUnder(engine::Vec2 windowPoint) const {
 std::optional<std::pair<int, int>> EditorLayer::velocityAt(engine::Vec2 windowPoint) const {
     const std::optional<size_t> selected = session_->selected();
     if (!selected) return std::nullopt;  // taken away (Delete, Undo) while the handle was held
-    const engine::Vec2 arrow = geometry_.toField(windowPoint) - field::ballStart(session_->balls()[*selected]);
-    return std::make_pair(kMxRange.clamp(static_cast<int>(std::lround(arrow.x / kArrowStep))),
-                          kMyRange.clamp(static_cast<int>(std::lround(arrow.y / kArrowStep)) - 5));
+    const engine::Vec2 moved = (windowPoint - touchStart_) * (1 / geometry_.scale);
+    const StageRanges& ranges = session_->ranges();
+    return std::make_pair(ranges.mx.clamp(grabVelocity_.first + static_cast<int>(std::lround(moved.x / kArrowStep))),
+                          ranges.my.clamp(grabVelocity_.second + static_cast<int>(std::lround(moved.y / kArrowStep))));
+}
+
+void EditorLayer::tapCell(engine::Vec2 windowPoint) {
+    const auto [px, py] = geometry_.cellAt(windowPoint);
+    const bool inGrid = kPxRange.clamp(px) == px && kPyRange.clamp(py) == py;
+    if (inGrid && !session_->ballAt(px, py)) {
+        changed("place", session_->place(px, py));
+        return;
+    }
+    session_->select(inGrid ? session_->ballAt(px, py) : std::nullopt);
+    changed("select", true);
 }
 
 bool EditorLayer::onTouchBegan(engine::Touch& touch) {
@@ -50,13 +61,20 @@ bool EditorLayer::onTouchBegan(engine::Touch& touch) {
         gesture_ = Gesture::Panel;
         return true;
     }
+    // A ball first; then the handle, on itself only; then the cell.
     const std::optional<size_t> selected = session_->selected();
-    if (selected && distance(p, handlePoint(session_->balls()[*selected])) <= kHandleReach) {
+    pressedBall_ = ballUnder(p);
+    if (pressedBall_) {
+        gesture_ = pressedBall_ == selected ? Gesture::MoveBall : Gesture::TapBall;
+        return true;
+    }
+    if (selected && distance(p, handlePoint(session_->balls()[*selected])) <= geometry_.handleDiameter() / 2) {
+        const BallDescription& ball = session_->balls()[*selected];
+        grabVelocity_ = {ball.mx, ball.my};
         gesture_ = Gesture::Handle;
         return true;
     }
-    pressedBall_ = ballUnder(p);
-    gesture_ = !pressedBall_ ? Gesture::TapEmpty : pressedBall_ == selected ? Gesture::MoveBall : Gesture::TapBall;
+    gesture_ = Gesture::TapEmpty;
     return true;
 }
 
@@ -66,7 +84,7 @@ void EditorLayer::onTouchMoved(engine::Touch& touch) {
     const bool wasDragging = dragging_;
     if (distance(p, touchStart_) > kTapSlop) dragging_ = true;
     // Drawn again (the path worked out again) only when what the drag shows changes.
-    if (gesture_ == Gesture::Handle) {
+    if (gesture_ == Gesture::Handle && dragging_) {
         const auto velocity = velocityAt(p);
         if (velocity == dragVelocity_) return;
         dragVelocity_ = velocity;
@@ -92,6 +110,10 @@ void EditorLayer::onTouchEnded(engine::Touch& touch) {
             break;
         case Gesture::Handle:
             dragVelocity_.reset();
+            if (!dragging_) {  // a tap on the handle is one on the cell below it
+                tapCell(p);
+                return;
+            }
             if (const auto v = velocityAt(p)) {
                 changed("velocity", session_->setVelocity(v->first, v->second));
                 return;
@@ -108,17 +130,7 @@ void EditorLayer::onTouchEnded(engine::Touch& touch) {
             session_->select(pressedBall_);
             changed("select", true);
             return;
-        case Gesture::TapEmpty: {
-            const auto [px, py] = geometry_.cellAt(p);
-            const bool inGrid = kPxRange.clamp(px) == px && kPyRange.clamp(py) == py;
-            if (inGrid && !session_->ballAt(px, py)) {
-                changed("place", session_->place(px, py));
-                return;
-            }
-            session_->select(inGrid ? session_->ballAt(px, py) : std::nullopt);
-            changed("select", true);
-            return;
-        }
+        case Gesture::TapEmpty: tapCell(p); return;
         case Gesture::None: break;
     }
     drawBalls();

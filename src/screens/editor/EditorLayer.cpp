@@ -30,7 +30,7 @@ engine::LabelPtr makeLabel(const std::string& text, float size, engine::Color4 c
 
 }  // namespace
 
-EditorGeometry EditorGeometry::forWindow(engine::Size window) {
+EditorGeometry EditorGeometry::forWindow(engine::Size window, std::optional<engine::Size> pixels) {
     // The field (1136 units) and the grid's nine rows below it (576 units)
     // stand one above the other; the panel is 192 units wide beside them,
     // smaller on a window too low for its 640 units.
@@ -41,7 +41,14 @@ EditorGeometry EditorGeometry::forWindow(engine::Size window) {
                                        (window.width - kLeft - kBetween - kPanelWidth * g.panelScale - kRight) / 640));
     g.origin = engine::Vec2(kLeft, (window.height - kUpright * g.scale) / 2 + kGridDepth * g.scale);
     g.panelLeft = kLeft + 640 * g.scale + kBetween;
+    if (pixels && pixels->width > 0) g.unitsPerPixel = window.width / pixels->width;
     return g;
+}
+
+float EditorGeometry::handleDiameter() const {
+    // Smaller than a ball of size 5 where the field is small, never below a
+    // finger's reach of 18 pixels nor above 22 units.
+    return std::max(18 * unitsPerPixel, std::min(22.0f, 0.7f * 60 * scale));
 }
 
 std::pair<int, int> EditorGeometry::cellAt(engine::Vec2 windowPoint) const {
@@ -66,7 +73,8 @@ EditorLayer::EditorLayer(std::shared_ptr<EditorSession> session) : session_(std:
 
 void EditorLayer::initialize() {
     SoundManager::getInstance()->stopBgm();  // a play-test's music stays behind
-    geometry_ = EditorGeometry::forWindow(engine::Director::instance().winSize());
+    const engine::Director& director = engine::Director::instance();
+    geometry_ = EditorGeometry::forWindow(director.winSize(), director.frameSize());
     buildField();
     buildPanel();
     drawBalls();
@@ -88,7 +96,7 @@ void EditorLayer::initialize() {
 void EditorLayer::designSizeChanged(engine::Size from, engine::Size to) {
     Layer::designSizeChanged(from, to);
     // The field and the panel are built again; an alert on the layer stays.
-    geometry_ = EditorGeometry::forWindow(to);
+    geometry_ = EditorGeometry::forWindow(to, engine::Director::instance().frameSize());
     buildField();
     buildPanel();
     drawBalls();
@@ -104,10 +112,14 @@ void EditorLayer::addButton(engine::Rect rect, const std::string& caption, std::
                                            rect.size.width, rect.size.height);
     look->setPosition(rect.origin);
     panelLayer_->addChild(look);
-    auto label = makeLabel(caption, kTextSize, on ? kText : kOffText);
+    auto label = makeLabel(caption, panelText(kTextSize), on ? kText : kOffText);
     label->setPosition(rect.origin + engine::Vec2(rect.size.width / 2, rect.size.height / 2));
     panelLayer_->addChild(label, 1);
     buttons_.push_back({onWindow, std::move(action), std::move(enabled)});
+}
+
+float EditorLayer::panelText(float size) const {
+    return geometry_.textSize(size * geometry_.panelScale) / geometry_.panelScale;
 }
 
 void EditorLayer::buildPanel() {
@@ -122,7 +134,7 @@ void EditorLayer::buildPanel() {
     float y = 0;
 
     const std::string name = std::filesystem::path(session_->path()).filename().string();
-    auto title = makeLabel(name + (session_->isModified() ? " *" : ""), kTextSize, kText);
+    auto title = makeLabel(name + (session_->isModified() ? " *" : ""), panelText(kTextSize), kText);
     title->setDimensions(width, 0);
     title->setAnchorPoint(engine::Vec2(0, 1));
     title->setPosition(left, y);
@@ -160,7 +172,7 @@ void EditorLayer::buildPanel() {
     addButton(engine::Rect(left, y, width, kButtonHeight), "Prove", [this] { prove(); }, always);
     y -= kGap + 30;
 
-    auto sizeCaption = makeLabel("Size", kTextSize, kText);
+    auto sizeCaption = makeLabel("Size", panelText(kTextSize), kText);
     sizeCaption->setAnchorPoint(engine::Vec2(0, 0));
     sizeCaption->setPosition(left, y);
     panelLayer_->addChild(sizeCaption);
@@ -175,7 +187,7 @@ void EditorLayer::buildPanel() {
     }
     y -= 2 * (cell + 3) + 16;
 
-    aboutLabel_ = makeLabel("", 20, kText);  // drawBalls says what the selected ball is
+    aboutLabel_ = makeLabel("", panelText(20), kText);  // drawBalls says what the selected ball is
     aboutLabel_->setDimensions(width, 0);
     aboutLabel_->setAnchorPoint(engine::Vec2(0, 1));
     aboutLabel_->setPosition(left, y);
@@ -184,13 +196,13 @@ void EditorLayer::buildPanel() {
 
     countLabel_ = makeLabel("Balls " + std::to_string(session_->balls().size()) + " / " +
                                 std::to_string(kMaxStageBalls),
-                            kTextSize, kText);
+                            panelText(kTextSize), kText);
     countLabel_->setAnchorPoint(engine::Vec2(0, 1));
     countLabel_->setPosition(left, y);
     panelLayer_->addChild(countLabel_);
     y -= 36;
 
-    statusLabel_ = makeLabel(status_, 18, engine::Color4{255, 210, 90, 255});
+    statusLabel_ = makeLabel(status_, panelText(18), engine::Color4{255, 210, 90, 255});
     statusLabel_->setDimensions(width, 0);
     statusLabel_->setAnchorPoint(engine::Vec2(0, 1));
     statusLabel_->setPosition(left, y);
@@ -217,12 +229,12 @@ void EditorLayer::changed(const char* what, bool made, const std::string& status
 
 void EditorLayer::playTest(std::optional<TrialDrop> drop) {
     if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
-        changed("play", false, "Cannot play: ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message);
+        changed("play", false, "Cannot play: " + session_->describe(left.front()));
         return;
     }
     changed("play", true);
     std::shared_ptr<EditorSession> session = session_;
-    Navigation::toTrial(session_->document(), drop, [session] { Navigation::toEditor(session); });
+    Navigation::toTrial(session_->stage(), drop, [session] { Navigation::toEditor(session); });
 }
 
 void EditorLayer::save() {
@@ -269,6 +281,13 @@ void EditorLayer::openPicked(const NativeHost::PickedFile& file) {
     alert->showAlert(this);
 }
 
+void EditorLayer::moveBy(int columns, int rows) {
+    const std::optional<size_t> selected = session_->selected();
+    if (!selected) return;
+    const BallDescription& ball = session_->balls()[*selected];
+    changed("move", session_->move(ball.px + columns, ball.py + rows));
+}
+
 void EditorLayer::undo() { changed("undo", session_->undo()); }
 
 void EditorLayer::redo() { changed("redo", session_->redo()); }
@@ -279,29 +298,45 @@ void EditorLayer::chooseSize(int size) { changed("size", session_->setSize(size)
 
 void EditorLayer::onEnter() {
     Layer::onEnter();
-    engine::Director::instance().setQuitRequestHandler([this] { return leave(); });
+    // Closing the window asks as leaving does, on the play-tests started from
+    // here too: the handler stays after this screen has gone.
+    engine::Director::instance().setQuitRequestHandler([session = session_] { return askToLeave(session); });
 }
 
-void EditorLayer::onExit() {
-    if (engine::Director* director = engine::Director::instanceIfAny()) director->setQuitRequestHandler(nullptr);
-    Layer::onExit();
-}
-
-bool EditorLayer::leave() {
-    if (!session_->isModified()) {
-        engine::Director::instance().end();
+bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session) {
+    engine::Director& director = engine::Director::instance();
+    if (!session->isModified()) {
+        director.end();
         return true;
     }
-    if (TarviAlert::isVisibleAlert()) return false;  // asked already
+    if (TarviAlert::isVisibleAlert()) return false;  // asked already, or another question is open
+    engine::Scene* scene = director.runningScene();
+    if (!scene) return false;
     auto alert = TarviAlert::getInstance();
     alert->setTitle("");
-    alert->setText("Leave without saving the changes?", "Leave", "Stay");
-    alert->setCallback([](int tag) {
-        if (tag != 1) return;
-        NativeCodeLauncher::host().setUnsavedWork(false);  // the player chose to lose it
+    alert->setText("Save the changes to " + std::filesystem::path(session->path()).filename().string() +
+                       " before leaving?",
+                   "Save", "Stay", "Don't save");
+    alert->setCallback([session](int tag) {
+        if (tag == TarviAlert::kRightTag) {
+            std::string error;
+            if (!session->save(error)) {
+                // Nothing is lost: the program goes on, and says why (once this alert has gone).
+                engine::Director::instance().mainThreadQueue()->post([error] {
+                    auto alert = TarviAlert::getInstance();
+                    alert->setTitle("");
+                    alert->setText("Cannot save: " + error, "OK");
+                    alert->showAlert(engine::Director::instance().runningScene());
+                });
+                return;
+            }
+        } else if (tag != TarviAlert::kLeftTag) {
+            return;  // stay
+        }
+        NativeCodeLauncher::host().setUnsavedWork(false);  // saved, or the player chose to lose it
         engine::Director::instance().end();
     });
-    alert->showAlert(this);
+    alert->showAlert(scene);
     return false;
 }
 
@@ -315,6 +350,13 @@ void EditorLayer::onKeyPressed(engine::KeyCode key) {
         case engine::KeyCode::Delete: deleteBall(); break;
         case engine::KeyCode::Undo: undo(); break;
         case engine::KeyCode::Redo: redo(); break;
+        case engine::KeyCode::Save: save(); break;
+        case engine::KeyCode::Enter: playTest(); break;
+        // The arrows move the selected ball one cell; up is towards the field (py counts down).
+        case engine::KeyCode::Left: moveBy(-1, 0); break;
+        case engine::KeyCode::Right: moveBy(1, 0); break;
+        case engine::KeyCode::Up: moveBy(0, -1); break;
+        case engine::KeyCode::Down: moveBy(0, 1); break;
         default: break;
     }
 }

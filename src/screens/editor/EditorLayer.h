@@ -12,15 +12,19 @@
 // on a ball selects it, a selected ball dragged to another cell moves there,
 // and a drag from a selected ball's handle (the tip of its velocity arrow)
 // sets its speed steps; the selected ball's path over its first seconds is
-// drawn as dots. Keys: 0–9 set the size, Delete removes the selected ball,
-// Ctrl+Z and Ctrl+Shift+Z undo and redo, Escape leaves (asking first when
-// there are unsaved changes). Every change is checked (EditorSession); a
+// drawn as dots. Balls take a touch first; the handle sits off its ball and
+// takes only a drag that starts on it (a tap there is a tap on the cell
+// below). Keys: 0–9 set the size, Delete removes the selected ball, Ctrl+Z
+// and Ctrl+Shift+Z undo and redo, Ctrl+S saves, the arrows move the selected
+// ball one cell, Enter plays, Escape leaves (asking first when there are
+// unsaved changes). Every change is checked (EditorSession); a
 // problem is shown beside the ball it concerns.
 //
 // The panel's actions stand in one table in buildPanel (a caption and a
 // function of this layer each): a new action is one more line there.
 // playTest with a TrialDrop plays one given drop on the game screen.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,10 +49,19 @@ struct EditorGeometry {
     /// kPanelWidth × kPanelHeight units shrink on a low window.
     float panelLeft = 0;
     float panelScale = 1;
+    /// Design units per pixel of the window.
+    float unitsPerPixel = 1;
     static constexpr float kPanelWidth = 192, kPanelHeight = 640;
+    /// No text is smaller than this many pixels.
+    static constexpr float kLeastTextPixels = 12;
 
-    /// The geometry for a window of `window` design units.
-    static EditorGeometry forWindow(engine::Size window);
+    /// The geometry for a window of `window` design units shown on `pixels`
+    /// pixels (the same number when not given).
+    static EditorGeometry forWindow(engine::Size window, std::optional<engine::Size> pixels = std::nullopt);
+    /// A text size of `wanted` design units, raised to the least readable size.
+    float textSize(float wanted) const { return std::max(wanted, kLeastTextPixels * unitsPerPixel); }
+    /// The diameter of the selected ball's handle, in design units.
+    float handleDiameter() const;
     /// A field point (units from the bottom edge's left end) on the window, and back.
     engine::Vec2 toWindow(engine::Vec2 fieldPoint) const { return origin + fieldPoint * scale; }
     engine::Vec2 toField(engine::Vec2 windowPoint) const { return (windowPoint - origin) * (1 / scale); }
@@ -104,20 +117,27 @@ public:
     void redo();
     /// Removes the selected ball.
     void deleteBall();
+    /// Moves the selected ball by `columns` and `rows` cells (the arrow keys).
+    void moveBy(int columns, int rows);
     /// Sets the size of the selected ball and of the next new one.
     void chooseSize(int size);
     /// Leaves the editor (the program ends); asks first when there are unsaved
     /// changes. True when it ends at once.
-    bool leave();
+    bool leave() { return askToLeave(session_); }
+    /// Leaving the editor on `session` from whatever screen shows (the editor,
+    /// a play-test, a drop from the clear map): with unsaved changes the
+    /// question "Save" (and leave), "Don't save" (leave) or "Stay" over the
+    /// running scene, else the program ends at once (then true).
+    static bool askToLeave(const std::shared_ptr<EditorSession>& session);
 
     EditorSession& session() const { return *session_; }
     const EditorGeometry& geometry() const { return geometry_; }
     /// What the status line says now.
     const std::string& status() const { return status_; }
 
-    /// While the editor runs, closing the window leaves as leave() does.
+    /// From now on closing the window leaves as leave() does, on the
+    /// play-tests started from here too.
     void onEnter() override;
-    void onExit() override;
     /// A resized window: the screen is laid out again.
     void designSizeChanged(engine::Size from, engine::Size to) override;
 
@@ -133,6 +153,9 @@ private:
 
     // EditorLayer.cpp
     void buildPanel();
+    /// A text size of the panel's units, raised so that it shows at least at
+    /// the least readable size.
+    float panelText(float size) const;
     void addButton(engine::Rect rect, const std::string& caption, std::function<void()> action,
                    std::function<bool()> enabled, bool chosen = false);
     /// After every action: the trace line, the status, the screen drawn again.
@@ -159,9 +182,13 @@ private:
     void onTouchEnded(engine::Touch& touch);
     /// The ball under a window point, if any.
     std::optional<size_t> ballUnder(engine::Vec2 windowPoint) const;
-    /// The speed steps a handle at a window point gives the selected ball.
+    /// The speed steps a handle drag that has reached a window point gives the
+    /// selected ball: its steps when the drag began, moved by the drag.
     /// nullopt when no ball is selected.
     std::optional<std::pair<int, int>> velocityAt(engine::Vec2 windowPoint) const;
+    /// Acts on a tap on the field that no ball took: places a ball in an
+    /// empty cell of the grid, or selects what the cell holds (nothing off it).
+    void tapCell(engine::Vec2 windowPoint);
 
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;
@@ -177,4 +204,5 @@ private:
     bool dragging_ = false;
     engine::Vec2 dragPoint_;                    ///< where a ball being moved is shown
     std::optional<std::pair<int, int>> dragVelocity_;  ///< the speed steps a handle drag shows
+    std::pair<int, int> grabVelocity_;                 ///< the speed steps when the handle was taken
 };

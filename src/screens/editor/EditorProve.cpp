@@ -20,19 +20,19 @@ void EditorLayer::prove(std::optional<DropGridShape> grid) {
     engine::Node* scene = parent();
     if (!scene || isProving()) return;
     if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
-        changed("prove", false, "Cannot prove: ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message);
+        changed("prove", false, "Cannot prove: " + session_->describe(left.front()));
         return;
     }
     changed("prove", true);
-    const std::string document = session_->document();
+    const StageSource stage = session_->stage();
     if (!grid) {
         const engine::Platform* platform = engine::Director::instance().platform();
         grid = platform && !platform->hasWorkerThreads() ? oneThreadGrid() : DropGridShape{};
     }
-    auto play = [this, grid, document](const Drop& drop) {
+    auto play = [this, stage](const Drop& drop, const DropGridShape& grid) {
         changed("play", true);
         std::shared_ptr<EditorSession> session = session_;
-        Navigation::toTrial(document, drop, [session, grid] {
+        Navigation::toTrial(stage, drop, [session, grid] {
             engine::ScenePtr back = Navigation::createEditorScene(session);
             EditorLayer::fromScene(back)->prove(grid);  // the map kept from this proof
             engine::Director::instance().replaceScene(back);
@@ -40,7 +40,7 @@ void EditorLayer::prove(std::optional<DropGridShape> grid) {
     };
     // The layer stands beside the editor in the scene, so that laying the
     // editor out again (a resized window) leaves it as it is.
-    scene->addChild(ProveLayer::create(document, *grid, Navigation::trialDropPlayers(document), play), 100,
+    scene->addChild(ProveLayer::create(stage, *grid, Navigation::trialDropPlayers(stage), play), 100,
                     ProveLayer::kTag);
 }
 

@@ -7,6 +7,7 @@
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
 #include "stagedoc/StageFile.h"
+#include "stagedoc/StageSource.h"
 
 namespace {
 
@@ -50,23 +51,27 @@ std::shared_ptr<EditorSession> EditorSession::fromFile(const StageFile& file, st
     // An empty file (made with touch, say) holds no ball to lose: a new stage.
     if (file.text.find_first_not_of(" \t\r\n") == std::string::npos)
         return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
-    // Cells shared by two balls are problems the editor shows and mends; the
-    // other problems of reading leave balls out, and saving would lose them.
-    const std::vector<StageProblem> shared = sharedCellProblems(file.reading);
-    std::vector<StageProblem> losing;
-    for (const StageProblem& p : file.reading.problems)
-        if (std::find(shared.begin(), shared.end(), p) == shared.end()) losing.push_back(p);
+    // A shared cell or a level file's value outside its ranges is shown on its
+    // ball and mended in the editor; every other problem of reading leaves a
+    // ball out or something the file says, and saving would lose it.
+    const StageReading raw = kind == Kind::Document ? readStageDocument(file.text) : readLevelText(file.text);
+    std::vector<StageProblem> losing = raw.problems;
+    losing.insert(losing.end(), raw.losses.begin(), raw.losses.end());
+    std::stable_sort(losing.begin(), losing.end(),
+                     [](const StageProblem& a, const StageProblem& b) { return a.line < b.line; });
     if (!losing.empty()) {
         error.clear();
         for (const StageProblem& p : losing)
             error += (error.empty() ? "" : "\n") + path + ":" + std::to_string(p.line) + ": " + p.message;
         return nullptr;
     }
-    return std::make_shared<EditorSession>(path, kind, file.reading.balls);
+    auto session = std::make_shared<EditorSession>(path, kind, file.reading.balls);
+    session->openedText_ = file.text;
+    return session;
 }
 
 EditorSession::EditorSession(std::string path, Kind kind, std::vector<BallDescription> balls)
-    : path_(std::move(path)), kind_(kind), balls_(std::move(balls)), savedBalls_(balls_) {}
+    : path_(std::move(path)), kind_(kind), balls_(std::move(balls)), openedBalls_(balls_), savedBalls_(balls_) {}
 
 std::optional<size_t> EditorSession::ballAt(int px, int py) const {
     for (size_t i = 0; i < balls_.size(); ++i)
@@ -85,7 +90,7 @@ void EditorSession::select(std::optional<size_t> ball) {
 bool EditorSession::change(std::vector<BallDescription> balls, std::optional<size_t> selected,
                            std::optional<size_t> ball) {
     const std::vector<BallProblem> before = problems();
-    for (const BallProblem& p : documentBallProblems(balls)) {
+    for (const BallProblem& p : stageBallProblems(balls, ranges())) {
         if (std::find(before.begin(), before.end(), p) != before.end()) continue;
         refusal_ = Refusal{ball, p.message};
         return false;
@@ -167,16 +172,38 @@ bool EditorSession::undo() { return travel(undo_, redo_); }
 
 bool EditorSession::redo() { return travel(redo_, undo_); }
 
-std::string EditorSession::document() const { return canonicalStageDocument(balls_); }
+const StageRanges& EditorSession::ranges() const {
+    return kind_ == Kind::Document ? kDocumentRanges : kLevelRanges;
+}
+
+std::string EditorSession::describe(const BallProblem& problem) const {
+    return problem.ball < balls_.size() ? ballName(balls_[problem.ball]) + ": " + problem.message : problem.message;
+}
+
+std::string EditorSession::text() const {
+    if (kind_ == Kind::Document) return canonicalStageText(balls_);
+    // Unchanged, the file's own bytes; changed, its header and line breaks kept
+    // and the balls in their order, which is the order the game makes them in.
+    if (balls_ == openedBalls_ && !openedText_.empty()) return openedText_;
+    const bool crlf = openedText_.find("\r\n") != std::string::npos;
+    return formatLevelText(balls_, openedText_.empty() ? kLevelHeader : levelHeaderOf(openedText_),
+                           crlf ? "\r\n" : "\n");
+}
+
+StageSource EditorSession::stage() const {
+    StageSource source;
+    source.kind = kind_ == Kind::Document ? StageSource::Kind::Document : StageSource::Kind::LevelText;
+    source.stage = kind_ == Kind::Document ? 0 : levelTextStage(path_);
+    source.text = kind_ == Kind::Document ? canonicalStageDocument(balls_) : text();
+    return source;
+}
 
 bool EditorSession::save(std::string& error) {
     if (const std::vector<BallProblem> left = problems(); !left.empty()) {
-        error = "ball " + std::to_string(left.front().ball + 1) + ": " + left.front().message;
+        error = describe(left.front());
         return false;
     }
-    const std::string text = kind_ == Kind::Document ? canonicalStageText(balls_)
-                                                     : formatLevelText(canonicalBallOrder(balls_));
-    if (!NativeCodeLauncher::host().writePlayerFile(path_, text, error)) return false;
+    if (!NativeCodeLauncher::host().writePlayerFile(path_, text(), error)) return false;
     savedBalls_ = balls_;
     return true;
 }

@@ -4,12 +4,12 @@
 // takes, and the history of changes for undo and redo. It outlives the
 // editor's scenes, so a play-test comes back to the editor as it was left.
 //
-// Every change is checked as `pomu-stages check` checks a stage document
-// (documentBallProblems): a change that would add a problem is refused and
-// changes nothing, and the refusal names the problem and the ball. Problems a
-// file brought with it (a level file's still ball, my −3) stay on their balls
-// until a change mends them; while any is left the stage is neither saved nor
-// played.
+// Every change is checked as `pomu-stages check` checks the file's kind
+// (stageBallProblems with the document's or the level file's ranges): a
+// change that would add a problem is refused and changes nothing, and the
+// refusal names the problem and the ball. Problems a file brought with it (two
+// balls in one cell) stay on their balls until a change mends them; while any
+// is left the stage is neither saved nor played.
 
 #include <cstddef>
 #include <functional>
@@ -21,6 +21,7 @@
 #include "stagedoc/BallDescription.h"
 #include "stagedoc/StageFile.h"
 #include "stagedoc/StageRanges.h"
+#include "stagedoc/StageSource.h"
 
 class EditorSession {
 public:
@@ -80,17 +81,25 @@ public:
     };
     const std::optional<Refusal>& refusal() const { return refusal_; }
 
-    /// Every problem of the balls as they stand (documentBallProblems).
-    std::vector<BallProblem> problems() const { return documentBallProblems(balls_); }
-    /// The canonical stage document of the balls (without a line break).
-    std::string document() const;
+    /// The ranges of the file's kind (kDocumentRanges, kLevelRanges).
+    const StageRanges& ranges() const;
+    /// Every problem of the balls as they stand (stageBallProblems).
+    std::vector<BallProblem> problems() const { return stageBallProblems(balls_, ranges()); }
+    /// A problem as the status says it: "ball at px 5, py 0: " and its message.
+    std::string describe(const BallProblem& problem) const;
+    /// The stage as the game plays it: a stage document in its canonical
+    /// form, a level file's text as saved (lvl3.csv and lvl4.csv on the
+    /// tutorial, as the game plays them).
+    StageSource stage() const;
+    /// What Save writes: a stage document as `pomu-stages canon` prints it; a
+    /// level file unchanged in its own bytes, changed with its header and line
+    /// breaks and the balls in their order.
+    std::string text() const;
     /// True when the balls differ from the file as it was read or last saved.
     bool isModified() const { return balls_ != savedBalls_; }
-    /// Writes the file through the host (NativeHost::writePlayerFile: on the
-    /// desktop atomically, in a page as a download): a stage document as `pomu-stages canon`
-    /// prints it, a level file as `pomu-stages convert` prints that document.
-    /// False with `error` while the balls have problems or when it cannot be
-    /// written.
+    /// Writes text() to the file through the host (NativeHost::writePlayerFile:
+    /// on the desktop atomically, in a page as a download). False with `error`
+    /// while the balls have problems or when it cannot be written.
     bool save(std::string& error);
 
 private:
@@ -116,7 +125,8 @@ private:
 
     std::string path_;
     Kind kind_;
-    std::vector<BallDescription> balls_, savedBalls_;
+    std::string openedText_;  ///< the file as it was read ("" for a new stage)
+    std::vector<BallDescription> balls_, openedBalls_, savedBalls_;
     std::optional<size_t> selected_;
     int lastSize_ = 5;
     std::vector<Snapshot> undo_, redo_;

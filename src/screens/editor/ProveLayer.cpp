@@ -27,6 +27,23 @@ bool sameGrid(const DropGridShape& a, const DropGridShape& b) {
            a.limit == b.limit;
 }
 
+/// The grid solve plays and "no drop clears" is said of.
+bool isFullGrid(const DropGridShape& grid) { return sameGrid(grid, DropGridShape{}); }
+
+/// A count with a thin space between its thousands: 19 683.
+std::string countText(size_t n) {
+    std::string digits = std::to_string(n);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), " ");
+    return digits;
+}
+
+/// A step of the grid as written: 8, 0.1, 0.4.
+std::string stepText(double step) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", step);
+    return text;
+}
+
 std::string percentText(double share) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f%%", 100 * share);
@@ -40,45 +57,22 @@ std::shared_ptr<const ProveLayer::Proof>& ProveLayer::lastProof() {
     return proof;
 }
 
-std::shared_ptr<ProveLayer> ProveLayer::create(const std::string& document, DropGridShape grid,
-                                               DropPlayerFactory players, std::function<void(const Drop&)> onPlay) {
-    auto layer = std::make_shared<ProveLayer>(document, std::move(grid), std::move(players), std::move(onPlay));
+std::shared_ptr<ProveLayer> ProveLayer::create(StageSource stage, DropGridShape grid, DropPlayerFactory players,
+                                               PlayDrop onPlay) {
+    auto layer = std::make_shared<ProveLayer>(std::move(stage), std::move(grid), std::move(players), std::move(onPlay));
     layer->initialize();
     return layer;
 }
 
-ProveLayer::ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
-                       std::function<void(const Drop&)> onPlay)
-    : document_(std::move(document)), grid_(std::move(grid)), players_(std::move(players)), onPlay_(std::move(onPlay)) {}
+ProveLayer::ProveLayer(StageSource stage, DropGridShape grid, DropPlayerFactory players, PlayDrop onPlay)
+    : stage_(std::move(stage)), grid_(std::move(grid)), players_(std::move(players)), onPlay_(std::move(onPlay)) {}
 
 ProveLayer::~ProveLayer() = default;  // the prover cancels its run
 
 void ProveLayer::initialize() {
     const std::shared_ptr<const Proof>& last = lastProof();
-    if (last && last->document == document_ && sameGrid(last->grid, grid_)) {
-        shown_ = last;
-    } else {
-        engine::Platform* platform = engine::Director::instance().platform();
-        const bool headless = platform && platform->isHeadless();
-        if (platform && !platform->hasWorkerThreads()) {
-            // No worker threads (a page): the runs the program installed.
-            if (const ProofRunFactory& elsewhere = elsewhereProofRuns()) prover_ = elsewhere(document_, grid_, 3);
-        } else {
-            // One core stays with the frames.
-            if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
-            auto prover =
-                std::make_unique<Prover>(grid_, players_, 3, headless ? Prover::Pace::Paced : Prover::Pace::Free);
-            if (headless) paced_ = prover.get();
-            prover_ = std::move(prover);
-        }
-        if (prover_) {
-            schedule("prove", [this](float) { poll(); });
-        } else {
-            GridReport none;
-            none.error = "no worker threads here to prove it on";
-            finish(none);
-        }
-    }
+    if (last && last->stage == stage_ && sameGrid(last->grid, grid_)) shown_ = last;
+    else start();
     engine::TouchListener touch;
     touch.swallow = true;  // the editor below takes no touch while this shows
     touch.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
@@ -101,6 +95,43 @@ void ProveLayer::initialize() {
     build();
 }
 
+void ProveLayer::start() {
+    engine::Platform* platform = engine::Director::instance().platform();
+    const bool headless = platform && platform->isHeadless();
+    if (platform && !platform->hasWorkerThreads()) {
+        // No worker threads (a page): the runs the program installed.
+        if (const ProofRunFactory& elsewhere = elsewhereProofRuns()) prover_ = elsewhere(stage_, grid_, 3);
+    } else {
+        // One core stays with the frames.
+        if (grid_.jobs == 0) grid_.jobs = int(std::max(2u, std::thread::hardware_concurrency()) - 1);
+        auto prover = std::make_unique<Prover>(grid_, players_, 3, headless ? Prover::Pace::Paced : Prover::Pace::Free);
+        if (headless) paced_ = prover.get();
+        prover_ = std::move(prover);
+    }
+    if (prover_) {
+        Json::Value event;
+        event["event"] = "proving";
+        event["drops"] = Json::UInt64(grid_.dropCount());
+        event["full"] = isFullGrid(grid_);
+        trace::emit(event);
+        schedule("prove", [this](float) { poll(); });
+    } else {
+        GridReport none;
+        none.error = "no worker threads here to prove it on";
+        finish(none);
+    }
+}
+
+void ProveLayer::proveFullGrid() {
+    if (prover_) return;
+    grid_ = DropGridShape{};
+    shown_.reset();
+    paced_ = nullptr;
+    frames_ = 0;
+    start();
+    build();
+}
+
 double ProveLayer::progress() const { return prover_ ? prover_->progress() : 1.0; }
 
 void ProveLayer::poll() {
@@ -120,13 +151,14 @@ void ProveLayer::poll() {
 }
 
 void ProveLayer::finish(const GridReport& report) {
-    auto proof = std::make_shared<Proof>(Proof{document_, grid_, report});
+    auto proof = std::make_shared<Proof>(Proof{stage_, grid_, report});
     prover_.reset();
     paced_ = nullptr;
     Json::Value event;
     event["event"] = "proved";
     event["cleared"] = proof->report.cleared;
     event["tried"] = proof->report.tried;
+    event["full"] = isFullGrid(proof->grid);
     if (!proof->report.error.empty()) event["error"] = proof->report.error;
     trace::emit(event);
     unschedule("prove");
@@ -227,11 +259,28 @@ void ProveLayer::buildMap() {
                  engine::Vec2(0.5f, 0));
     }
     const float mapLow = mapOrigin_.y - float(picture.height) * mapScale_;
-    addLabel("x 0 to 640 across, lift 0 to " + std::to_string(int(grid.atMax)) + " s down", 18,
-             engine::Vec2(w.width / 2, mapLow - 8), engine::Vec2(0.5f, 1));
-    addLabel(report.cleared ? "Tap a lit drop to play it" : "No drop clears this stage", 18,
-             engine::Vec2(w.width / 2, mapLow - 32), engine::Vec2(0.5f, 1));
-    addButton(engine::Rect(w.width / 2 - kButtonWidth / 2, kMargin, kButtonWidth, kButtonHeight), "Close");
+    // Which grid was played: only the full one can say that no drop clears.
+    const bool full = isFullGrid(grid);
+    addLabel("x 0 to 640 across (every " + stepText(grid.xStep) + "), lift 0 to " + stepText(grid.atMax) +
+                 " s down (every " + stepText(grid.atStep) + " s)",
+             18, engine::Vec2(w.width / 2, mapLow - 8), engine::Vec2(0.5f, 1));
+    addLabel(full ? "The full grid: " + countText(grid.dropCount()) + " drops"
+                  : "A coarse grid: " + countText(grid.dropCount()) + " of the full grid's " +
+                        countText(DropGridShape{}.dropCount()) + " drops",
+             18, engine::Vec2(w.width / 2, mapLow - 32), engine::Vec2(0.5f, 1));
+    addLabel(report.cleared ? "Tap a lit drop to play it"
+             : full         ? "No drop clears this stage"
+                            : "No drop of this grid clears it: prove on the full grid",
+             18, engine::Vec2(w.width / 2, mapLow - 56), engine::Vec2(0.5f, 1));
+    const bool offerFull = !report.cleared && !full;
+    const float left = offerFull ? w.width / 2 - kButtonWidth - 8 : w.width / 2 - kButtonWidth / 2;
+    addButton(engine::Rect(left, kMargin, kButtonWidth, kButtonHeight), "Close");
+    fullButton_ = offerFull ? engine::Rect(w.width / 2 + 8, kMargin, kButtonWidth, kButtonHeight) : engine::Rect();
+    if (offerFull) {
+        const engine::Rect close = button_;
+        addButton(fullButton_, "Full grid");
+        button_ = close;
+    }
 }
 
 std::optional<size_t> ProveLayer::indexAt(engine::Vec2 windowPoint) const {
@@ -255,12 +304,17 @@ void ProveLayer::onTouchEnded(const engine::Touch& touch) {
         else close();
         return;
     }
+    if (!prover_ && fullButton_.contains(touch.location)) {
+        proveFullGrid();
+        return;
+    }
     const std::optional<size_t> i = indexAt(touch.location);
     if (!i || shown_->report.results[*i] != DropResult::Cleared) return;
     const Drop drop = shown_->grid.drop(*i);
-    std::function<void(const Drop&)> play = onPlay_;
+    const DropGridShape grid = shown_->grid;
+    std::function<void(const Drop&, const DropGridShape&)> play = onPlay_;
     leave();
-    if (play) play(drop);
+    if (play) play(drop, grid);
 }
 
 void ProveLayer::cancel() {

@@ -3,7 +3,9 @@
 // worker threads while a progress bar with "Cancel" shows how far it is, then
 // the clear map (a panel per ball size, the drop's x across, the lift time
 // down, the clearing drops lit) with each size's clear rate and the whole
-// grid's. A tap on a lit drop hands it to the editor, which plays it on trial.
+// grid's, and which grid it is. A tap on a lit drop hands it to the editor,
+// which plays it on trial. Only the full grid's map says that no drop clears;
+// a coarser one without a clearing drop offers the full grid.
 //
 // Where the platform has no worker threads (a page), the run is one the
 // program installed (elsewhereProofRuns: the page's Web Worker); without one
@@ -34,12 +36,13 @@ public:
     /// Drops a headless frame lets the workers play.
     static constexpr size_t kHeadlessDropsPerFrame = 256;
 
-    /// A layer proving `document` on `grid` with players from `players`;
-    /// `onPlay` receives a lit drop that was tapped, once the layer has gone.
-    static std::shared_ptr<ProveLayer> create(const std::string& document, DropGridShape grid,
-                                              DropPlayerFactory players, std::function<void(const Drop&)> onPlay);
-    ProveLayer(std::string document, DropGridShape grid, DropPlayerFactory players,
-               std::function<void(const Drop&)> onPlay);
+    /// What receives a lit drop that was tapped, with the grid of its map,
+    /// once the layer has gone.
+    using PlayDrop = std::function<void(const Drop&, const DropGridShape&)>;
+    /// A layer proving `stage` on `grid` with players from `players`.
+    static std::shared_ptr<ProveLayer> create(StageSource stage, DropGridShape grid, DropPlayerFactory players,
+                                              PlayDrop onPlay);
+    ProveLayer(StageSource stage, DropGridShape grid, DropPlayerFactory players, PlayDrop onPlay);
     ~ProveLayer() override;
 
     /// True while the grid is being played.
@@ -52,6 +55,9 @@ public:
     void cancel();
     /// "Close": leaves the map.
     void close();
+    /// "Full grid", offered on the map of a coarser grid without a clearing
+    /// drop: proves the stage again on solve's full grid.
+    void proveFullGrid();
     /// The drop under a window point of the map, when the map shows and the point is on one.
     std::optional<Drop> dropAt(engine::Vec2 windowPoint) const;
 
@@ -59,9 +65,9 @@ public:
     void designSizeChanged(engine::Size from, engine::Size to) override;
 
 private:
-    /// A finished proof: the document and grid it was made for, and its report.
+    /// A finished proof: the stage and grid it was made for, and its report.
     struct Proof {
-        std::string document;
+        StageSource stage;
         DropGridShape grid;
         GridReport report;
     };
@@ -70,6 +76,8 @@ private:
     static std::shared_ptr<const Proof>& lastProof();
 
     void initialize();
+    /// Starts the run of grid_ (or, where it cannot run, shows why).
+    void start();
     /// Once a frame while proving: the bar, or the map once the report is in.
     void poll();
     /// Shows the map of `report` (and traces it).
@@ -86,16 +94,17 @@ private:
     void onTouchEnded(const engine::Touch& touch);
     void leave();
 
-    std::string document_;
+    StageSource stage_;
     DropGridShape grid_;
     DropPlayerFactory players_;
-    std::function<void(const Drop&)> onPlay_;
+    PlayDrop onPlay_;
     std::unique_ptr<ProofRun> prover_;
     std::shared_ptr<const Proof> shown_;
     Prover* paced_ = nullptr;  // the run, when headless frames pace it
     uint64_t frames_ = 0;  // frames polled, for the paced allowance
 
-    engine::Rect button_;  // "Cancel" or "Close"
+    engine::Rect button_;      // "Cancel" or "Close"
+    engine::Rect fullButton_;  // "Full grid", when it is offered
     ClearMapLayout layout_;
     engine::Vec2 mapOrigin_;  // the window point of the map's top-left corner
     float mapScale_ = 1;      // design units per map pixel

@@ -48,7 +48,7 @@ void GameLayer::topView() {
     logo_ = engine::Sprite::create("top/logo2.png");
     if (logo_->contentSize().height > 0) logo_->setScale(150 / logo_->contentSize().height);
     logo_->setAnchorPoint(engine::Vec2(1, 0));
-    logo_->setPosition(w.width - 20, 20);
+    logo_->setPosition(w.width - 20, field::windowBottom() + 20);  // the picture's lower right corner
     logo_->setVisible(false);
     addChild(logo_, 999999);
     buildSharePanel();

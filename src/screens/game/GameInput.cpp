@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/action/Action.h"
@@ -72,7 +73,7 @@ void GameLayer::gameStart(float) {
     frame->setPosition(w.width / 2, w.height / 2 + 20);
     selectLayer_->addChild(frame);
 
-    buildChoice(trial_ ? kNoShareOffer : DataManager::getInstance()->getIntData("point", 100));
+    buildChoice(trial_ ? kNoShareOffer : DataManager::getInstance()->getIntData(savekeys::kPoint));
 }
 
 void GameLayer::buildChoice(int points) {
@@ -116,7 +117,7 @@ void GameLayer::offerShareOrBanner(int points, const engine::MenuPtr& menu) {
     const engine::Size w = field::window();
     shareOfferButton_.reset();
     int64_t sinceShare = engine::currentClock().wallSecondsWhole() -
-                         DataManager::getInstance()->getInt64Data("shareTime", 0);
+                         DataManager::getInstance()->getInt64Data(savekeys::kShareTime);
     if (points <= kShareOfferPoints && sinceShare >= kShareOfferWait) {
         selectLayer_->setPosition(0, 0);
         auto text = LocalizedLabel::createWithString(Utility::getLocalizedString("SHARE_SELECT_1") +
@@ -160,7 +161,6 @@ void GameLayer::removeChoice() {
 
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
-    const engine::Size w = field::window();
     if (!trial_) DataSprite::getInstance()->changePointData(-choice.price);
 
     Json::Value event;
@@ -185,7 +185,10 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     sharePanel_->removeChildByTag(kPictureTag);
     renderTexture_.reset();
     engine::TextureCache::instance().remove(engine::FileUtils::instance().writablePath() + "screenshot.png");
-    renderTexture_ = engine::RenderTexture::create(int(w.width), int(w.height));
+    // The field's column of the window, a pixel a field unit: on a window
+    // wider than 9:16 the strips beside the field are left out.
+    const engine::Rect column = field::fieldColumn();
+    renderTexture_ = engine::RenderTexture::create(int(field::kWidth), int(std::lround(column.size.height / field::scale())), column);
 
     chosenSize_ = choice.size;
     setEnemy();
@@ -305,6 +308,11 @@ std::vector<engine::FocusTarget> GameLayer::focusTargets() {
     if (isPaused()) {
         add(pauseMenu_.get());
         add(tryButton_->parent());
+        // The focus starts on Resume, so Enter right after the pause goes on
+        // playing rather than leaving the attempt.
+        const engine::Node* resume = pauseMenu_->childByTag(kResumeTag).get();
+        std::stable_partition(targets.begin(), targets.end(),
+                              [resume](const engine::FocusTarget& t) { return t.node == resume; });
     } else if (resultLayer_->isVisible()) {
         add(resultLayer_.get());
         add(sharePanel_.get());
@@ -319,7 +327,7 @@ std::vector<engine::FocusTarget> GameLayer::focusTargets() {
 void GameLayer::pushBackBtn(engine::MenuItem&) { moveToMenu(); }
 
 void GameLayer::pushTwBtn(engine::MenuItem&) {
-    DataManager::getInstance()->setIntData("tmpInsentive", kShareBonus);
+    DataManager::getInstance()->setIntData(savekeys::kShareBonus, kShareBonus);
     std::string text = "I'm playing 「Pomu+」\nDo you play?\n\n" + Settings::instance().storeUrl + "\n#POMU_PLUS";
     NativeCodeLauncher::openTweetDialogWithImage(text, engine::FileUtils::instance().writablePath() + "screenshot.png", 1);
     awaitShareBonus();
@@ -329,7 +337,7 @@ void GameLayer::pushAd(engine::MenuItem&) {
     const Settings& settings = Settings::instance();
     bool installed = NativeCodeLauncher::getUrlSchemeEnabled(settings.siblingPackage) != 0;
     NativeCodeLauncher::openBrowser(installed ? settings.siblingScheme : settings.siblingStoreUrl);
-    engine::Director::instance().end();
+    if (NativeCodeLauncher::host().linksLeaveTheGame()) engine::Director::instance().end();
 }
 
 void GameLayer::closeAd(engine::MenuItem&) { removeChildByTag(kBannerTag); }

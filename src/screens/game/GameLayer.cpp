@@ -26,6 +26,14 @@ void GameLayer::initCommon() {
     initWithColor(engine::Color4{255, 255, 255, 255}, win.width, win.height);
     topView();
     coverMargins();
+    layFieldGround();
+}
+
+void GameLayer::layFieldGround() {
+    if (field::bottom() >= 0) return;
+    auto ground = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, field::kWidth, field::kHeight);
+    ground->setPosition(0, field::bottom());
+    fieldLayer_->addChild(ground, -1, kGroundTag);
 }
 
 void GameLayer::coverMargins() {
@@ -53,8 +61,10 @@ void GameLayer::designSizeChanged(engine::Size from, engine::Size to) {
     placeBalls();  // the field's bottom edge moved on the layer
     while (fieldLayer_->childByTag(kMarginTag)) fieldLayer_->removeChildByTag(kMarginTag);
     coverMargins();
+    while (fieldLayer_->childByTag(kGroundTag)) fieldLayer_->removeChildByTag(kGroundTag);
+    layFieldGround();
     placePauseDim();
-    // Placed from the window's corner and its height rather than its centre.
-    logo_->setPosition(to.width - 20, 20);
+    // Placed from the picture's corner and the window's height rather than its centre.
+    logo_->setPosition(to.width - 20, field::windowBottom() + 20);
     messageLabel_->setPosition(to.width / 2 + 5, to.height * 3 / 5);
 }

@@ -49,6 +49,8 @@ class LocalizedLabel;
 struct GameTrial {
     std::optional<TrialDrop> drop;
     std::function<void()> onLeave;
+    /// A level text played in place of the stage's packed level file.
+    std::optional<std::string> levelText;
 };
 
 class GameLayer : public engine::ColorLayer {
@@ -81,9 +83,10 @@ public:
     /// Additional stage n from a document already at hand (tools and tests):
     /// as initWithAdditional, with `document` instead of the download.
     void initWithDocument(int n, const std::string& document);
-    /// The stage document `document` on trial (GameTrial), played as the stage
-    /// tool plays a document: as additional stage 1.
-    void initWithTrial(const std::string& document, GameTrial trial);
+    /// `stage` on trial (GameTrial), played as the stage tool plays it: a
+    /// document as additional stage 1, a level text as the built-in stage it
+    /// stands for (StageSource: 3 and 4 on a tutorial layer, else 5).
+    void initWithTrial(const StageSource& stage, GameTrial trial);
     /// True on a trial.
     bool isTrial() const { return trial_.has_value(); }
     /// The download's reply: stores its "json" document and builds the screen,
@@ -304,11 +307,17 @@ private:
     static constexpr int kMarginZ = 9000;
     /// The tag of the margin covers on the field layer.
     static constexpr int kMarginTag = 546911;
+    /// The tag of the field's black ground on the field layer.
+    static constexpr int kGroundTag = 546912;
     /// Places the pause's dim layer over the window, if it is up.
     void placePauseDim();
     /// Covers the window's strips above and below the field (none on a window
     /// of 9:16 or wider).
     void coverMargins();
+    /// Lays a black ground under the whole field where the window is wider
+    /// than 9:16 (the field layer covers the window, a band of the field
+    /// there), so the field and its picture are opaque from edge to edge.
+    void layFieldGround();
     void enterAdditional(int n);
     void startWithDocument(const std::string& document);
     /// Reads `document`; false (problems logged) when it cannot be played.

@@ -42,7 +42,7 @@ void GameLayer::buildSharePanel() {
     sharePanel_->addChild(frame, 100);
 
     shareLabel_ = engine::Label::createWithSystemFont(
-        shareText(DataManager::getInstance()->getIntData("tmpInsentive", 20)), 30);
+        shareText(DataManager::getInstance()->getIntData(savekeys::kShareBonus)), 30);
     shareLabel_->setPosition(w.width / 2, w.height / 2 + frame->contentSize().height / 2 - 50);
     sharePanel_->addChild(shareLabel_, 100);
 
@@ -112,7 +112,9 @@ void GameLayer::addSS() {
     engine::SpritePtr picture = renderTexture_->makeSprite();
     const float w = float(renderTexture_->width()), h = float(renderTexture_->height());
     if (w <= 0 || h < w) return;  // no square to show
-    float y0 = std::clamp(cropHeight_ * h / field::window().height - w / 2, 0.0f, h - w);
+    // The picture holds the field's column a pixel a field unit from the
+    // window's bottom edge up.
+    float y0 = std::clamp(cropHeight_ - field::windowBottom() - w / 2, 0.0f, h - w);
     picture->setTextureRect(engine::Rect(0, y0, w, w));
     picture->setFlippedY(true);
     picture->setPosition(field::window().width / 2, field::window().height / 2);
@@ -165,6 +167,6 @@ void GameLayer::setInsentiveCount(int price) {
     bool done = std::any_of(cleared.begin(), cleared.end(),
                             [this](const engine::Value& v) { return v.asInt() == stageNumber_; });
     int bonus = done ? price : 25;
-    data.setIntData("tmpInsentive", bonus);
+    data.setIntData(savekeys::kShareBonus, bonus);
     shareLabel_->setString(shareText(bonus));
 }

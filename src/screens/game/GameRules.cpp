@@ -56,7 +56,8 @@ void GameLayer::setEnemy() {
     if (progress::isBuiltin(stageNumber_) && stageNumber_ > 2) {
         char path[32];
         std::snprintf(path, sizeof path, "data/lvl%d.csv", stageNumber_);
-        reading = readLevelText(engine::FileUtils::instance().readText(path));
+        reading = readLevelText(trial_ && trial_->levelText ? *trial_->levelText
+                                                            : engine::FileUtils::instance().readText(path));
         logProblems(path, reading);  // short lines are skipped, the rest is played
     } else if (!progress::isBuiltin(stageNumber_)) {
         reading = readStageDocument(stageDocument_);  // checked when it arrived (isPlayableDocument)
@@ -156,7 +157,7 @@ void GameLayer::gameOver(bool cleared) {
         !trial_ && progress::offersNext(
                        stageNumber_, progress::stageNumbers(data.getStageData()),
                        [] { return NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0; },
-                       data.getIntData("maxStage", progress::kBuiltinStages));
+                       data.getIntData(savekeys::kMaxStage));
 
     ++attemptsFinished_;
     Json::Value event;

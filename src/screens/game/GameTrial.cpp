@@ -9,7 +9,7 @@
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "play/PlayDrop.h"
-#include "play/Progress.h"
+#include "play/StageSource.h"
 #include "screens/game/GameLayer.h"
 #include "services/SoundManager.h"
 
@@ -20,11 +20,20 @@ constexpr int kTrialFinger = 90;
 
 }  // namespace
 
-void GameLayer::initWithTrial(const std::string& document, GameTrial trial) {
+void GameLayer::initWithTrial(const StageSource& stage, GameTrial trial) {
     SoundManager::getInstance()->playBgm("sound/game_bgm.mp3");
     trial_ = std::move(trial);
-    stageNumber_ = progress::additionalStage(1);  // played as the stage tool plays a document
-    startWithDocument(document);
+    // Played as the stage tool plays `stage` (playedStageNumber).
+    stageNumber_ = playedStageNumber(stage);
+    if (stage.kind == StageSource::Kind::LevelText) {
+        // In place of the stage's own level file.
+        trial_->levelText = stage.text;
+        stageDocument_.clear();
+        initCommon();
+        if (trial_->drop) postTrialDrop(0, false);
+        return;
+    }
+    startWithDocument(stage.text);
     // A document that cannot be played has gone back already (findStageCallbackError).
     if (trial_->drop && !stageDocument_.empty()) postTrialDrop(0, false);
 }

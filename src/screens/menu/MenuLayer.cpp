@@ -12,11 +12,11 @@
 #include "overlays/TarviLoading.h"
 #include "services/DataManager.h"
 #include "services/NativeCodeLauncher.h"
+#include "services/SaveKeys.h"
 #include "text/Utility.h"
 
-namespace {
-const char* const kFocusKey = "dataMenuFocus";
-}  // namespace
+// The menu opens on the stage select page unless told otherwise.
+static_assert(savekeys::kMenuFocus.fallback == MenuLayer::kStagePageTag);
 
 engine::ScenePtr MenuLayer::createScene() {
     auto scene = engine::Scene::create();
@@ -40,7 +40,7 @@ std::shared_ptr<MenuLayer> MenuLayer::create() {
 
 MenuLayer::MenuLayer() = default;
 
-MenuLayer::~MenuLayer() { DataManager::getInstance()->setIntData(kFocusKey, focusTag_); }
+MenuLayer::~MenuLayer() { DataManager::getInstance()->setIntData(savekeys::kMenuFocus, focusTag_); }
 
 bool MenuLayer::init() {
     const engine::Size win = engine::Director::instance().winSize();
@@ -52,7 +52,7 @@ bool MenuLayer::init() {
 
     setEventListener();
     setChildren();
-    focusTag_ = DataManager::getInstance()->getIntData(kFocusKey, kStagePageTag);
+    focusTag_ = DataManager::getInstance()->getIntData(savekeys::kMenuFocus);
     // A stored tag that names no page (an edited or damaged save) would leave
     // every page off screen; the first page is shown, and stored, instead.
     const bool named = std::any_of(pages_.begin(), pages_.end(),

@@ -81,7 +81,7 @@ void StageLayer::addPromotion(float& contentHeight) {
 
 void StageLayer::setNormalContents() {
     createContainer();
-    DataManager::getInstance()->setIntData("maxStage", 50);
+    DataManager::getInstance()->setIntData(savekeys::kMaxStage, 50);
 
     const int rows = std::min(getMaxY(), 10);
     int shownRows = (!siblingInstalled_ && rows >= 7) ? 9 : rows;
@@ -104,7 +104,7 @@ void StageLayer::setNormalContents() {
 void StageLayer::setAdditionalContents() {
     createContainer();
     const int lastStage = 50 + additionalCount_;
-    DataManager::getInstance()->setIntData("maxStage", lastStage);
+    DataManager::getInstance()->setIntData(savekeys::kMaxStage, lastStage);
 
     // A cleared number beyond the last stage (a hand-over or an edited save)
     // opens no rows past the one after the last stage's row: those rows hold
@@ -159,16 +159,19 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
 
 void StageLayer::placeScrollView() {
     const engine::Size win = engine::Director::instance().winSize();
-    const float s = scaleX();
     const float bottom = (win.height - 1136) / 2;
-    engine::Size viewSize{win.width / s, (field::shownHeight() - 154) / s};
+    // The view spans the field's width and its height below the header, in
+    // the page's own (field) units, so the grid keeps its place on the field
+    // whatever the window's shape; the window's strips beside a wide field
+    // hold no tiles.
+    engine::Size viewSize{win.width, field::kHeight - 154};
     // The view ends below the title, so no tile scrolls under it; the content
     // is shortened by as much, so the grid rests and scrolls as before.
     const float titleBottom = title_->position().y - title_->contentSize().height / 2;
     const float cut = std::max(0.0f, bottom + 50 + viewSize.height - titleBottom);
     viewSize.height -= cut;
     scrollView_->setViewSize(viewSize);
-    // The view spans the window's width; its lower edge is 50 above the page's bottom.
+    // The view is centred on the page; its lower edge is 50 above the field's bottom.
     scrollView_->setPosition(win.width / 2 - viewSize.width / 2, bottom + 50);
     scrollView_->setContentSize({win.width, contentHeight_ - 100 - cut});
 }

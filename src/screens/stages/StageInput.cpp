@@ -17,7 +17,18 @@ void StageLayer::setCommonContents() {
     listener.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
     listener.onMoved = [this](engine::Touch& t) { onTouchMoved(t); };
     listener.onEnded = [this](engine::Touch& t) { onTouchEnded(t); };
-    engine::Director::instance().eventDispatcher().addTouchListener(std::move(listener), *this);
+    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+    dispatcher.addTouchListener(std::move(listener), *this);
+    dispatcher.addWheelListener([this](float lines) { onWheel(lines); }, *this);
+}
+
+void StageLayer::onWheel(float lines) {
+    if (TarviAlert::isVisibleAlert() || !scrollView_) return;
+    // A line of the wheel is a row of tiles; turned away from the player the
+    // grid shows the rows above (the offset falls towards the top row's).
+    engine::Vec2 offset = scrollView_->contentOffset();
+    offset.y -= lines * kPitch;
+    scrollView_->setContentOffset(offset);  // held within the grid's ends (no bouncing)
 }
 
 void StageLayer::addKeyFocus() {

@@ -16,6 +16,7 @@
 #include "services/NativeCodeLauncher.h"
 #include "services/Settings.h"
 #include "services/SoundManager.h"
+#include "text/HandOver.h"
 #include "text/Utility.h"
 
 namespace {
@@ -61,8 +62,8 @@ void StageLayer::initialize() {
         setNormalContents();
     }
 
-    if (cleared.size() >= 16 && !DataManager::getInstance()->getBoolData("pomu_plus_review", false)) {
-        DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+    if (cleared.size() >= 16 && !DataManager::getInstance()->getBoolData(savekeys::kReviewShown)) {
+        DataManager::getInstance()->setBoolData(savekeys::kReviewShown, true);
         showReviewPrompt();
     }
 }
@@ -102,10 +103,12 @@ void StageLayer::placeFrame() {
     // The window's edges in this page's (scaled) coordinates.
     const float top = (win.height + 1136) / 2, bottom = (win.height - 1136) / 2;
     const float halfWidth = win.width / 2 / s;
+    // The header and the footer span the window's width and keep their
+    // height on the field, so on a wide window they shade no more of the grid.
     header_->setPosition(win.width / 2, top);
-    header_->setScale(1 / s);
+    header_->setScaleX(1 / s);
     footer_->setPosition(win.width / 2, bottom);
-    footer_->setScale(1 / s);
+    footer_->setScaleX(1 / s);
     // Menu items are placed relative to the window centre.
     soundButton_->setPosition(-halfWidth + 70, 1136.0f / 2 - 60);
     // Below the energy display, above the first row.
@@ -150,7 +153,7 @@ void StageLayer::getAdditionCallbackSuccess(Json::Value reply) {
     // A negative count would lower "maxStage" below the built-in stages; the
     // cap keeps 50 + count inside the int range.
     const int count = HttpManager::intMember(reply, "count", 0);
-    additionalCount_ = std::clamp(count, 0, 1'000'000);
+    additionalCount_ = std::clamp(count, 0, kMaxAdditionalStages);
     setAdditionalContents();
 }
 
@@ -184,7 +187,7 @@ void StageLayer::pushSoundBtn(engine::MenuItem&) {
 
 void StageLayer::pushAd(engine::MenuItem&) {
     NativeCodeLauncher::openBrowser(Settings::instance().siblingStoreUrl);
-    engine::Director::instance().end();
+    if (NativeCodeLauncher::host().linksLeaveTheGame()) engine::Director::instance().end();
 }
 
 void StageLayer::scrollViewDidScroll(engine::ScrollView&) {

@@ -85,6 +85,8 @@ public:
     bool onTouchBegan(engine::Touch& touch);
     void onTouchMoved(engine::Touch& touch);
     void onTouchEnded(engine::Touch& touch);
+    /// The mouse wheel scrolls the grid a row a line, wherever the pointer is.
+    void onWheel(float lines);
     /// Marks the touch as a scroll and builds the rows that came into reach.
     void scrollViewDidScroll(engine::ScrollView& view) override;
     void scrollViewDidZoom(engine::ScrollView& view) override;

@@ -12,13 +12,14 @@
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
+#include "services/SaveKeys.h"
 #include "services/SoundManager.h"
 
 namespace {
 
 /// The design height of a 3:4 window, the widest the title view's placement suits.
 constexpr float kWidestHeight = 640.0f * 4 / 3;
-const char* const kSplashKey = "isShowSplash";
+const char* const kSplashKey = savekeys::kSplashShown.name;
 }  // namespace
 
 engine::ScenePtr TopLayer::createScene() {
@@ -45,7 +46,7 @@ bool TopLayer::init() {
 
     engine::logText("ANDROID");
     engine::UserDefaults& defaults = engine::UserDefaults::instance();
-    if (!defaults.getBool(kSplashKey, true)) {
+    if (!defaults.getBool(kSplashKey, savekeys::kSplashShown.fallback)) {
         defaults.setBool(kSplashKey, true);
         defaults.flush();
         splash_ = engine::Sprite::create("top/splash.png");

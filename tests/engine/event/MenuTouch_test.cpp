@@ -146,3 +146,22 @@ TEST_F(MenuTouch, AnItemMayRemoveItsMenuFromItsCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a smallest touch area, a touch beside a small item hits it (the
+// nearest one when two are near), one farther away falls through; the play
+// item is 100 × 50 at the centre, quit 100 below it.
+TEST_F(MenuTouch, ASmallestTouchAreaGrowsSmallItemsAboutTheirCentres) {
+    const float perUnit = director().frameSize().width / director().winSize().width;
+    director().setMinimumTouchSize(120 * perUnit);  // 120 design units
+    tap({320, 568 + 38});  // 13 above play's top edge, inside its 120-unit area
+    tap({320, 568 - 45});  // inside both grown areas, nearer play's centre
+    tap({320, 568 + 65});  // beyond the area
+    director().setMinimumTouchSize(0);
+    tap({320, 568 + 38});
+    EXPECT_EQ(log, (std::vector<std::string>{"play activated", "play activated", "layer began", "layer ended",
+                                             "layer began", "layer ended"}));
+}
+
+}  // namespace

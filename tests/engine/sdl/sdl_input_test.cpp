@@ -145,7 +145,7 @@ TEST_F(SdlInputTest, KeysPressAndReleaseWithoutRepeats) {
     }
 }
 
-TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoAndRedoChords) {
+TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoRedoAndSaveChords) {
     auto chord = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
         SDL_Event e = key(type, sym);
         e.key.keysym.mod = mod;
@@ -170,7 +170,10 @@ TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoAndRedoChords) {
                           // Ctrl let go first: the release is still the chord's.
                           Case{chord(SDL_KEYUP, SDLK_z, 0), true, KeyCode::Undo, true},
                           Case{chord(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT), true, KeyCode::Redo, false},
-                          Case{chord(SDL_KEYUP, SDLK_z, KMOD_RCTRL), true, KeyCode::Redo, true}}) {
+                          Case{chord(SDL_KEYUP, SDLK_z, KMOD_RCTRL), true, KeyCode::Redo, true},
+                          Case{key(SDL_KEYDOWN, SDLK_s), false, {}, false},  // a plain S neither
+                          Case{chord(SDL_KEYDOWN, SDLK_s, KMOD_LCTRL), true, KeyCode::Save, false},
+                          Case{chord(SDL_KEYUP, SDLK_s, 0), true, KeyCode::Save, true}}) {
         auto e = feed(c.event);
         SCOPED_TRACE(std::to_string(c.event.key.keysym.sym) + (c.event.type == SDL_KEYUP ? " up" : " down"));
         ASSERT_EQ(bool(e), c.delivered);

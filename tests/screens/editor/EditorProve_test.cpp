@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -30,19 +31,23 @@ DropGridShape coarseGrid() {
     return grid;
 }
 
-// The editor on kDocument, running.
-std::shared_ptr<EditorLayer> openEditor(TestGame& game) {
-    const std::string path = (game.dir / "stage.json").string();
-    std::ofstream(path) << kDocument;
+// The editor on the stage file `name` holding `text`, running.
+std::shared_ptr<EditorLayer> openEditorOn(TestGame& game, const std::string& name, const std::string& text) {
+    const std::string path = (game.dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
     std::string error;
     auto session = Navigation::openEditor(path, error);
     EXPECT_TRUE(session) << error;
     if (!session) return nullptr;
     auto scene = Navigation::createEditorScene(session);
-    game.director().runWithScene(scene);
+    if (game.director().runningScene()) game.director().replaceScene(scene);
+    else game.director().runWithScene(scene);
     game.frames(2);
     return EditorLayer::fromScene(scene);
 }
+
+// The editor on kDocument, running.
+std::shared_ptr<EditorLayer> openEditor(TestGame& game) { return openEditorOn(game, "stage.json", kDocument); }
 
 std::shared_ptr<ProveLayer> proveLayer(TestGame& game) {
     engine::Scene* scene = game.director().runningScene();
@@ -153,6 +158,118 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
         EXPECT_FALSE(again->isProving()) << "the map was kept, not proved again";
         ASSERT_NE(again->report(), nullptr);
         EXPECT_EQ(again->report()->results, solved.results);
+    });
+}
+
+// Proves the editor's stage on `grid`, small enough for one paced frame: the layer with its map.
+std::shared_ptr<ProveLayer> proveInOneFrame(TestGame& game, EditorLayer& editor, const DropGridShape& grid) {
+    editor.prove(grid);
+    auto prove = proveLayer(game);
+    EXPECT_TRUE(prove) << editor.status();
+    if (!prove) return nullptr;
+    game.frames(1);
+    EXPECT_NE(prove->report(), nullptr);
+    return prove->report() ? prove : nullptr;
+}
+
+std::string shippedLevel(int stage) {
+    std::ifstream in(std::string(POMU_RESOURCE_DIR) + "/data/lvl" + std::to_string(stage) + ".csv", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(EditorProve, EveryShippedStageIsProvedAsItsLevelFile) {
+    // Two drops a stage, each cut off after a second: the proof runs, it is not refused.
+    DropGridShape grid;
+    grid.sizeTags = {2};
+    grid.xStep = 640;
+    grid.atMax = 0;
+    grid.limit = 1;
+    runGame([&](TestGame& game) {
+        for (int stage = 1; stage <= 50; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            auto editor = openEditorOn(game, "lvl" + std::to_string(stage) + ".csv", shippedLevel(stage));
+            ASSERT_TRUE(editor);
+            auto prove = proveInOneFrame(game, *editor, grid);
+            ASSERT_TRUE(prove);
+            EXPECT_EQ(prove->report()->error, "");
+            EXPECT_EQ(prove->report()->tried, 2);
+            prove->close();
+        }
+    });
+}
+
+TEST(EditorProve, ATutorialStagesLevelFileProvesAsTheTutorialPlaysIt) {
+    // At lift 0 the tutorial takes the drop before any ball has risen into view,
+    // the plain game layer only once one has: the same drop ends on other frames.
+    DropGridShape grid;
+    grid.sizeTags = {2};
+    grid.xStep = 320;
+    grid.atMax = 0;
+    for (const int stage : {3, 4}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        StageSource builtin;
+        builtin.stage = stage;
+        const GridReport game = solveGrid(grid, attemptDropPlayers(builtin, POMU_RESOURCE_DIR));
+        StageSource plain;
+        plain.kind = StageSource::Kind::LevelText;
+        plain.text = shippedLevel(stage);
+        const GridReport onPlainLayer = solveGrid(grid, attemptDropPlayers(plain, POMU_RESOURCE_DIR));
+        ASSERT_NE(game.frames, onPlainLayer.frames) << "the two layers play this grid alike: it shows nothing";
+        for (const char* name : {"lvl3.csv", "lvl4.csv", "stage.csv"}) {
+            SCOPED_TRACE(name);
+            if (name == std::string("lvl") + std::to_string(7 - stage) + ".csv") continue;  // the other tutorial stage's name
+            runGame([&](TestGame& test) {
+                auto editor = openEditorOn(test, name, shippedLevel(stage));
+                ASSERT_TRUE(editor);
+                auto prove = proveInOneFrame(test, *editor, grid);
+                ASSERT_TRUE(prove);
+                // Named as the game names it, it proves as solve proves that stage.
+                const bool tutorialName = name == "lvl" + std::to_string(stage) + ".csv";
+                EXPECT_EQ(prove->report()->frames, (tutorialName ? game : onPlainLayer).frames);
+                EXPECT_EQ(prove->report()->results, (tutorialName ? game : onPlainLayer).results);
+            });
+        }
+    }
+}
+
+/// Every text the prove layer shows.
+std::vector<std::string> textsOf(const engine::Node& node) {
+    std::vector<std::string> texts;
+    if (auto label = dynamic_cast<const engine::Label*>(&node)) texts.push_back(label->string());
+    for (const engine::NodePtr& child : node.children())
+        for (std::string& t : textsOf(*child)) texts.push_back(std::move(t));
+    return texts;
+}
+
+bool shows(const engine::Node& node, const std::string& text) {
+    const std::vector<std::string> texts = textsOf(node);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
+    // Two fast balls at the walls: no drop of a coarse grid reaches both.
+    const std::string apart =
+        R"({"balls":[{"mx":"0","my":"10","px":"1","py":"0"},{"mx":"0","my":"10","px":"9","py":"0"}]})";
+    DropGridShape coarse;
+    coarse.xStep = 320;
+    coarse.atStep = 4;
+    runGame([&](TestGame& game) {
+        auto editor = openEditorOn(game, "apart.json", apart);
+        ASSERT_TRUE(editor);
+        auto prove = proveInOneFrame(game, *editor, coarse);
+        ASSERT_TRUE(prove);
+        EXPECT_EQ(prove->report()->cleared, 0);
+        EXPECT_TRUE(shows(*prove, "A coarse grid: 27 of the full grid's 19 683 drops"));
+        EXPECT_TRUE(shows(*prove, "No drop of this grid clears it: prove on the full grid"));
+        EXPECT_FALSE(shows(*prove, "No drop clears this stage"));
+        ASSERT_TRUE(shows(*prove, "Full grid"));
+        // "Full grid" (right of Close at the bottom) proves again on solve's grid.
+        const engine::Size w = game.director().winSize();
+        tap(game, engine::Vec2(w.width / 2 + 8 + 80, 16 + 20));
+        EXPECT_TRUE(prove->isProving());
+        EXPECT_TRUE(shows(*prove, "Proving: 19683 drops"));
+        prove->cancel();
+        EXPECT_FALSE(editor->isProving());
     });
 }
 

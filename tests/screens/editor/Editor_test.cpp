@@ -273,4 +273,57 @@ TEST(EditorWindow, AResizedWindowLaysTheEditorOutAgainAndKeepsItsAlert) {
     });
 }
 
+/// Every label under `node`, with its transform to the window.
+void collectLabels(const engine::Node& node, std::vector<const engine::Label*>& out) {
+    if (!node.isVisible()) return;
+    if (auto label = dynamic_cast<const engine::Label*>(&node); label && !label->string().empty()) out.push_back(label);
+    for (const engine::NodePtr& child : node.children()) collectLabels(*child, out);
+}
+
+TEST(EditorWindow, EveryTextIsReadableAndProblemsStandBesideTheirBallsInsideTheWindow) {
+    // Balls at the edges of the grid, each with a problem (below the last row); one selected.
+    const std::vector<BallDescription> balls{{1, 9, 0, 0, 5}, {9, 9, 0, 0, 5}, {5, 9, 0, 0, 5}, {5, 4, 0, 0, 5}};
+    for (const engine::Size frame : {engine::Size{1280, 720}, engine::Size{1080, 2340}, engine::Size{640, 1136}}) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+        onThread([&] {
+            HeadlessGameOptions o = options();
+            o.frame = frame;
+            HeadlessGame headless(o);
+            headless.openStage(5);
+            auto session = std::make_shared<EditorSession>("stage.csv", EditorSession::Kind::Level, balls);
+            session->select(3);
+            engine::Director& director = engine::Director::instance();
+            director.replaceScene(EditorLayer::createScene(session));
+            headless.step();
+            auto editor = EditorLayer::fromScene(director.runningSceneRef());
+            ASSERT_TRUE(editor);
+            const float unitsPerPixel = director.winSize().width / frame.width;
+            std::vector<const engine::Label*> labels;
+            collectLabels(*editor, labels);
+            ASSERT_GT(labels.size(), 30u);
+            size_t problems = 0;
+            for (const engine::Label* label : labels) {
+                const engine::Affine t = label->nodeToWorldTransform();
+                const float pixels = label->fontSize() * std::hypot(t.a, t.b) / unitsPerPixel;
+                EXPECT_GE(pixels, 11.99f) << "\"" << label->string() << "\"";
+                if (label->string().find("outside") == std::string::npos) continue;
+                ++problems;
+                // Inside the window, and beside its ball: not over the ball's centre.
+                const engine::Size box = label->contentSize();
+                const engine::Vec2 low = label->convertToWorldSpace({0, 0}), high = label->convertToWorldSpace({box.width, box.height});
+                EXPECT_GE(low.x, 0);
+                EXPECT_GE(low.y, 0);
+                EXPECT_LE(high.x, director.winSize().width);
+                EXPECT_LE(high.y, director.winSize().height);
+                for (const BallDescription& b : balls) {
+                    const engine::Vec2 c = editor->geometry().toWindow(field::ballStart(b));
+                    EXPECT_FALSE(c.x > low.x && c.x < high.x && c.y > low.y && c.y < high.y)
+                        << "\"" << label->string() << "\" covers the ball in px " << b.px << ", py " << b.py;
+                }
+            }
+            EXPECT_EQ(problems, 3u);
+        });
+    }
+}
+
 }  // namespace

@@ -137,6 +137,8 @@ TEST_F(Keys, ThePauseKeyPausesAndResumesAndTheFocusMovesOverThePauseMenu) {
         auto* item = dynamic_cast<engine::MenuItem*>(layer->buttonFocus()->focused());
         return item ? item->tag() : -1;
     };
+    EXPECT_EQ(tagOfFocus(), GameLayer::kResumeTag);  // the focus starts on Resume
+    tap(KeyCode::Left);
     EXPECT_EQ(tagOfFocus(), 1);  // home
     tap(KeyCode::Right);
     EXPECT_EQ(tagOfFocus(), GameLayer::kResumeTag);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
@@ -34,14 +35,19 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowShapes : public ::testing::TestWithParam<WindowCase> {};
 
+/// A headless game that draws, on a frame of `frame` pixels.
+HeadlessGameOptions drawnOn(engine::Size frame) {
+    HeadlessGameOptions options;
+    options.resourceDir = POMU_RESOURCE_DIR;
+    options.frame = frame;
+    options.render = true;
+    return options;
+}
+
 TEST_P(WindowShapes, TheGameScreenShowsTheWholeFieldAndNoBallInTheMargins) {
     const WindowCase& c = GetParam();
     onOwnThread([&] {
-        HeadlessGameOptions options;
-        options.resourceDir = POMU_RESOURCE_DIR;
-        options.frame = c.frame;
-        options.render = true;
-        HeadlessGame game(options);
+        HeadlessGame game(drawnOn(c.frame));
         // Balls at both walls and one wholly below the field's bottom edge.
         game.setLevelText(7, formatLevelText({{0, 1, 0, 0, 5}, {10, 1, 0, 0, 5}, {5, 4, 0, 0, 5}}));
         std::shared_ptr<GameLayer> layer = game.openStage(7);
@@ -79,6 +85,33 @@ TEST_P(WindowShapes, TheGameScreenShowsTheWholeFieldAndNoBallInTheMargins) {
     });
 }
 
+// The share picture is the field's column, a pixel a field unit, opaque on
+// every window; its square shows on the share panel.
+TEST_P(WindowShapes, TheSharePictureIsTheOpaqueField) {
+    const WindowCase& c = GetParam();
+    onOwnThread([&] {
+        HeadlessGame game(drawnOn(c.frame));
+        game.setLevelText(7, formatLevelText({{2, 1, 0, 0, 5}, {8, 1, 0, 0, 5}}));
+        std::shared_ptr<GameLayer> layer = game.openStage(7);
+        ASSERT_TRUE(game.chooseSize(0));
+        game.step(30);
+        layer->getScreenshot(0);
+        layer->addSS();
+
+        const engine::RenderTexturePtr& picture = layer->renderTexture();
+        EXPECT_EQ(picture->width(), 640);
+        EXPECT_EQ(picture->height(), int(std::lround(engine::Director::instance().winSize().height / c.scale)));
+        const std::vector<uint8_t>& pixels = picture->texture()->pixels();
+        // Blending over the black ground leaves a few levels of rounding at most.
+        size_t seeThrough = 0;
+        for (size_t i = 3; i < pixels.size(); i += 4) seeThrough += pixels[i] < 250;
+        EXPECT_EQ(seeThrough, 0u) << "of " << pixels.size() / 4 << " pixels";
+        auto* square = dynamic_cast<engine::Sprite*>(layer->sharePanel()->childByTag(GameLayer::kPictureTag).get());
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->textureRect().size, engine::Size(640, 640));
+    });
+}
+
 TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
     const WindowCase& c = GetParam();
     onOwnThread([&] {
@@ -92,10 +125,20 @@ TEST_P(WindowShapes, TheStageGridAndTheAlertFitTheWindow) {
         EXPECT_FLOAT_EQ(page->scaleX(), c.scale);
         expectOnWindow(*page->soundButton(), "sound button");
         expectOnWindow(*page->title(), "title");
+        // Every tile of the open rows whole in the grid's view (none clipped
+        // at its edge), the middle column under the title's centre.
+        const engine::Rect view = onWindow(*page->scrollView(), page->scrollView()->viewSize());
+        const engine::Rect title = onWindow(*page->title(), page->title()->contentSize());
         for (int n = 1; n <= 25; ++n) {
             engine::Sprite* tile = page->tileFor(n);
             ASSERT_NE(tile, nullptr) << n;
             expectOnWindow(*tile, ("tile " + std::to_string(n)).c_str());
+            const engine::Rect shown = onWindow(*tile, tile->contentSize());
+            EXPECT_TRUE(view.contains(shown.origin) && view.contains({shown.maxX(), shown.maxY()}))
+                << "tile " << n << " is cut by the grid's view";
+            if (n % 5 == 3) {
+                EXPECT_NEAR(shown.origin.x + shown.size.width / 2, title.origin.x + title.size.width / 2, 0.5f);
+            }
         }
 
         showReviewAlert(page.get());
@@ -108,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, WindowShapes,
     ::testing::Values(WindowCase{"Phone1080x2340", {1080, 2340}, 1}, WindowCase{"Phone1440x3200", {1440, 3200}, 1},
                       WindowCase{"NineBySixteen", {640, 1136}, 1},
-                      WindowCase{"ThreeByFour", {768, 1024}, 1024 * 640.0f / 768 / 1136}),
+                      WindowCase{"ThreeByFour", {768, 1024}, 1024 * 640.0f / 768 / 1136},
+                      WindowCase{"Tablet820x1180", {820, 1180}, 1180 * 640.0f / 820 / 1136},
+                      WindowCase{"Desktop1280x720", {1280, 720}, 720 * 640.0f / 1280 / 1136},
+                      WindowCase{"LandscapePhone844x390", {844, 390}, 390 * 640.0f / 844 / 1136}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

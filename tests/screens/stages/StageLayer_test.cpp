@@ -21,6 +21,7 @@
 #include "services/RecordingHost.h"
 #include "services/Settings.h"
 #include "services/SoundManager.h"
+#include "support/OnWindow.h"
 #include "support/OnlineTest.h"
 #include "support/WholeGrid.h"
 
@@ -275,11 +276,6 @@ TEST(StageGridDrag, TwentyUnlocksScrollingTenDoesNot) {
     });
 }
 
-/// A node's rectangle on the window.
-engine::Rect onWindow(const engine::Node& node, engine::Size size) {
-    const engine::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
 
 /// The overlap of two rectangles (empty when they do not meet).
 engine::Rect overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -492,6 +488,27 @@ TEST(StageGridKeys, TheGridScrollsToShowTheFocusedTile) {
         }
         tapKey(engine::KeyCode::Up);
         EXPECT_EQ(focusedOnPage(page), "sound");
+    });
+}
+
+// The mouse wheel scrolls the grid a row a line, and stops at its ends.
+TEST(StageGridWheel, ALineIsARowAndTheEndsHold) {
+    runGame([&](TestGame& game) {
+        askedForReview();
+        OpenMenu open(game, range(1, 45), true, nullptr);  // tiles 1 to 50
+        engine::ScrollView& view = *open.page->scrollView();
+        engine::EventDispatcher& input = game.director().eventDispatcher();
+        const float top = view.contentOffset().y;
+        ASSERT_FLOAT_EQ(top, view.minContainerOffset().y);
+        input.dispatchWheel(-2);  // towards the player: the rows below
+        EXPECT_FLOAT_EQ(view.contentOffset().y, top + 2 * 124);
+        input.dispatchWheel(1);
+        EXPECT_FLOAT_EQ(view.contentOffset().y, top + 124);
+        input.dispatchWheel(5);
+        EXPECT_FLOAT_EQ(view.contentOffset().y, top);
+        input.dispatchWheel(-100);
+        EXPECT_FLOAT_EQ(view.contentOffset().y, view.maxContainerOffset().y);
+        EXPECT_NE(open.page->tileFor(50), nullptr);  // the rows that came into view are built
     });
 }
 

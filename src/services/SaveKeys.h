@@ -1,0 +1,47 @@
+#pragma once
+// Every key the game stores, with its type and the one default its readers
+// use. Kept in the save file and the stored settings through DataManager
+// unless noted; "dataStage" and "dataHistory" are arrays of the save file
+// alone. (The desktop program keeps its window's place in the stored
+// settings beside them: app/WindowPlacement.cpp.)
+
+/// A stored scalar: its key and the value read when neither store has it.
+template <class T>
+struct SaveKey {
+    const char* name;
+    T fallback;
+};
+
+/// A time stamp in seconds since 1970, read with the current time when
+/// neither store has it.
+struct TimeKey {
+    const char* name;
+};
+
+namespace savekeys {
+
+/// Energy points, 0 to 100.
+inline constexpr SaveKey<int> kPoint{"point", 100};
+/// When the energy points were last brought up to date.
+inline constexpr TimeKey kPointTime{"time"};
+/// The energy points the next share grants.
+inline constexpr SaveKey<int> kShareBonus{"tmpInsentive", 100};
+/// When a share bonus above 80 points was last granted.
+inline constexpr SaveKey<long long> kShareTime{"shareTime", 0};
+/// The highest stage that can be played: 50 plus the additional stages.
+inline constexpr SaveKey<int> kMaxStage{"maxStage", 50};
+/// The tag of the menu page the menu opens on (the stage select page's).
+inline constexpr SaveKey<int> kMenuFocus{"dataMenuFocus", 2001};
+/// The stage select page has shown its one review prompt.
+inline constexpr SaveKey<bool> kReviewShown{"pomu_plus_review", false};
+
+/// Stored settings alone, without DataManager: music and effects on.
+inline constexpr SaveKey<bool> kPlaySound{"isPlaySound", true};
+/// Stored settings alone: the title splash was shown in this launch.
+inline constexpr SaveKey<bool> kSplashShown{"isShowSplash", true};
+
+/// The save file's arrays: the cleared stages, and a history kept empty.
+inline constexpr const char* kClearedStages = "dataStage";
+inline constexpr const char* kHistory = "dataHistory";
+
+}  // namespace savekeys

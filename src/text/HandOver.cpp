@@ -1,0 +1,100 @@
+#include "text/HandOver.h"
+
+#include "engine/base/Log.h"
+#include "text/Utility.h"
+
+namespace {
+
+const char* const kScheme = "pomu-plus://";
+/// The page's fragment that hands over cleared stages: "#clear/3+4+12".
+const char* const kFragmentPath = "clear/";
+/// How much of a refused piece a log line shows.
+constexpr size_t kLoggedPieceBytes = 40;
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+/// The stage a piece names: its leading digits (after blanks) as a number
+/// from 1 to kHighestStageNumber; nothing otherwise.
+std::optional<int> stageOfPiece(const std::string& piece) {
+    size_t pos = piece.find_first_not_of(" \t\n\r\f\v");
+    long long stage = 0;
+    bool digits = false;
+    for (; pos < piece.size() && piece[pos] >= '0' && piece[pos] <= '9'; ++pos) {
+        digits = true;
+        stage = stage * 10 + (piece[pos] - '0');
+        if (stage > kHighestStageNumber) return std::nullopt;
+    }
+    if (!digits || stage < 1) return std::nullopt;
+    return static_cast<int>(stage);
+}
+
+}  // namespace
+
+std::optional<std::string> handOverTextOfLink(const std::string& link) {
+    if (!startsWith(link, kScheme)) return {};
+    std::string rest = link.substr(std::char_traits<char>::length(kScheme));
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const size_t slash = rest.rfind('/');
+    const std::string segment = slash == std::string::npos ? rest : rest.substr(slash + 1);
+    std::string text;
+    for (size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] == '%' && i + 2 < segment.size() && hexDigit(segment[i + 1]) >= 0 &&
+            hexDigit(segment[i + 2]) >= 0) {
+            text += static_cast<char>(hexDigit(segment[i + 1]) * 16 + hexDigit(segment[i + 2]));
+            i += 2;
+        } else {
+            text += segment[i];
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> linkOfFragment(const std::string& fragment) {
+    if (!startsWith(fragment, kFragmentPath)) return {};
+    return std::string(kScheme) + fragment;
+}
+
+HandOverReading readHandOverText(const std::string& text) {
+    HandOverReading reading;
+    // Counted before splitting: a text of a million pieces is refused without
+    // making a million strings.
+    size_t pieces = 1;
+    for (char c : text) pieces += c == '+';
+    if (pieces > kMaxHandOverPieces) {
+        reading.refusal = std::to_string(pieces) + " pieces, more than the " + std::to_string(kMaxHandOverPieces) +
+                          " a hand-over may name";
+        return reading;
+    }
+    for (const engine::Value& value : Utility::split(text, "+")) {
+        const std::string& piece = value.asString();
+        if (std::optional<int> stage = stageOfPiece(piece)) {
+            reading.stages.push_back(*stage);
+        } else {
+            reading.refusedPieces.push_back(engine::logExcerpt(piece, kLoggedPieceBytes));
+        }
+    }
+    return reading;
+}
+
+std::string handOverLinkProblem(const std::string& link) {
+    if (link.size() > kMaxHandOverLinkBytes)
+        return "a link longer than " + std::to_string(kMaxHandOverLinkBytes) + " bytes";
+    for (unsigned char c : link)
+        if (c < 0x20 || c == 0x7f) return "a link with control characters";
+    const std::optional<std::string> text = handOverTextOfLink(link);
+    if (!text) return "not a pomu-plus:// link";
+    const HandOverReading reading = readHandOverText(*text);
+    if (!reading.refusal.empty()) return "a link of " + reading.refusal;
+    if (reading.stages.empty()) return "a link that names no stage";
+    return "";
+}

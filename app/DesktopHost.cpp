@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "AnalyticsEvent.h"
+#include "startup/AnalyticsEvent.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"

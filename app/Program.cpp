@@ -18,7 +18,7 @@
 #include "RecordingPlatform.h"
 #include "ReplayFeeder.h"
 #include "ReplyWait.h"
-#include "TraceFile.h"
+#include "startup/TraceFile.h"
 #include "WindowPlacement.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"

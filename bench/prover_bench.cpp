@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/Prover.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 DropPlayerFactory stage7() {
     StageSource source;
     source.stage = 7;
-    return headlessDropPlayers(source, POMU_RESOURCE_DIR);
+    return attemptDropPlayers(source, POMU_RESOURCE_DIR);
 }
 
 void BM_ProveWholeGrid(benchmark::State& state) {

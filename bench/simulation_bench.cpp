@@ -1,8 +1,9 @@
-// The stage solver's unit of work: one attempt played headless from the size
-// choice to its end (opening the stage afresh each time, as the solver does),
-// and the headless game's frame rate while a stage of N balls rises. On the
-// heaviest stage the attempt's simulated seconds per second of one core are
-// set beside a bare b2World stepping the same bodies for as many frames.
+// The stage solver's unit of work: one attempt played on the model from the
+// size choice to its end (a new attempt each time, as the solver plays them),
+// and the headless game screen's frame rate while a stage of N balls rises.
+// On the heaviest stage the attempt's simulated seconds per second of one
+// core are set beside a bare b2World stepping the same bodies for as many
+// frames.
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,9 @@
 #include <string>
 
 #include "fixtures/BenchStage.h"
+#include "play/PlayDrop.h"
 #include "screens/game/HeadlessGame.h"
-#include "screens/game/StageSimulation.h"
+#include "stagedoc/LevelFile.h"
 
 namespace {
 
@@ -29,20 +31,15 @@ std::string risingRow(int balls) {
 
 HeadlessGameOptions options() { return benchstage::gameOptions(); }
 
-// One attempt: open, choose, drop at x = 320 after 1 s, play to the end.
+// One attempt: choose, drop at x = 320 after 1 s, play to the end.
 void BM_SimulateAttempt(benchmark::State& state) {
-    HeadlessGame game(options());
-    SimulationRequest request;
-    request.source.kind = StageSource::Kind::LevelText;
-    request.source.text = risingRow(int(state.range(0)));
-    request.x = 320;
-    request.at = 1;
-    request.limit = 30;
+    const AttemptStage stage = AttemptStage::numbered(5, readLevelText(risingRow(int(state.range(0)))).balls);
+    const Drop drop{1, 320, 1};
     uint64_t frames = 0;
     for (auto _ : state) {
-        SimulationOutcome outcome = simulateAttempt(game, request);
-        benchmark::DoNotOptimize(outcome);
-        frames += outcome.frames;
+        PlayedDrop played = playDrop(stage, drop, 30);
+        benchmark::DoNotOptimize(played);
+        frames += played.frames;
     }
     state.counters["frames/attempt"] = double(frames) / double(state.iterations());
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
@@ -65,50 +62,33 @@ BENCHMARK(BM_HeadlessFrames)->Arg(1)->Arg(9)->Arg(18)->Iterations(120);
 // middle after 1 s), then the bare world for the same frames with the drop in
 // the same frame; both on this thread's CPU clock, in the same iteration.
 void BM_SimulateHeaviestAttempt(benchmark::State& state) {
-    HeadlessGame game(options());
-    SimulationRequest request;
-    request.source.kind = StageSource::Kind::Document;
-    request.source.text = benchstage::heaviestDocument();
-    request.sizeTag = benchstage::kSizeTag;
-    request.x = 320;
-    request.at = 1;
-    request.limit = 30;
-    // The lift comes in the frame simulateAttempt gives it: at `at`, the press one frame before.
-    const uint64_t dropFrame = uint64_t(std::llround(request.at * 60));
-    double gameSeconds = 0, rawSeconds = 0, simulated = 0, openingSeconds = 0;
+    const AttemptStage stage = AttemptStage::numbered(51, benchstage::heaviestBalls());
+    const Drop drop{benchstage::kSizeTag, 320, 1};
+    // The lift comes in the frame playDrop gives it: at `at`, the press one frame before.
+    const uint64_t dropFrame = uint64_t(std::llround(drop.at * 60));
+    double gameSeconds = 0, rawSeconds = 0, simulated = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
         double start = benchstage::threadSeconds();
-        SimulationOutcome outcome = simulateAttempt(game, request);
+        const PlayedDrop played = playDrop(stage, drop, 30);
         const double attemptSeconds = benchstage::threadSeconds() - start;
         gameSeconds += attemptSeconds;
-        state.SetIterationTime(attemptSeconds);  // the reported time: the game's attempt
-        if (!outcome.error.empty()) {
-            state.SkipWithError(outcome.error.c_str());
-            return;
-        }
-        simulated += outcome.seconds;
-        frames = outcome.frames;
+        state.SetIterationTime(attemptSeconds);  // the reported time: the model's attempt
+        simulated += double(played.frames) / 60;
+        frames = played.frames;
 
         start = benchstage::threadSeconds();
         rawstage::RawStageWorld raw(benchstage::heaviestBalls(), benchstage::kHeldSize);
-        for (uint64_t frame = 0; frame < outcome.frames; ++frame) {
-            if (frame == dropFrame) raw.drop(request.x);
+        for (uint64_t frame = 0; frame < played.frames; ++frame) {
+            if (frame == dropFrame) raw.drop(drop.x);
             raw.step();
         }
         rawSeconds += benchstage::threadSeconds() - start;
-
-        // What opening the stage and choosing the size take of an attempt (not in the figures).
-        start = benchstage::threadSeconds();
-        game.openDocument(1, request.source.text);
-        game.chooseSize(request.sizeTag);
-        openingSeconds += benchstage::threadSeconds() - start;
     }
     state.counters["sim_s/cpu_s"] = simulated / gameSeconds;
     state.counters["box2d_sim_s/cpu_s"] = simulated / rawSeconds;
-    state.counters["ratio"] = rawSeconds / gameSeconds;  // of the rates: game / bare Box2D
+    state.counters["ratio"] = rawSeconds / gameSeconds;  // of the rates: model / bare Box2D
     state.counters["frames/attempt"] = double(frames);
-    state.counters["opening_share"] = openingSeconds / gameSeconds;
 }
 BENCHMARK(BM_SimulateHeaviestAttempt)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 

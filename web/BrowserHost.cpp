@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "AnalyticsEvent.h"
+#include "startup/AnalyticsEvent.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"

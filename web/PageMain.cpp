@@ -22,7 +22,6 @@
 #include "PageScreens.h"
 #include "PageProofRun.h"
 #include "PageSettings.h"
-#include "TraceFile.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
@@ -33,6 +32,7 @@
 #include "services/NativeCodeLauncher.h"
 #include "services/Trace.h"
 #include "startup/AppDelegate.h"
+#include "startup/TraceFile.h"
 #include "text/HandOver.h"
 
 namespace {

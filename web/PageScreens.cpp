@@ -6,7 +6,6 @@
 #include <string>
 
 #include "PageAnnouncer.h"
-#include "TraceFile.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ std::weak_ptr<engine::Scene> tLastScene;
 void followScreen(const engine::ScenePtr& running) {
     if (!running || running == tLastScene.lock()) return;
     tLastScene = running;
-    const std::string layer = TraceFile::layerName(*running);
+    const std::string& layer = running->name();  // each screen names its scene
     if (layer.empty()) return;
     announceScreen(*running, layer);
     // On the title and the stage grid the game's back key ends the game: the

@@ -1,7 +1,7 @@
 // The page's proof program, run in a Web Worker (the page has no worker
 // threads): it receives a stage's text and a grid shape (ProveWorker.pre.js
-// calls pomu_prove), plays every drop on the real game headless, one after
-// another on the worker's own thread, posts how many are played as it goes,
+// calls pomu_prove), plays every drop on the model of the game's rules, one
+// after another on the worker's own thread, posts how many are played as it goes,
 // and at the end every drop's result and frames (PageProofRun.cpp reads them).
 
 #include <emscripten.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/Prover.h"
 
 namespace {
@@ -65,8 +65,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pomu_prove(const char* text, const char* gr
         return;
     }
     source.text = text;
-    // This thread runs no game of its own: the drops' games may take it.
-    Prover prover(grid, headlessDropPlayers(source, kResourceDir), 0, Prover::Pace::OnCaller);
+    // The drops are played on the model, on this thread.
+    Prover prover(grid, attemptDropPlayers(source, kResourceDir), 0, Prover::Pace::OnCaller);
     while (prover.running()) {
         prover.playHere(kReportEvery);
         postPlayed(int(prover.progress() * double(grid.dropCount()) + 0.5));

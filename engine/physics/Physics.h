@@ -8,6 +8,10 @@
 // scene with a world, the body takes part in it: before each step a node that
 // the game moved is moved in the world too, and after each step the node's
 // position follows its body. Rotation is simulated but not shown.
+//
+// A body may also live without a node, in a world of its own that nobody
+// draws (a game's rules played as data): it is placed with setPosition and
+// added with PhysicsWorld::addBody, and its position is read back from it.
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +51,11 @@ public:
     /// Velocity in world units per second.
     void setVelocity(Vec2 v);
     Vec2 velocity() const;
+    /// Where a body without a node is, in world units: set before it joins a
+    /// world or between steps (a teleport), read at any time. A body with a
+    /// node follows its node instead.
+    void setPosition(Vec2 p);
+    Vec2 position() const;
     /// Category and contact-test masks. A contact between A and B is reported to
     /// the world's contact listener only when (A.category & B.contactTest) and
     /// (B.category & A.contactTest) are both non-zero. Defaults: category all
@@ -100,11 +109,6 @@ public:
     void removeBody(PhysicsBody& body);
     /// Advances the simulation by dt seconds and moves the nodes to their bodies.
     void step(float dt);
-    /// The world's units changed size by `factor` (the layer that holds the
-    /// bodies was scaled by it): every body's shape and velocity and the
-    /// gravity are multiplied by it; positions follow the nodes at the next
-    /// step, as when the game moves a node. Ignored during a step.
-    void rescale(float factor);
     /// Number of bodies in the world.
     size_t bodyCount() const;
 

@@ -53,6 +53,19 @@ Vec2 PhysicsBody::velocity() const {
     return impl_->storedVelocity;
 }
 
+void PhysicsBody::setPosition(Vec2 p) {
+    impl_->storedPosition = p;
+    // Box2D is locked during a step (contact callbacks): a body in a world is
+    // only moved between steps.
+    if (impl_->b2 && !(impl_->world && impl_->world->stepping))
+        impl_->b2->SetTransform(toMetres(p), impl_->b2->GetAngle());
+}
+
+Vec2 PhysicsBody::position() const {
+    if (impl_->b2) return toUnits(impl_->b2->GetPosition());
+    return impl_->storedPosition;
+}
+
 void PhysicsBody::removeFromWorld() {
     if (impl_->world) impl_->world->detach(*this);
 }

@@ -29,6 +29,8 @@ struct PhysicsBody::Impl {
     bool rotation = true;
     /// The velocity while the body is out of a world (kept for when it joins).
     Vec2 storedVelocity;
+    /// The position of a body without a node while it is out of a world.
+    Vec2 storedPosition;
     /// The world the body belongs to, or nullptr.
     PhysicsWorld::Impl* world = nullptr;
     /// Its Box2D body; nullptr while out of a world or while joining is deferred.

@@ -84,7 +84,7 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::createB2Body(PhysicsBody& body) {
     PhysicsBody::Impl& bi = body.impl();
-    Vec2 position = body.node() ? nodeWorldPosition(*body.node()) : Vec2();
+    Vec2 position = body.node() ? nodeWorldPosition(*body.node()) : bi.storedPosition;
 
     b2BodyDef def;
     def.type = body.isDynamic() ? b2_dynamicBody : b2_staticBody;
@@ -129,6 +129,7 @@ void PhysicsWorld::Impl::detach(PhysicsBody& body) {
     eraseValue(pendingSettings, &body);
     if (bi.b2) {
         bi.storedVelocity = toUnits(bi.b2->GetLinearVelocity());
+        bi.storedPosition = toUnits(bi.b2->GetPosition());
         if (stepping) {
             // Box2D is locked: orphan the Box2D body now, destroy it after the step.
             bi.b2->GetUserData().pointer = 0;
@@ -228,22 +229,6 @@ void PhysicsWorld::step(float dt) {
     impl_->stepping = false;
     impl_->finishDeferred();
     impl_->pullNodes();
-}
-
-void PhysicsWorld::rescale(float factor) {
-    if (!(factor > 0) || factor == 1 || impl_->stepping) return;
-    setGravity(impl_->gravity * factor);
-    for (PhysicsBody* body : impl_->bodies) {
-        PhysicsBody::Impl& bi = body->impl();
-        bi.radius *= factor;
-        bi.box = Size(bi.box.width * factor, bi.box.height * factor);
-        bi.storedVelocity = bi.storedVelocity * factor;
-        if (!bi.b2) continue;
-        // The shape is made again at its new size (Box2D keeps no scale).
-        while (b2Fixture* fixture = bi.b2->GetFixtureList()) bi.b2->DestroyFixture(fixture);
-        impl_->addFixture(*body);
-        bi.b2->SetLinearVelocity(factor * bi.b2->GetLinearVelocity());
-    }
 }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }

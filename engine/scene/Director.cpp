@@ -50,6 +50,8 @@ framestamp::State& framestamp::state() {
     return s;
 }
 
+bool Director::isInFrame() const { return framestamp::state().inFrame; }
+
 void MainThreadQueue::post(std::function<void()> fn) {
     if (!fn) return;
     std::lock_guard<std::mutex> lock(mutex_);

@@ -125,6 +125,9 @@ public:
     void stepFrame();
     /// Frames run so far.
     uint64_t frameCount() const { return frames_; }
+    /// True while this thread's director runs a frame (its input, updates and
+    /// physics); false between frames.
+    bool isInFrame() const;
 
     /// The queue that other threads post main-thread work to.
     const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainQueue_; }

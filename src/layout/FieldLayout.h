@@ -12,11 +12,9 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
+#include "layout/FieldPhysics.h"
 
 namespace field {
-
-inline constexpr float kWidth = 640;
-inline constexpr float kHeight = 1136;
 
 /// The window (design) size W × H.
 inline engine::Size window() { return engine::Director::instance().winSize(); }

@@ -10,6 +10,11 @@
 
 namespace field {
 
+/// The field is 640 × 1136 units on every window; its side walls' inner faces
+/// are at x = 0 and x = 640.
+inline constexpr float kWidth = 640;
+inline constexpr float kHeight = 1136;
+
 /// Every ball's body: density 0.1, restitution a little above 1 (bounces gain speed), no friction.
 inline constexpr engine::PhysicsMaterial kBallMaterial{0.1f, 1.001f, 0.0f};
 /// The side walls: static boxes of 200 × 3000 centred at x −100 and 740 (their

@@ -1,11 +1,11 @@
 #include "navigation/Navigation.h"
 
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "play/Progress.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/stages/StageLayer.h"
@@ -17,15 +17,15 @@ engine::ScenePtr Navigation::firstScene(int stage) {
 
 engine::ScenePtr Navigation::createGameScene(int stage) {
     engine::ScenePtr scene;
-    if (stage <= 4) {
+    if (progress::isTutorial(stage) || stage < 1) {
         scene = GameTutorialLayer::createScene();
         GameLayer::fromScene(scene)->initWithLevel(stage);
-    } else if (stage <= 50) {
+    } else if (progress::isBuiltin(stage)) {
         scene = GameLayer::createScene();
         GameLayer::fromScene(scene)->initWithLevel(stage);
     } else {
         scene = GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithAdditional(stage - 50);
+        GameLayer::fromScene(scene)->initWithAdditional(progress::additionalNumber(stage));
     }
     return scene;
 }
@@ -41,17 +41,14 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
 }
 
 void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
-    const bool tutorial = stage.kind == StageSource::Kind::LevelText && (stage.stage == 3 || stage.stage == 4);
+    const bool tutorial = progress::isTutorial(playedStageNumber(stage));
     auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
     GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, std::move(back), std::nullopt});
     engine::Director::instance().replaceScene(scene);
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
-    // The packed resources: the search path that holds the string table.
-    const std::string table = engine::FileUtils::instance().fullPath("data/str.plist");
-    const std::string resources = table.substr(0, table.size() - std::string("data/str.plist").size());
-    return headlessDropPlayers(stage, resources);
+    return attemptDropPlayers(stage, "");  // a level text or a document needs no packed file
 }
 
 std::shared_ptr<EditorSession> Navigation::openEditor(const std::string& path, std::string& error) {

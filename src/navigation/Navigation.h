@@ -47,9 +47,8 @@ public:
     /// drops by itself. Leaving the game (home, back) runs `back`, which puts
     /// up the screen the trial came from.
     static void toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back);
-    /// Players of the solve grid's drops on `stage`, played as a trial plays
-    /// it: headless games on worker threads reading the packed resources this
-    /// thread's game reads.
+    /// Players of the solve grid's drops on `stage`, played on the model as a
+    /// trial plays it.
     static DropPlayerFactory trialDropPlayers(const StageSource& stage);
 
     /// The stage editor's session on the stage file `path` (a level file or a

@@ -11,20 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "play/PlayDrop.h"  // Drop, DropResult
+
 /// The field's width in field units: a drop's x is from 0 to it.
 constexpr double kFieldWidth = 640;
-
-/// How an attempt ended: every ball out through the bottom, lost, or neither
-/// before the time limit.
-enum class DropResult { Cleared, Lost, Undecided };
-
-/// One drop: the size button chosen, the field x of the finger and the time
-/// after the choice at which it is lifted.
-struct Drop {
-    int sizeTag = 1;  ///< 0, 1 or 2: the size buttons
-    float x = 320;
-    double at = 0;
-};
 
 /// The drops to try. The defaults are the full grid: 3 sizes × x 0, 8, …, 640 ×
 /// lift times 0, 0.1, …, 8 s.

@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "screens/game/HeadlessDropPlayer.h"
+#include "screens/game/StageSimulation.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/ClearMap.h"
 #include "solving/Prover.h"
 
@@ -92,7 +93,7 @@ TEST_F(ProverTest, CancelStopsEveryWorkerAndLeavesNoReport) {
         CountedPlayers counts;
         DropGridShape grid;  // the full grid: minutes of work, far from done when cancelled
         grid.jobs = 3;
-        Prover prover(grid, counts.wrap(headlessDropPlayers(builtin(7), kResources)));
+        Prover prover(grid, counts.wrap(attemptDropPlayers(builtin(7), kResources)));
         if (c.afterFirstDrops)
             while (prover.progress() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         prover.cancel();
@@ -115,7 +116,7 @@ TEST_F(ProverTest, DestroyingARunningProverStopsItsWorkers) {
     {
         DropGridShape grid;
         grid.jobs = 2;
-        Prover prover(grid, counts.wrap(headlessDropPlayers(builtin(7), kResources)));
+        Prover prover(grid, counts.wrap(attemptDropPlayers(builtin(7), kResources)));
         while (counts.made == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(counts.alive, 0);
@@ -128,7 +129,7 @@ TEST_F(ProverTest, AStageThatCannotBePlayedEndsTheRunWithItsError) {
     broken.text = "{\"balls\":";
     DropGridShape grid;
     grid.jobs = 2;
-    Prover prover(grid, headlessDropPlayers(broken, kResources));
+    Prover prover(grid, attemptDropPlayers(broken, kResources));
     const GridReport& report = awaitReport(prover);
     EXPECT_NE(report.error, "");
     EXPECT_LT(prover.progress(), 1.0);
@@ -143,7 +144,7 @@ TEST_F(ProverTest, APacedRunPlaysOnlyItsAllowance) {
     grid.xStep = 160;
     grid.atStep = 2;  // 25 drops
     grid.jobs = 3;
-    const DropPlayerFactory players = headlessDropPlayers(builtin(5), kResources);
+    const DropPlayerFactory players = attemptDropPlayers(builtin(5), kResources);
     Prover paced(grid, players, 100, Prover::Pace::Paced);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(paced.progress(), 0.0);
@@ -167,7 +168,7 @@ TEST_F(ProverTest, ARunOnTheCallerPlaysInItsSlicesAndEndsWithTheWorkersReport) {
     grid.sizeTags = {1, 2};
     grid.xStep = 160;
     grid.atStep = 2;  // 50 drops
-    const DropPlayerFactory players = headlessDropPlayers(builtin(5), kResources);
+    const DropPlayerFactory players = attemptDropPlayers(builtin(5), kResources);
     Prover here(grid, players, 100, Prover::Pace::OnCaller);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(here.progress(), 0.0);
@@ -206,7 +207,7 @@ TEST_F(ProverTest, ClearMapOfAFinishedRunLightsTheDropsThatClear) {
     grid.atStep = 1;  // lift 0, 1, …, 8 s
     grid.jobs = 4;
     const StageSource stage = builtin(5);
-    Prover prover(grid, headlessDropPlayers(stage, kResources));
+    Prover prover(grid, attemptDropPlayers(stage, kResources));
     const GridReport& report = awaitReport(prover);
     ASSERT_EQ(report.error, "");
     EXPECT_EQ(prover.progress(), 1.0);

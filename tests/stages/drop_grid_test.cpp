@@ -12,7 +12,7 @@
 #include "DropText.h"
 #include "Verbs.h"
 #include "engine/scene/render/ImageFile.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/ClearMap.h"
 #include "solving/Prover.h"
 #include "stagedoc/StageFile.h"
@@ -40,7 +40,7 @@ DropGridShape smallGrid(int jobs) {
 
 TEST(DropGrid, WorkersShareTheGridWithoutChangingAnyResult) {
     const StageSource source = levelSource("one_ball.csv");
-    const DropPlayerFactory players = headlessDropPlayers(source, stagetest::kResources);
+    const DropPlayerFactory players = attemptDropPlayers(source, stagetest::kResources);
     GridReport alone = solveGrid(smallGrid(1), players, 100);
     GridReport shared = solveGrid(smallGrid(4), players, 100);
     ASSERT_EQ(alone.error, "");

@@ -3,12 +3,15 @@
 
 Reads every #include "..." line of the .h and .cpp files under src/ and fails,
 naming the file, the line and the include, on an arrow that runs upward (a
-lower folder including a higher one) or between two screens. The folders, from
-the bottom up:
+lower folder including a higher one) or between two screens. The programs
+given after it (app/, web/, tools/) stand side by side above all of src/: each
+may include the game's folders and its own files, never another program's.
+The folders, from the bottom up:
 
     text/         the text helpers every layer uses (splitting, the string table)
     stagedoc/     stage documents and level files
     layout/       where the field lies on the window (its scale and margins)
+    play/         an attempt's rules as data in field units, and playing drops
     services/     save data, energy, sound, settings, the server client, trace, host
     overlays/     the alert, the loading overlay and the widgets they share
     solving/      the solve grid: drops played on worker threads, the clear map
@@ -18,14 +21,14 @@ the bottom up:
 
 Engine headers ("engine/...") may be included from anywhere.
 
-    check_include_arrows.py SRC_DIR
+    check_include_arrows.py SRC_DIR [PROGRAM_DIR...]
 """
 import pathlib
 import re
 import sys
 
-RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "services": 3, "overlays": 4, "solving": 5, "screens": 6,
-         "navigation": 7, "startup": 8}
+RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "play": 3, "services": 4, "overlays": 5, "solving": 6,
+         "screens": 7, "navigation": 8, "startup": 9}
 NAVIGATION_HEADER = "navigation/Navigation.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -62,23 +65,48 @@ def problem(source, target):
     return None
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
-        return 2
-    root = pathlib.Path(argv[1])
-    found = 0
+def includes(root):
+    """Every (file relative to root, line number, included name) under root."""
     for path in sorted(root.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
         source = path.relative_to(root).as_posix()
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
-            if not match:
-                continue
-            why = problem(source, match.group(1))
+            if match:
+                yield path, source, number, match.group(1)
+
+
+def program_problem(path, root, target, others):
+    """Why a program's file may not include target, or None."""
+    if target.startswith("engine/") or unit(target) is not None:
+        return None
+    if (path.parent / target).is_file() or (root / target).is_file():
+        return None
+    for other in others:
+        if (other / target).is_file() or any(other.rglob(target)):
+            return f"{root.name}/ includes {other.name}/{target}: a program includes no other program's files"
+    return "includes a file outside the game's folders and its own program"
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+        return 2
+    root = pathlib.Path(argv[1])
+    programs = [pathlib.Path(p) for p in argv[2:]]
+    found = 0
+    for _, source, number, target in includes(root):
+        why = problem(source, target)
+        if why:
+            print(f"src/{source}:{number}: #include \"{target}\": {why}")
+            found += 1
+    for program in programs:
+        others = [p for p in programs if p != program]
+        for path, source, number, target in includes(program):
+            why = program_problem(path, program, target, others)
             if why:
-                print(f"src/{source}:{number}: #include \"{match.group(1)}\": {why}")
+                print(f"{program.name}/{source}:{number}: #include \"{target}\": {why}")
                 found += 1
     print(f"{found} include arrow(s) against the layering" if found else "include arrows: all one way")
     return 1 if found else 0

@@ -19,7 +19,7 @@
 
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/Prover.h"
 #include "stagedoc/StageDocument.h"
 #include "stagedoc/StageFile.h"
@@ -130,7 +130,7 @@ int runPublish(const std::vector<std::string>& args) {
         StageSource source;
         source.kind = StageSource::Kind::Document;
         source.text = documents.back();
-        const GridReport report = solveGrid(grid, headlessDropPlayers(source, resourceDir()), 1);
+        const GridReport report = solveGrid(grid, attemptDropPlayers(source, resourceDir()), 1);
         if (!report.error.empty() || report.cleared == 0) {
             std::fprintf(stderr, "%s:0: %s\n", path.string().c_str(),
                          report.error.empty() ? ("no drop of the " + std::to_string(report.tried) +

@@ -1,4 +1,4 @@
-// sim: one attempt played headless by the real game layer.
+// sim: one attempt played on the model of the game's rules.
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include "stagedoc/StageFile.h"
 #include "Verbs.h"
-#include "screens/game/StageSimulation.h"
+#include "play/Simulation.h"
 
 namespace {
 
@@ -107,10 +107,7 @@ int runSim(const std::vector<std::string>& args) {
     std::string error;
     if (!readStage(parsed.stage, request.source, error)) return fail(error);
 
-    HeadlessGameOptions options;
-    options.resourceDir = resourceDir();
-    HeadlessGame game(options);
-    SimulationOutcome outcome = simulateAttempt(game, request);
+    SimulationOutcome outcome = simulate(request, resourceDir());
     if (!outcome.error.empty()) return fail(outcome.error);
     std::printf("%s\n", outcomeJson(outcome).c_str());
     return 0;

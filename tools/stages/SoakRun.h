@@ -1,6 +1,6 @@
 #pragma once
 // A soak run: thousands of attempts played one after another on one
-// HeadlessGame (simulateAttempt, as sim and solve play them), cycling through
+// HeadlessGame (simulateAttempt: the real game screen), cycling through
 // stages and drops of the solve grid so that clears, losses and stalls all
 // happen. After every attempt its scene is torn down and the live nodes are
 // counted: a node still alive then is kept by something that outlived the

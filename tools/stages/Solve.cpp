@@ -1,4 +1,4 @@
-// solve: plays a grid of drops on each stage with the real game headless and
+// solve: plays a grid of drops on each stage on the model of the game's rules and
 // prints the clear rate and the most robust clearing drops.
 
 #include <json/value.h>
@@ -18,7 +18,7 @@
 #include "Verbs.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Canvas.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/ClearMap.h"
 #include "solving/Prover.h"
 #include "stagedoc/LevelFile.h"
@@ -243,7 +243,7 @@ int runSolve(const std::vector<std::string>& args) {
     bool anyUnclearable = false;
     long long drops = 0;
     for (const SolveTarget& target : targets) {
-        GridReport report = solveGrid(grid, headlessDropPlayers(target.source, resourceDir()), keep);
+        GridReport report = solveGrid(grid, attemptDropPlayers(target.source, resourceDir()), keep);
         if (!report.error.empty()) return fail(target.name + ": " + report.error);
         std::printf("stage %s (%d %s): cleared %s\n", stageLabel(target).c_str(), target.balls,
                     target.balls == 1 ? "ball" : "balls", clearRateText(report).c_str());

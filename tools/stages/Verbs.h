@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/game/StageSimulation.h"
+#include "play/Simulation.h"
 #include "solving/DropGrid.h"  // kFieldWidth
 
 /// check FILE...: prints every problem as FILE:LINE: message; 1 when any file has one.

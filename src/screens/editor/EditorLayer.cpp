@@ -60,6 +60,7 @@ engine::ScenePtr EditorLayer::createScene(const std::shared_ptr<EditorSession>& 
     auto scene = engine::Scene::create();
     auto layer = std::make_shared<EditorLayer>(session);
     scene->addChild(layer, 0, kTag);
+    scene->setName("editor");  // what the trace calls it
     layer->initialize();
     return scene;
 }

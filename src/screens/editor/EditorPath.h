@@ -1,8 +1,7 @@
 #pragma once
 // The path a stage ball takes in its first seconds, worked out by the game's
-// own physics: every ball of the stage in a world with the two side walls, as
-// the game screen builds them (layout/FieldPhysics.h), on a field of the
-// game's own 640 × 1136 window.
+// own attempt (play/Attempt.h): every ball of the stage in the attempt's
+// world with the two side walls, in field units.
 
 #include <cstddef>
 #include <vector>

@@ -1,9 +1,6 @@
 #include "screens/game/BallSprite.h"
 
-#include "engine/physics/Physics.h"
 #include "engine/scene/Texture.h"
-#include "layout/FieldLayout.h"
-#include "layout/FieldPhysics.h"
 #include "screens/game/BallTrails.h"
 
 std::shared_ptr<BallSprite> BallSprite::create() { return std::make_shared<BallSprite>(); }
@@ -14,38 +11,18 @@ void BallSprite::showType(BallType type) {
     setTexture(trailTexture_);
 }
 
-void BallSprite::setUp(BallType type, float diameter, bool gravity, engine::Vec2 velocity) {
+void BallSprite::initWithType(BallType type, float diameter) {
     showType(type);
-    // A missing picture leaves an empty sprite; its body still has the full size.
-    float width = contentSize().width;
+    // A missing picture leaves an empty sprite; the attempt's ball keeps its size.
+    const float width = contentSize().width;
     if (width > 0) setScale(diameter / width);
-    // The physics world works in window units, so the radius takes the field's
-    // scale, like the velocities and the gravity do.
-    auto body = engine::PhysicsBody::createCircle(diameter / 2 * field::scale(), field::kBallMaterial);
-    body->setDynamic(true);
-    body->setRotationEnabled(true);
-    body->setContactTestBitmask(1);
-    body->setGravityEnabled(gravity);
-    body->setVelocity(velocity);
-    setPhysicsBody(std::move(body));
     // Where nothing is ever drawn the trail is skipped altogether: no rule reads it.
     if (BallTrails::wanted()) schedule("trail", [this](float dt) { addSprite(dt); });
 }
 
-void BallSprite::initWithParamsWithType(const BallDescription& values, BallType type) {
-    float s = field::scale();
-    setUp(type, diameterOf(values.size), false, field::launchVelocity(values) * s);
-    setPosition(field::ballStart(values));
-}
-
-void BallSprite::initWithType(BallType type, int size) {
-    setUp(type, diameterOf(size), true, engine::Vec2(0, -150));
-}
-
-void BallSprite::initTutorialBall() {
-    engine::Size win = field::window();
-    setUp(BallType::Enemy, 60, false, engine::Vec2(0, 0));
-    setPosition(win.width / 2, win.height / 3);
+void BallSprite::initWithBall(const AttemptBall& ball, engine::Vec2 at) {
+    initWithType(ball.type, ball.diameter);
+    setPosition(at);
 }
 
 void BallSprite::changeBallType(BallType type) {
@@ -54,17 +31,6 @@ void BallSprite::changeBallType(BallType type) {
     auto& cache = engine::TextureCache::instance();
     setTexture(cache.get(ballImage(BallType::Hit)));
     trailTexture_ = cache.get(ballImage(type));
-    if (physicsBody()) physicsBody()->setGravityEnabled(true);
-}
-
-void BallSprite::ballStop() {
-    if (!physicsBody()) return;
-    savedVelocity_ = physicsBody()->velocity();
-    physicsBody()->setVelocity(engine::Vec2(0, 0));
-}
-
-void BallSprite::ballResume() {
-    if (physicsBody()) physicsBody()->setVelocity(savedVelocity_);
 }
 
 void BallSprite::addSprite(float) {

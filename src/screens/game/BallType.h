@@ -1,9 +1,7 @@
 #pragma once
-// The three kinds of ball on the field.
+// The pictures of the three kinds of ball.
 
-/// Player: dropped by the player (gravity on). Hit: a stage ball a player ball
-/// has touched (gravity on). Enemy: a stage ball not yet touched (gravity off).
-enum class BallType { Player = 0, Hit = 1, Enemy = 2 };
+#include "play/BallType.h"
 
 /// The picture of a ball of `type`: "game/ball/ball%d_1.png" with %d = type + 1.
 const char* ballImage(BallType type);

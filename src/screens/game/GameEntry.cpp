@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
 #include "overlays/TarviLoading.h"
+#include "play/Progress.h"
 #include "screens/game/GameLayer.h"
 #include "services/HttpManager.h"
 #include "services/NativeCodeLauncher.h"
@@ -23,7 +24,7 @@ void GameLayer::initWithLevel(int n) {
 void GameLayer::enterAdditional(int n) {
     SoundManager::getInstance()->playBgm("sound/game_bgm.mp3");
     NativeCodeLauncher::sendEvent("Pomu+【ステージ（追加）】", "", "", 9999);
-    stageNumber_ = n + 50;
+    stageNumber_ = progress::additionalStage(n);
     stageDocument_.clear();
 }
 

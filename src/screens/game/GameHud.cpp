@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/event/Events.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "layout/FieldPhysics.h"
@@ -42,7 +41,7 @@ void GameLayer::topView() {
     addChild(selectLayer_, 100);
 
     resultLayer_ = ResultLayer::create();
-    resultLayer_->initWithType(stageNumber_);
+    resultLayer_->initWithType(stageNumber_, ResultActions{[this] { toHome(); }, [this] { retry(); }, [this] { next(); }});
     resultLayer_->setVisible(false);
     addChild(resultLayer_, 10001);
 
@@ -109,24 +108,11 @@ void GameLayer::topView() {
 void GameLayer::setContent() {
     const engine::Size w = field::window();
     for (float x : field::kWallCentres) {
+        // The walls' pictures; their bodies are the attempt's.
         auto wall = engine::Sprite::create("game/wall.png");
         wall->setPosition(x, w.height / 2);
-        // In window units (the field's scale applied), so the inner faces stay at field x 0 and 640.
-        const float s = field::scale();
-        auto body = engine::PhysicsBody::createBox(engine::Size(field::kWallSize.width * s, field::kWallSize.height * s),
-                                                  field::kWallMaterial);
-        body->setDynamic(false);
-        body->setRotationEnabled(false);
-        wall->setPhysicsBody(std::move(body));
         fieldLayer_->addChild(wall, 500);
     }
-
-    std::weak_ptr<GameLayer> weak = std::static_pointer_cast<GameLayer>(self());
-    if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-        scene->physicsWorld()->setContactBeginListener([weak](engine::PhysicsContact& contact) {
-            auto layer = weak.lock();
-            return layer ? layer->onContactBegin(contact) : true;
-        });
 
     engine::TouchListener touch;
     touch.onBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
@@ -157,10 +143,8 @@ void GameLayer::pushStopBtn(engine::MenuItem&) {
     placePauseDim();
     pauseMenu_->setVisible(true);
     pauseMenu_->setEnabled(true);
-    for (const BallSpritePtr& ball : balls_) ball->ballStop();
-    if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-        scene->physicsWorld()->setGravity(engine::Vec2(0, 0));
-    countdownLayer_->setFrozen(true);  // a running countdown waits with the balls
+    if (attempt_) attempt_->pause();
+    countdownLayer_->setFrozen(true);  // the countdown's digits wait with the balls
 }
 
 void GameLayer::placePauseDim() {
@@ -168,7 +152,7 @@ void GameLayer::placePauseDim() {
     if (!dim) return;
     const engine::Size w = field::window();
     const float s = field::scale();
-    dim->setContentSize({w.width / s, 1136});
+    dim->setContentSize({w.width / s, field::kHeight});
     dim->setPosition((w.width - w.width / s) / 2, field::bottom());
 }
 
@@ -176,9 +160,7 @@ bool GameLayer::isPaused() const { return pauseMenu_ && pauseMenu_->isVisible();
 
 void GameLayer::endPause() {
     if (!isPaused()) return;
-    for (const BallSpritePtr& ball : balls_) ball->ballResume();
-    if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-        scene->physicsWorld()->setGravity(engine::Vec2(0, -field::kGravity * field::scale()));
+    if (attempt_) attempt_->resume();
     countdownLayer_->setFrozen(false);
     fieldLayer_->removeChildByTag(kDimTag);
     pauseMenu_->setVisible(false);
@@ -188,6 +170,7 @@ void GameLayer::endPause() {
 void GameLayer::pushRetire(engine::MenuItem& sender) {
     switch (sender.tag()) {
         case 0:  // the try bar: restart the stage with a new, paid choice
+            if (attempt_) attempt_->useTryBar();
             cleanObject();
             state_ = kStateEnded;
             scheduleOnce("gameStart", [this](float dt) { gameStart(dt); }, 1.0f);

@@ -17,6 +17,7 @@
 #include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
+#include "play/PlayDrop.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
@@ -34,8 +35,8 @@ struct BallChoice {
 };
 // By the size button's tag; any other tag gives size 0 for nothing.
 BallChoice choiceOf(int tag) {
-    static constexpr BallChoice kChoices[] = {{1, 2}, {5, 3}, {9, 4}};
-    return tag >= 0 && tag < 3 ? kChoices[tag] : BallChoice{0, 0};
+    static constexpr int kPrices[] = {2, 3, 4};
+    return {ballSizeStep(tag), tag >= 0 && tag < 3 ? kPrices[tag] : 0};
 }
 
 constexpr float kButtonY[] = {195, 14, -167};
@@ -175,12 +176,8 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     stopButton_->setEnabled(true);
     removeChoice();
 
-    elapsed_ = 0;
-    isCountdown_ = false;
     schedule("updateGame", [this](float dt) { updateGame(dt); });
     state_ = kStateRunning;
-    ballInHand_ = true;
-    isStarted_ = false;
     hasDropped_ = false;
     isShotTaken_ = false;
 
@@ -193,26 +190,23 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const engine::Rect column = field::fieldColumn();
     renderTexture_ = engine::RenderTexture::create(int(field::kWidth), int(std::lround(column.size.height / field::scale())), column);
 
-    heldBall_ = BallSprite::create();
-    heldBall_->initWithType(BallType::Player, choice.size);
-    heldBall_->setPosition(-10000, field::top() + 50);
-    fieldLayer_->addChild(heldBall_, 20);
-
+    chosenSize_ = choice.size;
     setEnemy();
-    // A field without stage balls has nothing to wait for: the drop is open at
-    // once, and the stage is cleared when the dropped ball has left.
-    if (balls_.empty()) isStarted_ = true;
+    heldBall_ = BallSprite::create();
+    heldBall_->initWithBall(attempt_->heldBall(), layerPoint(attempt_->heldBall().position));
+    fieldLayer_->addChild(heldBall_, 20);
 
     if (!trial_) setInsentiveCount(choice.price);  // a trial writes no save data
 }
 
 bool GameLayer::acceptsTouches() const {
-    return state_ == kStateRunning && !TarviAlert::isVisibleAlert() && (isStarted_ || isGameTutorial());
+    return state_ == kStateRunning && !TarviAlert::isVisibleAlert() && attempt_ &&
+           (attempt_->started() || isGameTutorial());
 }
 
 bool GameLayer::onTouchBegan(engine::Touch& touch) {
     if (!acceptsTouches()) return false;
-    if (ballInHand_ && !pauseMenu_->isVisible()) {
+    if (ballInHand() && !pauseMenu_->isVisible()) {
         aimLine_->stopAllActions();
         aimLine_->setVisible(true);
         aimLine_->setOpacity(255);
@@ -223,24 +217,22 @@ bool GameLayer::onTouchBegan(engine::Touch& touch) {
 
 void GameLayer::onTouchMoved(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
-    if (ballInHand_ && !pauseMenu_->isVisible()) aimLine_->setPosition(fieldX(touch.location), field::window().height / 2);
+    if (ballInHand() && !pauseMenu_->isVisible()) aimLine_->setPosition(fieldX(touch.location), field::window().height / 2);
 }
 
 void GameLayer::onTouchEnded(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
-    if (!ballInHand_ || pauseMenu_->isVisible() || state_ != kStateRunning || !(isStarted_ || isGameTutorial()))
-        return;
+    if (!acceptsTouches() || pauseMenu_->isVisible()) return;
     dropAt(fieldX(touch.location));
 }
 
 void GameLayer::dropAt(float x) {
+    if (!attempt_->drop(x)) return;
     using namespace engine::actions;
     aimLine_->runAction(sequence({delay(0.5f), fadeOut(1.0f)}));
-    ballInHand_ = false;
-    heldBall_->setPosition(x, field::top() + 50);
-    aimLine_->setPosition(x, field::window().height / 2);
-    heldBall_->ballResume();
     balls_.push_back(heldBall_);
+    placeBalls();
+    aimLine_->setPosition(x, field::window().height / 2);
 
     Json::Value event;
     event["event"] = "drop";
@@ -254,7 +246,7 @@ void GameLayer::dropAt(float x) {
     }
 }
 
-bool GameLayer::canAimWithKeys() const { return acceptsTouches() && ballInHand_ && !isPaused(); }
+bool GameLayer::canAimWithKeys() const { return acceptsTouches() && ballInHand() && !isPaused(); }
 
 float GameLayer::keyAimX() {
     // The first key of an attempt shows the aim line in the middle of the

@@ -1,18 +1,15 @@
 #include "screens/game/GameLayer.h"
 
-#include "engine/physics/Physics.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
-#include "layout/FieldPhysics.h"
 #include "layout/FollowCentre.h"
 #include "overlays/LocalizedLabel.h"
 
 engine::ScenePtr GameLayer::makeScene(const std::shared_ptr<GameLayer>& layer) {
-    auto scene = engine::Scene::createWithPhysics();
-    float s = field::scale();
-    scene->physicsWorld()->setGravity(engine::Vec2(0, -field::kGravity * s));
-    layer->setScale(s);
+    auto scene = engine::Scene::create();
+    layer->setScale(field::scale());
     scene->addChild(layer, 0, kTag);
+    scene->setName(layer->isGameTutorial() ? "tutorial" : "game");  // what the trace calls it
     return scene;
 }
 
@@ -55,16 +52,13 @@ void GameLayer::coverMargins() {
 }
 
 void GameLayer::designSizeChanged(engine::Size from, engine::Size to) {
-    const float before = scaleX(), after = field::scale();
     field::followCentre(*this, from, to);
-    setScale(after);
-    if (engine::Scene* scene = this->scene(); scene && scene->physicsWorld())
-        scene->physicsWorld()->rescale(after / before);
+    setScale(field::scale());
     if (!fieldLayer_) return;  // the screen waits for its stage document
     // The field layer covers the window; what lies on it moves with the centre.
     fieldLayer_->setPosition(0, 0);
     field::followCentre(*fieldLayer_, from, to);
-    for (const BallSpritePtr& ball : balls_) ball->rescaleSavedVelocity(after / before);
+    placeBalls();  // the field's bottom edge moved on the layer
     while (fieldLayer_->childByTag(kMarginTag)) fieldLayer_->removeChildByTag(kMarginTag);
     coverMargins();
     while (fieldLayer_->childByTag(kGroundTag)) fieldLayer_->removeChildByTag(kGroundTag);

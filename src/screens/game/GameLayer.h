@@ -1,13 +1,17 @@
 #pragma once
-// The game screen: one stage played attempt after attempt. The layer is the
-// window's size, scaled by s = min(W / 640, H / 1136) about the window centre
-// (FieldLayout.h), so its field is 640 × 1136 units with the bottom edge at
-// B = (H − 1136) / 2 and the top edge at T = (H + 1136) / 2 in the layer's own
-// coordinates. On a window narrower than 9:16 the strips above and below the
-// field are covered in black.
+// The game screen: one stage played attempt after attempt. Each attempt is an
+// `Attempt` (play/Attempt.h), the rules and physics in field units; the
+// screen feeds it the choice, the drop, pause and the try bar, steps it once
+// a frame and draws it. The layer is the window's size, scaled by
+// s = min(W / 640, H / 1136) about the window centre (FieldLayout.h), so its
+// field is 640 × 1136 units with the bottom edge at B = (H − 1136) / 2 and
+// the top edge at T = (H + 1136) / 2 in the layer's own coordinates: a ball
+// at field (x, y) is drawn at (x, B + y). A resized window moves the drawing,
+// never the attempt. On a window narrower than 9:16 the strips above and
+// below the field are covered in black.
 //
 // The code is split by concern: GameLayer.cpp (scene and set-up), GameRules.cpp
-// (per-frame rules, contacts, countdown, end of an attempt), GameInput.cpp
+// (the attempt stepped and drawn, its events, countdown, end of an attempt), GameInput.cpp
 // (ball-size choice, aim and drop), GameHud.cpp (screen elements, pause, the
 // try bar, leaving), GameResult.cpp (result, screenshot, sharing),
 // GameEntry.cpp (built-in and additional stages) and GameTrial.cpp (a stage
@@ -23,7 +27,6 @@
 #include <vector>
 
 #include "engine/event/Events.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/KeyFocus.h"
 #include "engine/scene/Layer.h"
@@ -32,20 +35,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "navigation/Navigation.h"
+#include "play/Attempt.h"
 #include "screens/game/BallSprite.h"
 
 class ButtonFocus;
 class ResultLayer;
 class LocalizedLabel;
-
-/// How the last attempt ended.
-enum class AttemptEnd {
-    None,       ///< not ended, or ended without a result (try bar, home)
-    Cleared,    ///< every ball left through the bottom
-    Top,        ///< an Enemy rose past the top edge
-    Countdown,  ///< the stall countdown ran out
-    Missed,     ///< tutorial stage 2: the dropped ball missed the still ball
-};
 
 /// A stage played on trial (the stage editor's play-test): the choice costs
 /// nothing, nothing is written to the save data, there is no next stage and
@@ -71,8 +66,8 @@ public:
     /// How fast a held arrow key moves the aim, in field units per second.
     static constexpr float kKeyAimSpeed = 420;
 
-    /// A physics scene (gravity (0, −1500 × s)) holding a new game layer with
-    /// tag 922 and scale s. Call one entry operation on `fromScene(scene)`.
+    /// A scene holding a new game layer with tag 922 and scale s. Call one
+    /// entry operation on `fromScene(scene)`.
     static engine::ScenePtr createScene();
     /// A new game layer, not yet set up for a stage.
     static std::shared_ptr<GameLayer> create();
@@ -115,10 +110,12 @@ public:
     virtual void next();
     /// Prepares a new attempt: shows the ball-size choice (GameInput.cpp).
     virtual void gameStart(float dt);
-    /// Creates the stage's balls from the level file or the stored document
-    /// (checked when it arrived) (GameRules.cpp).
+    /// Starts the attempt with the stage's balls from the level file or the
+    /// stored document (checked when it arrived) and a sprite for each ball
+    /// (GameRules.cpp).
     virtual void setEnemy();
-    /// The per-frame judgement while running (GameRules.cpp).
+    /// One frame of the attempt while running: steps it, draws its balls and
+    /// answers its events (GameRules.cpp).
     virtual void updateGame(float dt);
     /// Moves the stop button into place (GameHud.cpp).
     virtual void setStopBtn();
@@ -126,16 +123,15 @@ public:
     virtual bool isGameTutorial() const { return false; }
 
     // ---- rules (GameRules.cpp) ---------------------------------------------
-    /// A Player ball touching an Enemy turns it into a Hit ball. Always collides.
-    bool onContactBegin(engine::PhysicsContact& contact);
-    /// The 3-2-1 countdown; the attempt is lost 3.5 s later.
-    void startCountdown();
+    /// The attempt's countdown shows `digit` (3, 2, 1); 3 is traced.
+    void startCountdown(int digit);
     /// The countdown ran out: gameOver(false).
     void gameoverFromCountdown();
     /// Ends the attempt: cleans up, decides whether a next stage is offered,
     /// prepares the result (shown 0.5 s later) and records a clear.
     void gameOver(bool cleared);
-    /// Removes the attempt's balls, its countdown and stops the rules.
+    /// Removes the attempt's balls, its countdown and stops the rules (an
+    /// attempt still running ends without a result).
     void cleanObject();
 
     // ---- input (GameInput.cpp) ---------------------------------------------
@@ -205,8 +201,8 @@ public:
     void onExit() override;
     /// A resized window: the layer takes the field's new scale about the new
     /// window centre and everything on it keeps its place on the field; an
-    /// attempt goes on where it was (the physics world takes the new scale
-    /// too). The margins' covers and a pause's dim layer are made to fit.
+    /// attempt goes on where it was, untouched (it knows no window). The
+    /// margins' covers and a pause's dim layer are made to fit.
     void designSizeChanged(engine::Size from, engine::Size to) override;
     /// The pending share bonus after a choice: the price on a cleared stage, else 25.
     void setInsentiveCount(int price);
@@ -215,10 +211,13 @@ public:
     int stageNumber() const { return stageNumber_; }
     int state() const { return state_; }
     bool isCleared() const { return isCleared_; }
-    bool isStarted() const { return isStarted_; }
-    bool ballInHand() const { return ballInHand_; }
-    bool isCountdown() const { return isCountdown_; }
-    float elapsed() const { return elapsed_; }
+    bool isStarted() const { return attempt_ && attempt_->started(); }
+    bool ballInHand() const { return attempt_ && attempt_->ballInHand(); }
+    bool isCountdown() const { return attempt_ && attempt_->countdownRunning(); }
+    float elapsed() const { return attempt_ ? attempt_->elapsed() : 0; }
+    /// The attempt of this screen (the last one once it has ended), or nullptr
+    /// before the first choice.
+    Attempt* attempt() const { return attempt_.get(); }
     const std::vector<BallSpritePtr>& balls() const { return balls_; }
     const std::string& stageDocument() const { return stageDocument_; }
     /// How the last attempt ended, and how many attempts have ended with a result.
@@ -251,12 +250,16 @@ public:
     ButtonFocus* buttonFocus() const { return buttonFocus_.get(); }
 
 protected:
-    /// Wraps `layer` in a physics scene as createScene does.
+    /// Wraps `layer` in a scene as createScene does.
     static engine::ScenePtr makeScene(const std::shared_ptr<GameLayer>& layer);
     /// Ends the attempt as lost for `why`.
     void lose(AttemptEnd why);
-    /// Adds a stage ball to the field and the ball list.
-    void addStageBall(const BallSpritePtr& ball);
+    /// Adds a sprite for ball `i` of the attempt to the field and the ball list.
+    void addBallSprite(size_t i);
+    /// Places every ball's sprite where its attempt's ball is.
+    void placeBalls();
+    /// The layer's place of field point `p`: (x, B + y).
+    static engine::Vec2 layerPoint(engine::Vec2 p);
     /// Shows the try bar in its disabled look (or its enabled look).
     void setTryBarEnabled(bool enabled);
     /// Leaves a pause, if paused: balls and countdown move on, gravity is back,
@@ -271,11 +274,11 @@ protected:
     int stageNumber_ = 0;
     std::string stageDocument_;
     int state_ = kStateSetUp;
-    bool ballInHand_ = false;
     bool isCleared_ = false;
-    bool isStarted_ = false;
-    bool isCountdown_ = false;
-    float elapsed_ = 0;
+    std::unique_ptr<Attempt> attempt_;
+    /// The size step chosen for the attempt setEnemy starts.
+    int chosenSize_ = 0;
+    /// A sprite per ball of the attempt, in its order.
     std::vector<BallSpritePtr> balls_;
     BallSpritePtr heldBall_;
     AttemptEnd lastEnd_ = AttemptEnd::None;

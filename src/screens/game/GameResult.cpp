@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
 #include "layout/FieldLayout.h"
+#include "play/Progress.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
@@ -80,7 +81,7 @@ void GameLayer::next() {
     resultLayer_->setVisible(false);
     int old = stageNumber_;
     stageNumber_ = old + 1;
-    if (old < 50) {
+    if (old < progress::kBuiltinStages) {
         char title[24];
         std::snprintf(title, sizeof title, "STAGE %d", stageNumber_);
         stageLabel_->setString(title);
@@ -88,7 +89,7 @@ void GameLayer::next() {
         return;
     }
     auto scene = createScene();
-    fromScene(scene)->initWithAdditional(stageNumber_ - 50);
+    fromScene(scene)->initWithAdditional(progress::additionalNumber(stageNumber_));
     engine::Director::instance().replaceScene(scene);
 }
 

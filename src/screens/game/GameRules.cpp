@@ -1,9 +1,9 @@
-// The rules of an attempt: the stage's balls, the per-frame judgement, the
-// contact rule, the stall countdown and the end of an attempt.
+// The screen's side of an attempt: starting it with the stage's balls,
+// stepping and drawing it every frame, its events (a ball hit, the try bar,
+// the countdown's digits) and the end of an attempt with its result.
 
 #include <json/value.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/action/Action.h"
@@ -11,6 +11,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "play/Progress.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
@@ -31,128 +32,90 @@ void logProblems(const std::string& source, const StageReading& reading) {
         engine::logLine("%s:%d: %s", source.c_str(), p.line, p.message.c_str());
 }
 
-/// The reading of a stage document, kept for the next attempt at the same
-/// document on this thread: the stage tool plays one document thousands of
-/// times, and reading it was a good part of each attempt's set-up.
-const StageReading& documentReading(const std::string& document) {
-    thread_local std::string lastDocument;
-    thread_local StageReading last;
-    thread_local bool read = false;
-    if (!read || document != lastDocument) {
-        last = readStageDocument(document);
-        lastDocument = document;
-        read = true;
-    }
-    return last;
-}
-
 }  // namespace
 
-void GameLayer::addStageBall(const BallSpritePtr& ball) {
-    engine::Vec2 p = ball->position();
-    float h = field::window().height;
-    ball->setPosition(p.x, p.y - (1136 - h) / 2);
+engine::Vec2 GameLayer::layerPoint(engine::Vec2 p) { return {p.x, field::bottom() + p.y}; }
+
+void GameLayer::addBallSprite(size_t i) {
+    auto ball = BallSprite::create();
+    ball->initWithBall(attempt_->ball(i), layerPoint(attempt_->ball(i).position));
     balls_.push_back(ball);
     fieldLayer_->addChild(ball, 20);
 }
 
+void GameLayer::placeBalls() {
+    if (!attempt_) return;
+    for (size_t i = 0; i < balls_.size() && i < attempt_->ballCount(); ++i)
+        balls_[i]->setPosition(layerPoint(attempt_->ball(i).position));
+    if (heldBall_ && attempt_->ballInHand()) heldBall_->setPosition(layerPoint(attempt_->heldBall().position));
+}
+
 void GameLayer::setEnemy() {
-    StageReading levelReading;
-    const StageReading* reading = &levelReading;
-    if (stageNumber_ <= 50) {
+    StageReading reading;
+    // Stages 1 and 2 are the tutorial's own fields (none, the still ball): no file is read.
+    if (progress::isBuiltin(stageNumber_) && stageNumber_ > 2) {
         char path[32];
         std::snprintf(path, sizeof path, "data/lvl%d.csv", stageNumber_);
-        levelReading = readLevelText(trial_ && trial_->levelText ? *trial_->levelText
-                                                                 : engine::FileUtils::instance().readText(path));
-        logProblems(path, levelReading);  // short lines are skipped, the rest is played
-    } else {
-        reading = &documentReading(stageDocument_);  // checked when it arrived (isPlayableDocument)
+        reading = readLevelText(trial_ && trial_->levelText ? *trial_->levelText
+                                                            : engine::FileUtils::instance().readText(path));
+        logProblems(path, reading);  // short lines are skipped, the rest is played
+    } else if (!progress::isBuiltin(stageNumber_)) {
+        reading = readStageDocument(stageDocument_);  // checked when it arrived (isPlayableDocument)
     }
-    for (const BallDescription& values : reading->balls) {
-        auto ball = BallSprite::create();
-        ball->initWithParamsWithType(values, BallType::Enemy);
-        addStageBall(ball);
-    }
+    attempt_ = std::make_unique<Attempt>(AttemptStage::numbered(stageNumber_, std::move(reading.balls)), chosenSize_);
+    // A choice made inside a frame (a tap) comes after that frame's rules but
+    // before its physics: the attempt's world takes that frame's step now.
+    if (engine::Director::instance().isInFrame()) attempt_->advance();
+    for (size_t i = 0; i < attempt_->ballCount(); ++i) addBallSprite(i);
 }
 
 bool GameLayer::isPlayableDocument(const std::string& document) const {
-    const StageReading& reading = documentReading(document);
+    const StageReading reading = readStageDocument(document);
     if (!reading.ok()) logProblems("stage document " + std::to_string(stageNumber_), reading);
     return reading.ok();
 }
 
-void GameLayer::updateGame(float dt) {
-    if (state_ != kStateRunning) return;
-    elapsed_ += dt;
-    const float top = field::top(), bottom = field::bottom();
-    bool allGone = true, failed = false, playerLost = false, enemyAlive = false, stalled = false;
-    for (const BallSpritePtr& ball : balls_) {
-        float y = ball->position().y;
-        float vy = ball->physicsBody() ? ball->physicsBody()->velocity().y : 0;
-        bool enemy = ball->type() == BallType::Enemy;
-        if (enemy && y > top) failed = true;
-        allGone = allGone && (y < bottom - 50 && vy < 0);
-        if (!isStarted_ && enemy && y > bottom) {
-            isStarted_ = true;
-            elapsed_ = 0;
+void GameLayer::updateGame(float) {
+    if (state_ != kStateRunning || !attempt_) return;
+    const std::vector<AttemptEvent> events = attempt_->step();
+    placeBalls();
+    for (const AttemptEvent& event : events) {
+        switch (event.kind) {
+            case AttemptEvent::Kind::BallHit:
+                if (size_t(event.ball) < balls_.size()) balls_[size_t(event.ball)]->changeBallType(BallType::Hit);
+                break;
+            case AttemptEvent::Kind::TryBarOffered: setTryBarEnabled(true); break;
+            case AttemptEvent::Kind::Countdown: startCountdown(event.digit); break;
+            case AttemptEvent::Kind::BallOut: break;
+            case AttemptEvent::Kind::Ended:
+                if (event.end == AttemptEnd::Cleared) {
+                    gameOver(true);
+                } else if (event.end == AttemptEnd::Countdown) {
+                    gameoverFromCountdown();
+                } else {
+                    lose(event.end);
+                }
+                return;
         }
-        if (y < -100 && ball->type() == BallType::Player && !tryButton_->isEnabled()) playerLost = true;
-        if (enemy && vy >= -100) enemyAlive = true;
-        if (elapsed_ > 9.0f && !isCountdown_ && enemy && vy > -80 && vy < 0) stalled = true;
-    }
-    if (playerLost && enemyAlive) {
-        setTryBarEnabled(true);
-        if (stageNumber_ == 1 || stageNumber_ == 2) setTryBarEnabled(false);  // no restart bar there
-    }
-    if (allGone && !ballInHand_) {
-        gameOver(true);
-        return;
-    }
-    if (failed) {
-        lose(AttemptEnd::Top);
-        return;
-    }
-    if (stalled) {
-        isCountdown_ = true;
-        startCountdown();
     }
 }
 
-bool GameLayer::onContactBegin(engine::PhysicsContact& contact) {
-    auto* a = contact.a ? dynamic_cast<BallSprite*>(contact.a->node()) : nullptr;
-    auto* b = contact.b ? dynamic_cast<BallSprite*>(contact.b->node()) : nullptr;
-    if (!a || !b) return true;
-    if (a->type() == BallType::Player && b->type() == BallType::Enemy) b->changeBallType(BallType::Hit);
-    if (b->type() == BallType::Player && a->type() == BallType::Enemy) a->changeBallType(BallType::Hit);
-    return true;
-}
-
-void GameLayer::startCountdown() {
-    Json::Value event;
-    event["event"] = "countdown";
-    event["stage"] = stageNumber_;
-    trace::emit(event);
-
+void GameLayer::startCountdown(int digit) {
+    if (digit == 3) {
+        Json::Value event;
+        event["event"] = "countdown";
+        event["stage"] = stageNumber_;
+        trace::emit(event);
+    }
     engine::Size win = field::window();
-    std::weak_ptr<GameLayer> weak = std::static_pointer_cast<GameLayer>(self());
+    char path[16];
+    std::snprintf(path, sizeof path, "game/%d.png", digit);
+    auto sprite = engine::Sprite::create(path);
+    sprite->setPosition(win.width / 2, win.height / 2);
+    sprite->setOpacity(0);
+    countdownLayer_->addChild(sprite, 100);
     using namespace engine::actions;
-    for (int i = 0; i < 3; ++i) {
-        char path[16];
-        std::snprintf(path, sizeof path, "game/%d.png", 3 - i);
-        auto digit = engine::Sprite::create(path);
-        digit->setPosition(win.width / 2, win.height / 2);
-        digit->setOpacity(0);
-        countdownLayer_->addChild(digit, 100);
-        std::vector<engine::ActionPtr> steps{delay(float(i)), fadeIn(0.5f), delay(0.3f), fadeOut(0.2f)};
-        if (i == 2) {
-            steps.push_back(delay(0.5f));
-            steps.push_back(call([weak] {
-                if (auto layer = weak.lock()) layer->gameoverFromCountdown();
-            }));
-        }
-        steps.push_back(removeSelf());
-        digit->runAction(sequence(std::move(steps)));
-    }
+    sprite->runAction(sequence({fadeIn(0.5f), delay(0.3f), fadeOut(0.2f), removeSelf()}));
 }
 
 void GameLayer::gameoverFromCountdown() { lose(AttemptEnd::Countdown); }
@@ -164,20 +127,18 @@ void GameLayer::lose(AttemptEnd why) {
 
 void GameLayer::cleanObject() {
     endPause();  // the attempt takes the pause with it: the next one starts in a normal world
+    if (attempt_) attempt_->abandon();
     for (const char* key : kAttemptTimers) unschedule(key);
     aimLine_->stopAllActions();
     aimLine_->setVisible(false);
     aimLine_->setOpacity(255);
     for (const BallSpritePtr& ball : balls_) {
         ball->unscheduleAll();
-        if (ball->physicsBody()) ball->physicsBody()->removeFromWorld();
         ball->removeFromParent();
     }
-    // A ball still in hand was never added to the list: take it off the field too,
-    // or it would fall (and leave trails) for the rest of the screen's life.
-    if (heldBall_ && ballInHand_) {
+    // A ball still in hand is not in the list: take it off the field too.
+    if (heldBall_) {
         heldBall_->unscheduleAll();
-        if (heldBall_->physicsBody()) heldBall_->physicsBody()->removeFromWorld();
         heldBall_->removeFromParent();
     }
     countdownLayer_->removeAllChildren();
@@ -192,19 +153,11 @@ void GameLayer::gameOver(bool cleared) {
     state_ = kStateEnded;
 
     DataManager& data = *DataManager::getInstance();
-    bool nextAllowed = true;
-    if (stageNumber_ % 5 == 0 && stageNumber_ <= 50) {
-        engine::ValueVector clearedStages = data.getStageData();
-        int clearedBefore = 0;
-        for (int stage = stageNumber_ - 4; stage < stageNumber_; ++stage)
-            if (std::any_of(clearedStages.begin(), clearedStages.end(),
-                            [stage](const engine::Value& v) { return v.asInt() == stage; }))
-                ++clearedBefore;
-        nextAllowed = clearedBefore >= 3;
-    }
-    if (stageNumber_ == 30)
-        nextAllowed = nextAllowed && NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
-    nextAllowed = nextAllowed && !trial_ && stageNumber_ < data.getIntData(savekeys::kMaxStage);
+    const bool nextAllowed =
+        !trial_ && progress::offersNext(
+                       stageNumber_, progress::stageNumbers(data.getStageData()),
+                       [] { return NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0; },
+                       data.getIntData(savekeys::kMaxStage));
 
     ++attemptsFinished_;
     Json::Value event;

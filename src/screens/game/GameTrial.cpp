@@ -8,8 +8,9 @@
 #include "engine/event/Events.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
+#include "play/PlayDrop.h"
+#include "play/StageSource.h"
 #include "screens/game/GameLayer.h"
-#include "screens/game/StageSimulation.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -22,16 +23,16 @@ constexpr int kTrialFinger = 90;
 void GameLayer::initWithTrial(const StageSource& stage, GameTrial trial) {
     SoundManager::getInstance()->playBgm("sound/game_bgm.mp3");
     trial_ = std::move(trial);
+    // Played as the stage tool plays `stage` (playedStageNumber).
+    stageNumber_ = playedStageNumber(stage);
     if (stage.kind == StageSource::Kind::LevelText) {
-        // Played as the stage tool plays a level text, in place of the stage's own file.
-        stageNumber_ = stage.stage == 3 || stage.stage == 4 ? stage.stage : 5;
+        // In place of the stage's own level file.
         trial_->levelText = stage.text;
         stageDocument_.clear();
         initCommon();
         if (trial_->drop) postTrialDrop(0, false);
         return;
     }
-    stageNumber_ = 51;  // played as the stage tool plays a document: additional stage 1
     startWithDocument(stage.text);
     // A document that cannot be played has gone back already (findStageCallbackError).
     if (trial_->drop && !stageDocument_.empty()) postTrialDrop(0, false);
@@ -55,7 +56,7 @@ void GameLayer::stepTrialDrop(uint64_t frame, bool pressed) {
         if (!button || !button->isEnabled()) return;
         button->activate();
     }
-    if (state_ != kStateRunning || !ballInHand_) return;  // dropped, or the attempt is over
+    if (state_ != kStateRunning || !ballInHand()) return;  // dropped, or the attempt is over
     const engine::Vec2 point(windowX(drop.x), field::window().height / 2);
     engine::EventDispatcher& touches = engine::Director::instance().eventDispatcher();
     if (pressed) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
+#include "play/Progress.h"
 #include "text/Utility.h"
 
 engine::ScenePtr GameTutorialLayer::createScene() {
@@ -33,27 +34,12 @@ void GameTutorialLayer::gameStart(float dt) {
 void GameTutorialLayer::setEnemy() {
     if (tutorialLabel_) tutorialLabel_->setVisible(true);
     messageLabel_->setVisible(true);
-    if (stageNumber_ == 2) {
-        messageLabel_->setString(Utility::getLocalizedString("TUTORIAL_2"));
-        auto ball = BallSprite::create();
-        ball->initTutorialBall();
-        balls_.push_back(ball);
-        fieldLayer_->addChild(ball, 20);
-    } else if (stageNumber_ == 1) {
-        messageLabel_->setString(Utility::getLocalizedString("TUTORIAL_1"));
-    } else {
-        GameLayer::setEnemy();
-        messageLabel_->setString(Utility::getLocalizedString(stageNumber_ == 4 ? "TUTORIAL_4" : "TUTORIAL_3"));
-    }
+    // The attempt knows each tutorial stage's field: none, the still ball, or the level file's.
+    GameLayer::setEnemy();
+    static constexpr const char* kMessages[] = {"TUTORIAL_1", "TUTORIAL_2", "TUTORIAL_3", "TUTORIAL_4"};
+    if (progress::isTutorial(stageNumber_))
+        messageLabel_->setString(Utility::getLocalizedString(kMessages[stageNumber_ - 1]));
     if (stageNumber_ >= 3) tryButton_->setVisible(true);
-}
-
-void GameTutorialLayer::updateGame(float dt) {
-    GameLayer::updateGame(dt);
-    // The still ball of stage 2 never leaves: a drop that misses it loses once
-    // the dropped ball is far below the field.
-    if (stageNumber_ != 2 || balls_.size() < 2) return;
-    if (balls_[0]->position().y > 0 && !ballInHand_ && balls_[1]->position().y < -2000) lose(AttemptEnd::Missed);
 }
 
 void GameTutorialLayer::next() {

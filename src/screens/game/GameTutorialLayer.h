@@ -20,10 +20,8 @@ public:
 
     /// The game layer's choice, with heading and message hidden.
     void gameStart(float dt) override;
-    /// Shows heading and message and creates the stage's balls.
+    /// Shows heading and message and starts the attempt.
     void setEnemy() override;
-    /// The game layer's rules plus the stage-2 miss rule.
-    void updateGame(float dt) override;
     /// The next tutorial stage, or stage 5 on a plain game layer after stage 4.
     void next() override;
     bool isGameTutorial() const override { return true; }

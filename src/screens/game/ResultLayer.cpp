@@ -8,7 +8,6 @@
 #include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
-#include "screens/game/GameLayer.h"
 
 namespace {
 
@@ -22,13 +21,12 @@ std::shared_ptr<ResultLayer> ResultLayer::create() { return std::make_shared<Res
 
 ResultLayer::ResultLayer() = default;
 
-GameLayer* ResultLayer::game() const { return dynamic_cast<GameLayer*>(parent()); }
-
-void ResultLayer::initWithType(int stageNumber) {
+void ResultLayer::initWithType(int stageNumber, ResultActions actions) {
+    actions_ = std::move(actions);
     const engine::Size w = field::window();
     initWithColor(engine::Color4{0, 0, 0, 0}, w.width, w.height);
-    auto background = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, 1136);
-    background->setPosition(0, (w.height - 1136) / 2);
+    auto background = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, field::kHeight);
+    background->setPosition(0, field::bottom());
     addChild(background);
     contentLayer_ = engine::Layer::create();
     addChild(contentLayer_, 5);
@@ -119,16 +117,17 @@ void ResultLayer::startClearAnimation() {
 }
 
 void ResultLayer::pushResultBtn(engine::MenuItem& sender) {
-    GameLayer* layer = game();
-    if (!isVisible() || !layer) return;
+    if (!isVisible()) return;
     switch (sender.tag()) {
-        case kHomeTag: layer->toHome(); break;
+        case kHomeTag:
+            if (actions_.home) actions_.home();
+            break;
         case kRetryTag:
-            layer->retry();
+            if (actions_.retry) actions_.retry();
             contentLayer_->removeAllChildren();
             break;
         case kNextTag:
-            layer->next();
+            if (actions_.next) actions_.next();
             contentLayer_->removeAllChildren();
             break;
         default: break;
@@ -137,9 +136,9 @@ void ResultLayer::pushResultBtn(engine::MenuItem& sender) {
 
 void ResultLayer::onKeyReleased(engine::KeyCode key) {
     if (TarviAlert::isVisibleAlert() || key != engine::KeyCode::Back || leaving_) return;
-    if (GameLayer* layer = game()) {
+    if (actions_.home) {
         leaving_ = true;
-        layer->toHome();
+        actions_.home();
     }
 }
 

@@ -3,6 +3,7 @@
 // the main button (next after a clear, retry after a loss) and the home
 // button. It also owns the screen's back-key listener.
 
+#include <functional>
 #include <memory>
 
 #include "engine/event/Events.h"
@@ -10,7 +11,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 
-class GameLayer;
+/// What the result's buttons and the back key do, given by the screen that
+/// shows the result.
+struct ResultActions {
+    std::function<void()> home, retry, next;
+};
 
 class ResultLayer : public engine::ColorLayer {
 public:
@@ -21,8 +26,9 @@ public:
     ResultLayer();
 
     /// Builds the overlay for `stageNumber`: background, content layer, the
-    /// game-over label, the key and touch listeners and the buttons.
-    void initWithType(int stageNumber);
+    /// game-over label, the key and touch listeners and the buttons, which do
+    /// what `actions` say.
+    void initWithType(int stageNumber, ResultActions actions);
     /// The main button and the home button in one menu.
     void setBtn();
     /// Prepares the overlay for a result: next (shown only when `nextAllowed`)
@@ -46,8 +52,6 @@ public:
     engine::Label* gameOverLabel() const { return gameOverLabel_.get(); }
 
 private:
-    GameLayer* game() const;
-
     int stageNumber_ = 0;
     bool noNext_ = false;
     bool isCleared_ = false;
@@ -55,4 +59,5 @@ private:
     engine::MenuItemPtr mainButton_, homeButton_;
     std::shared_ptr<engine::Layer> contentLayer_;
     engine::LabelPtr gameOverLabel_;
+    ResultActions actions_;
 };

@@ -1,39 +1,26 @@
 #include "screens/game/StageSimulation.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 constexpr double kFrameRate = 60;
 
 std::shared_ptr<GameLayer> openSource(HeadlessGame& game, const StageSource& source) {
+    const int number = playedStageNumber(source);
     switch (source.kind) {
         case StageSource::Kind::Builtin:
             game.removeLevelText(source.stage);  // the packed file, not a stand-in of an earlier run
             return game.openStage(source.stage);
-        case StageSource::Kind::LevelText: {
-            const int stage = source.stage == 3 || source.stage == 4 ? source.stage : 5;
-            game.setLevelText(stage, source.text);
-            return game.openStage(stage);
-        }
-        case StageSource::Kind::Document: return game.openDocument(1, source.text);
+        case StageSource::Kind::LevelText:
+            game.setLevelText(number, source.text);
+            return game.openStage(number);
+        case StageSource::Kind::Document: return game.openDocument(number - 50, source.text);
     }
     return nullptr;
 }
 
-const char* reasonName(AttemptEnd end) {
-    switch (end) {
-        case AttemptEnd::Top: return "\"top\"";
-        case AttemptEnd::Countdown: return "\"countdown\"";
-        case AttemptEnd::Missed: return "\"missed\"";
-        default: return "null";
-    }
-}
-
 }  // namespace
-
-uint64_t liftFrameOf(double at) { return std::max<int64_t>(1, std::llround(at * kFrameRate)); }
 
 SimulationOutcome simulateAttempt(HeadlessGame& game, const SimulationRequest& request) {
     SimulationOutcome outcome;
@@ -75,15 +62,3 @@ SimulationOutcome simulateAttempt(HeadlessGame& game, const SimulationRequest& r
     return outcome;
 }
 
-std::string outcomeJson(const SimulationOutcome& outcome) {
-    const char* result = outcome.result == SimulationOutcome::Result::Cleared ? "cleared"
-                         : outcome.result == SimulationOutcome::Result::Lost  ? "lost"
-                                                                              : "undecided";
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.4f", outcome.seconds);
-    std::string s = seconds;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return std::string("{\"result\":\"") + result + "\",\"reason\":" + reasonName(outcome.reason) +
-           ",\"frames\":" + std::to_string(outcome.frames) + ",\"seconds\":" + s + "}";
-}

@@ -21,7 +21,10 @@ static_assert(savekeys::kMenuFocus.fallback == MenuLayer::kStagePageTag);
 engine::ScenePtr MenuLayer::createScene() {
     auto scene = engine::Scene::create();
     auto layer = create();
-    if (layer) scene->addChild(layer, 0, kTag);
+    if (layer) {
+        scene->addChild(layer, 0, kTag);
+        scene->setName("menu");  // what the trace calls it
+    }
     NativeCodeLauncher::sendEvent("Pomu+【メニュー】", "", "", 9999);
     return scene;
 }

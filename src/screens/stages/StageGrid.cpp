@@ -13,6 +13,7 @@
 #include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "screens/stages/StageLayer.h"
+#include "play/Progress.h"
 #include "services/DataManager.h"
 
 namespace {
@@ -27,19 +28,7 @@ int highestCleared(const engine::ValueVector& cleared) {
 }  // namespace
 
 int StageLayer::getMaxY() {
-    const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
-    if (cleared.empty()) return 1;
-    const int best = highestCleared(cleared);
-    // The 0-based row that holds the highest cleared stage. The row bounds are
-    // wide, so a save file naming a stage near the int limit cannot overflow them.
-    const long long frontier = best / 5 - (best % 5 == 0 ? 1 : 0);
-    int inFrontier = 0;
-    for (const engine::Value& v : cleared) {
-        const int n = v.asInt();
-        if (n > 5 * frontier && n < 5 * frontier + 6) ++inFrontier;
-    }
-    const int extra = inFrontier > 3 ? 2 : 1;
-    return static_cast<int>(std::max(frontier + extra, 1LL));
+    return progress::openRows(progress::stageNumbers(DataManager::getInstance()->getStageData()));
 }
 
 void StageLayer::createContainer() {

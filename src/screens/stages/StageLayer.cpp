@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "layout/FollowCentre.h"
+#include "play/Progress.h"
 #include "overlays/TarviAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
@@ -24,17 +25,6 @@ const char* const kSoundOn = "plus/stage/sound_on.png";
 const char* const kSoundOff = "plus/stage/sound_off.png";
 /// The sound button's pictures are shown as one 70 × 70 frame.
 const engine::Rect kSoundFrame{0, 0, 70, 70};
-
-/// True when the additional grid is wanted: 50 or more cleared stages, or at
-/// least 4 of them numbered 46 or higher.
-bool wantsAdditional(const engine::ValueVector& cleared) {
-    if (cleared.size() >= 50) return true;
-    int late = 0;
-    for (const engine::Value& v : cleared) {
-        if (v.asInt() >= 46) ++late;
-    }
-    return late >= 4;
-}
 
 }  // namespace
 
@@ -66,7 +56,7 @@ void StageLayer::initialize() {
     addKeyFocus();
 
     const engine::ValueVector cleared = DataManager::getInstance()->getStageData();
-    if (wantsAdditional(cleared) && siblingInstalled_) {
+    if (progress::wantsAdditional(progress::stageNumbers(cleared)) && siblingInstalled_) {
         requestAdditionCount();
     } else {
         setNormalContents();

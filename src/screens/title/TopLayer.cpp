@@ -24,7 +24,10 @@ const char* const kSplashKey = savekeys::kSplashShown.name;
 
 engine::ScenePtr TopLayer::createScene() {
     auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer, 0, kTag);
+    if (auto layer = create()) {
+        scene->addChild(layer, 0, kTag);
+        scene->setName("title");  // what the trace calls it
+    }
     return scene;
 }
 

@@ -188,5 +188,29 @@ TEST_F(PhysicsScene, BodyKeepsItsStateOutsideTheWorld) {
     EXPECT_EQ(world().bodyCount(), 0u);
 }
 
+// A body without a node, in a world its owner steps: placed before it joins,
+// moving with its velocity, teleported between steps, and keeping its place
+// when it leaves the world.
+TEST(NodelessBody, IsPlacedMovedAndReadBack) {
+    engine::PhysicsWorld world;
+    auto body = engine::PhysicsBody::createCircle(20, kElastic);
+    body->setPosition({100, 200});
+    body->setVelocity({60, 0});
+    EXPECT_EQ(body->position(), Vec2(100, 200));
+    world.addBody(*body);
+    for (int i = 0; i < 60; ++i) world.step(kDt);
+    EXPECT_NEAR(body->position().x, 160, 0.5f);
+    EXPECT_NEAR(body->position().y, 200, 1e-3f);
+    body->setPosition({-300, 50});
+    world.step(kDt);
+    EXPECT_NEAR(body->position().x, -300 + 60 * kDt, 0.01f);
+    EXPECT_NEAR(body->position().y, 50, 1e-3f);
+    body->removeFromWorld();
+    const Vec2 left = body->position();
+    EXPECT_NEAR(left.x, -300 + 60 * kDt, 0.01f);
+    world.step(kDt);
+    EXPECT_EQ(body->position(), left);
+}
+
 }  // namespace
 }  // namespace pomutest

@@ -14,7 +14,7 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/ProveLayer.h"
 #include "screens/game/GameLayer.h"
-#include "screens/game/HeadlessDropPlayer.h"
+#include "solving/AttemptDropPlayers.h"
 #include "solving/Prover.h"
 #include "tests/support/TestGame.h"
 
@@ -115,7 +115,7 @@ TEST(EditorProve, ALitDropOfTheMapClearsTheStageOnTrial) {
         source.kind = StageSource::Kind::Document;
         source.text = kDocument;
         const DropGridShape grid = coarseGrid();
-        const GridReport solved = solveGrid(grid, headlessDropPlayers(source, POMU_RESOURCE_DIR));
+        const GridReport solved = solveGrid(grid, attemptDropPlayers(source, POMU_RESOURCE_DIR));
         EXPECT_EQ(report->results, solved.results);
         ASSERT_GT(solved.cleared, 0);
         ASSERT_LT(solved.cleared, solved.tried);
@@ -209,11 +209,11 @@ TEST(EditorProve, ATutorialStagesLevelFileProvesAsTheTutorialPlaysIt) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         StageSource builtin;
         builtin.stage = stage;
-        const GridReport game = solveGrid(grid, headlessDropPlayers(builtin, POMU_RESOURCE_DIR));
+        const GridReport game = solveGrid(grid, attemptDropPlayers(builtin, POMU_RESOURCE_DIR));
         StageSource plain;
         plain.kind = StageSource::Kind::LevelText;
         plain.text = shippedLevel(stage);
-        const GridReport onPlainLayer = solveGrid(grid, headlessDropPlayers(plain, POMU_RESOURCE_DIR));
+        const GridReport onPlainLayer = solveGrid(grid, attemptDropPlayers(plain, POMU_RESOURCE_DIR));
         ASSERT_NE(game.frames, onPlainLayer.frames) << "the two layers play this grid alike: it shows nothing";
         for (const char* name : {"lvl3.csv", "lvl4.csv", "stage.csv"}) {
             SCOPED_TRACE(name);

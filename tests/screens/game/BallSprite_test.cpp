@@ -1,5 +1,5 @@
-// Stage balls from their descriptions: size, start place, velocity, body and
-// trail; the type change and the saved velocity.
+// Stage balls from their descriptions: size, start place, velocity and
+// trail; the type change.
 
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Director.h"
@@ -29,7 +29,6 @@ TEST_F(Balls, DescriptionGivesSizePlaceAndVelocity) {
         for (const Case& c : cases) all.push_back(c.values);
         auto layer = play(9, all);
         ASSERT_EQ(layer->balls().size(), std::size(cases));
-        const float s = fieldScale();
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
             BallSprite& ball = *layer->balls()[i];
@@ -37,17 +36,15 @@ TEST_F(Balls, DescriptionGivesSizePlaceAndVelocity) {
             EXPECT_NEAR(ball.contentSize().width * ball.scaleX(), c.diameter, 0.01) << i;
             EXPECT_FLOAT_EQ(ball.position().x, c.place.x) << i;
             EXPECT_FLOAT_EQ(ball.position().y, bottom() - c.place.y) << i;
-            EXPECT_NEAR(ball.physicsBody()->velocity().x, c.velocity.x * s, 0.01) << i;
-            EXPECT_NEAR(ball.physicsBody()->velocity().y, c.velocity.y * s, 0.01) << i;
-            EXPECT_FALSE(ball.physicsBody()->isGravityEnabled());
-            EXPECT_EQ(ball.physicsBody()->contactTestBitmask(), 1u);
+            EXPECT_NEAR(layer->attempt()->ball(i).velocity.x, c.velocity.x, 0.01) << i;
+            EXPECT_NEAR(layer->attempt()->ball(i).velocity.y, c.velocity.y, 0.01) << i;
             EXPECT_EQ(ball.localZOrder(), 20);
             EXPECT_EQ(ball.parent(), layer->fieldLayer());
         }
     }
 }
 
-TEST_F(Balls, TypeChangeShowsTheHitPictureAndTurnsGravityOn) {
+TEST_F(Balls, TypeChangeShowsTheHitPicture) {
     auto layer = play(9, {{5, 0, 0, 0, 5}});
     BallSprite& ball = *layer->balls()[0];
     for (int twice = 0; twice < 2; ++twice) {
@@ -55,21 +52,7 @@ TEST_F(Balls, TypeChangeShowsTheHitPictureAndTurnsGravityOn) {
         EXPECT_EQ(ball.type(), BallType::Hit);
         ASSERT_TRUE(ball.texture());
         EXPECT_NE(ball.texture()->path().find("game/ball/ball2_1.png"), std::string::npos);
-        EXPECT_TRUE(ball.physicsBody()->isGravityEnabled());
     }
-}
-
-TEST_F(Balls, StopKeepsTheVelocityForResume) {
-    auto layer = play(9, {{5, 0, 2, 3, 5}});
-    BallSprite& ball = *layer->balls()[0];
-    ball.ballResume();  // never stopped: the remembered velocity is zero
-    EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(0, 0));
-    ball.physicsBody()->setVelocity(engine::Vec2(30, -40));
-    ball.ballStop();
-    EXPECT_EQ(ball.physicsBody()->velocity(), engine::Vec2(0, 0));
-    ball.ballResume();
-    EXPECT_NEAR(ball.physicsBody()->velocity().x, 30, 1e-4);
-    EXPECT_NEAR(ball.physicsBody()->velocity().y, -40, 1e-4);
 }
 
 // Each ball leaves a picture a frame on its field's trails (z 19, just behind
@@ -173,8 +156,8 @@ TEST_F(Balls, ShortLevelLinesAreSkippedWithALogLineNamingFileAndLine) {
     EXPECT_TRUE(named);
 }
 
-// Bodies are sized in window units: on a window that is not 1136 tall a ball
-// still turns at the walls where it is drawn touching them.
+// On a window that is not 1136 tall a ball still turns at the walls where it
+// is drawn touching them.
 TEST_F(Balls, BallsTurnAtTheWallsOnAnyWindowHeight) {
     for (engine::Size frame : {engine::Size(640, 1136), engine::Size(768, 1024), engine::Size(640, 1400)}) {
         start(frame);
@@ -187,7 +170,7 @@ TEST_F(Balls, BallsTurnAtTheWallsOnAnyWindowHeight) {
             rightmost = std::max(rightmost, ball.position().x);
         }
         EXPECT_NEAR(rightmost, 640 - 30, 8) << frame.width << "x" << frame.height;
-        EXPECT_LT(ball.physicsBody()->velocity().x, 0) << "turned back at the right wall";
+        EXPECT_LT(layer->attempt()->ball(0).velocity.x, 0) << "turned back at the right wall";
     }
 }
 

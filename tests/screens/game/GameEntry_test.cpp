@@ -90,11 +90,13 @@ protected:
         GameTest::TearDown();
     }
     // Runs frames until every request has been answered (bounded by wall time).
+    // A frame every 5 ms: the loading overlay gives up after 30 s of frames
+    // (1800), which must not pass before a reply on a busy machine does.
     void stepUntilAnswered() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         while (engine::HttpClient::instance().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
             game().step();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         game().step(2);
     }

@@ -77,7 +77,19 @@ protected:
     static float fieldScale() { return field::scale(); }
     static float top() { return field::top(); }
     static float bottom() { return field::bottom(); }
-    static engine::Vec2 velocity(const BallSpritePtr& ball) { return ball->physicsBody()->velocity(); }
+    /// Moves ball `i` of the layer's attempt to the layer's point `at` with
+    /// `velocity` (field units per second).
+    static void place(const std::shared_ptr<GameLayer>& layer, size_t i, engine::Vec2 at, engine::Vec2 velocity) {
+        layer->attempt()->placeBall(i, {at.x, at.y - field::bottom()}, velocity);
+    }
+    /// Gives ball `i` of the layer's attempt `velocity` where it is.
+    static void push(const std::shared_ptr<GameLayer>& layer, size_t i, engine::Vec2 velocity) {
+        layer->attempt()->placeBall(i, layer->attempt()->ball(i).position, velocity);
+    }
+    /// The velocity of ball `i` of the layer's attempt, field units per second.
+    static engine::Vec2 velocity(const std::shared_ptr<GameLayer>& layer, size_t i) {
+        return layer->attempt()->ball(i).velocity;
+    }
 
     std::unique_ptr<HeadlessGame> game_;
     std::shared_ptr<RecordingHost> host_;

@@ -77,8 +77,6 @@ TEST_F(Hud, PauseOnlyDuringAnAttempt) {
     EXPECT_FALSE(layer->pauseMenu()->isEnabled());
 }
 
-float gravityY() { return engine::Director::instance().runningScene()->physicsWorld()->gravity().y; }
-
 // Whichever way the pause ends (resume, the try bar, or the attempt ending
 // under it), the world is as resume leaves it, and the next drop falls.
 TEST_F(Hud, EveryWayOutOfAPauseRestoresTheWorld) {
@@ -91,17 +89,17 @@ TEST_F(Hud, EveryWayOutOfAPauseRestoresTheWorld) {
         ASSERT_TRUE(layer->tryButton()->isEnabled());
         layer->stopButton()->activate();
         ASSERT_TRUE(layer->pauseMenu()->isVisible());
-        ASSERT_EQ(gravityY(), 0);
+        ASSERT_TRUE(layer->attempt()->paused());
         switch (way) {
             case Way::Resume: pauseItem(*layer, 2)->activate(); break;
             case Way::TryBar: layer->tryButton()->activate(); break;
             case Way::AttemptEnds:
-                layer->balls().at(1)->setPosition(480, top() + 10);  // an Enemy over the top while paused
+                place(layer, 1, {480, top() + 10}, {0, 0});  // an Enemy over the top while paused
                 stepToEnd(layer, 2);
                 ASSERT_EQ(layer->lastEnd(), AttemptEnd::Top);
                 break;
         }
-        EXPECT_FLOAT_EQ(gravityY(), -1500 * fieldScale()) << int(way);
+        EXPECT_FALSE(layer->attempt()->paused()) << int(way);
         EXPECT_EQ(layer->fieldLayer()->childByTag(546910), nullptr) << int(way);
         EXPECT_FALSE(layer->pauseMenu()->isVisible()) << int(way);
         EXPECT_FALSE(layer->pauseMenu()->isEnabled()) << int(way);
@@ -124,7 +122,7 @@ TEST_F(Hud, PauseFreezesTheStallCountdown) {
     auto layer = play(7, {{5, 0, 0, 0, 5}});
     BallSpritePtr ball = layer->balls().at(0);
     stepUntil([&] { return layer->isStarted(); });
-    ball->physicsBody()->setVelocity(engine::Vec2(0, -50 * fieldScale()));
+    push(layer, 0, {0, -50});
     stepUntil([&] { return layer->isCountdown(); });
     game().step(60);  // a second into the countdown
     const size_t digits = layer->countdownLayer()->children().size();

@@ -171,13 +171,13 @@ TEST_F(Input, PauseThenResumeRestoresEveryVelocity) {
     game().step(20);
     std::vector<engine::Vec2> before;
     std::vector<engine::Vec2> places;
-    for (const BallSpritePtr& ball : layer->balls()) before.push_back(velocity(ball));
+    for (size_t i = 0; i < layer->balls().size(); ++i) before.push_back(velocity(layer, i));
     layer->stopButton()->activate();
     ASSERT_TRUE(layer->pauseMenu()->isVisible());
     for (const BallSpritePtr& ball : layer->balls()) places.push_back(ball->position());
     game().step(30);
     for (size_t i = 0; i < layer->balls().size(); ++i) {
-        EXPECT_EQ(velocity(layer->balls()[i]), engine::Vec2(0, 0));
+        EXPECT_EQ(velocity(layer, i), engine::Vec2(0, 0));
         EXPECT_EQ(layer->balls()[i]->position(), places[i]);
     }
     drop(320);  // touches do nothing while paused
@@ -186,11 +186,10 @@ TEST_F(Input, PauseThenResumeRestoresEveryVelocity) {
     resume->activate();
     EXPECT_FALSE(layer->pauseMenu()->isVisible());
     for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_NEAR(velocity(layer->balls()[i]).x, before[i].x, 0.01) << i;
-        EXPECT_NEAR(velocity(layer->balls()[i]).y, before[i].y, 0.01) << i;
+        EXPECT_NEAR(velocity(layer, i).x, before[i].x, 0.01) << i;
+        EXPECT_NEAR(velocity(layer, i).y, before[i].y, 0.01) << i;
     }
-    auto* world = engine::Director::instance().runningScene()->physicsWorld();
-    EXPECT_FLOAT_EQ(world->gravity().y, -1500 * fieldScale());
+    EXPECT_FALSE(layer->attempt()->paused());
 }
 
 // The try bar turns on once the dropped ball is lost below the field while a

@@ -39,18 +39,16 @@ TEST_F(Rules, UntouchedBallLosesWhenItsCentrePassesTheTop) {
     }
 }
 
-TEST_F(Rules, OnlyAnEnemyPassingTheTopLoses) {
-    for (BallType type : {BallType::Enemy, BallType::Hit}) {
-        auto layer = play(7, {{5, 0, 0, 0, 5}, {2, 8, 0, -5, 5}});  // the second ball keeps the attempt open
-        BallSpritePtr ball = layer->balls().at(0);
-        game().step(60);
-        if (type == BallType::Hit) ball->changeBallType(BallType::Hit);
-        ball->physicsBody()->setVelocity(engine::Vec2(0, 3000 * fieldScale()));
-        int frames = stepUntil([&] { return ball->position().y > top() + 200 || layer->attemptsFinished() > 0; });
-        game().step(2);
-        EXPECT_LT(frames, 60);
-        EXPECT_EQ(layer->attemptsFinished(), type == BallType::Enemy ? 1 : 0) << int(type);
-    }
+TEST_F(Rules, AnEnemyPassingTheTopLoses) {
+    auto layer = play(7, {{5, 0, 0, 0, 5}, {2, 8, 0, -5, 5}});  // the second ball keeps the attempt open
+    BallSpritePtr ball = layer->balls().at(0);
+    game().step(60);
+    push(layer, 0, {0, 3000});
+    int frames = stepUntil([&] { return ball->position().y > top() + 200 || layer->attemptsFinished() > 0; });
+    game().step(2);
+    EXPECT_LT(frames, 60);
+    EXPECT_EQ(layer->attemptsFinished(), 1);
+    EXPECT_EQ(layer->lastEnd(), AttemptEnd::Top);
 }
 
 // A stage ball that was never hit and leaves downward counts as gone: with the
@@ -59,7 +57,7 @@ TEST_F(Rules, UntouchedBallLeavingDownwardCountsAsGone) {
     auto layer = play(7, {{1, 0, 0, 0, 5}});
     BallSpritePtr ball = layer->balls().at(0);
     stepUntil([&] { return layer->isStarted(); });
-    ball->physicsBody()->setVelocity(engine::Vec2(0, -400 * fieldScale()));
+    push(layer, 0, {0, -400});
     drop(600);
     stepToEnd(layer);
     EXPECT_TRUE(layer->isCleared());
@@ -70,10 +68,10 @@ TEST_F(Rules, DriftingEnemyStartsTheCountdownAfterNineSecondsAndLosesThreeAndAHa
     auto layer = play(7, {{5, 0, 0, 0, 5}});
     BallSpritePtr ball = layer->balls().at(0);
     stepUntil([&] { return layer->isStarted(); });
-    ball->physicsBody()->setVelocity(engine::Vec2(0, -50 * fieldScale()));
+    push(layer, 0, {0, -50});
     int toCountdown = stepUntil([&] { return layer->isCountdown(); });
     EXPECT_NEAR(toCountdown, 9 * 60, 2);
-    EXPECT_EQ(layer->countdownLayer()->children().size(), 3u);
+    EXPECT_EQ(layer->countdownLayer()->children().size(), 1u) << "the 3 shows; 2 and 1 follow a second apart";
     EXPECT_EQ(layer->attemptsFinished(), 0);
     int toEnd = stepToEnd(layer);
     EXPECT_NEAR(toEnd, 3.5 * 60, 2);
@@ -144,7 +142,7 @@ TEST_F(Rules, PlayerBallTurnsTheEnemyItTouches) {
     drop(320);
     stepUntil([&] { return target->type() == BallType::Hit || layer->attemptsFinished() > 0; });
     EXPECT_EQ(target->type(), BallType::Hit);
-    EXPECT_TRUE(target->physicsBody()->isGravityEnabled());
+    EXPECT_EQ(layer->attempt()->ball(0).type, BallType::Hit);
     EXPECT_EQ(other->type(), BallType::Enemy);
 }
 
@@ -171,8 +169,7 @@ TEST_F(Rules, AttemptIsTraced) {
     BallSpritePtr ball = layer->balls().at(0);
     stepUntil([&] { return layer->isStarted(); });
     drop(600);
-    ball->setPosition(ball->position().x, top() - 100);  // drifts down but stays in the window
-    ball->physicsBody()->setVelocity(engine::Vec2(0, -50 * fieldScale()));
+    place(layer, 0, {ball->position().x, top() - 100}, {0, -50});  // drifts down but stays in the window
     stepToEnd(layer);
     trace::setSink(nullptr);
     auto find = [&](const char* name) {

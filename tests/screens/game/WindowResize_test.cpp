@@ -223,7 +223,7 @@ TEST(WindowResize, AnAttemptGoesOnWhereItWasOnTheField) {
             if (item->tag() == 2) resume = item;
         ASSERT_NE(resume, nullptr);
         layer->pushRetire(*std::static_pointer_cast<engine::MenuItem>(resume));
-        EXPECT_FLOAT_EQ(director.runningScene()->physicsWorld()->gravity().y, -1500 * fieldScale(std::end(kResizes)[-1].frame));
+        EXPECT_FALSE(layer->attempt()->paused());
         game.step(30);
         EXPECT_EQ(layer->state(), GameLayer::kStateRunning);
         EXPECT_EQ(layer->lastEnd(), AttemptEnd::None);

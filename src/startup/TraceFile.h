@@ -23,17 +23,14 @@ public:
     /// Stops routing (call before the file goes away).
     void uninstall();
 
-    /// Writes {"event":"scene","layer":...} when the running scene is not the
-    /// one seen last time (nothing for a scene without a known layer).
+    /// Writes {"event":"scene","layer":...} with the scene's name when the
+    /// running scene is not the one seen last time (nothing for a scene
+    /// without a name: each screen names the scenes it makes).
     void noticeScene(const engine::ScenePtr& running);
     /// Writes {"event":"exit"} and flushes.
     void writeExit();
     /// Writes one event with "frame" added.
     void write(const Json::Value& event);
-
-    /// The trace name of a scene's layer: "title", "menu", "game", "tutorial",
-    /// or "" when the scene holds none of them.
-    static std::string layerName(engine::Scene& scene);
 
 private:
     std::ofstream out_;

@@ -1,4 +1,4 @@
-#include "AnalyticsEvent.h"
+#include "startup/AnalyticsEvent.h"
 
 #include <json/json.h>
 

@@ -1,16 +1,12 @@
 // Writing the trace file.
 
-#include "TraceFile.h"
+#include "startup/TraceFile.h"
 
 #include <json/writer.h>
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
-#include "screens/editor/EditorLayer.h"
-#include "screens/game/GameLayer.h"
-#include "screens/menu/MenuLayer.h"
-#include "screens/title/TopLayer.h"
 #include "services/Trace.h"
 
 bool TraceFile::open(const std::string& path, bool eachLine) {
@@ -42,19 +38,10 @@ void TraceFile::uninstall() {
     engine::HttpClient::instance().setSendObserver(nullptr);
 }
 
-std::string TraceFile::layerName(engine::Scene& scene) {
-    if (scene.childByTag(TopLayer::kTag)) return "title";
-    if (scene.childByTag(MenuLayer::kTag)) return "menu";
-    if (scene.childByTag(EditorLayer::kTag)) return "editor";
-    if (auto game = std::dynamic_pointer_cast<GameLayer>(scene.childByTag(GameLayer::kTag)))
-        return game->isGameTutorial() ? "tutorial" : "game";
-    return "";
-}
-
 void TraceFile::noticeScene(const engine::ScenePtr& running) {
     if (!running || running == lastScene_.lock()) return;
     lastScene_ = running;
-    const std::string layer = layerName(*running);
+    const std::string& layer = running->name();  // each screen names its scene
     if (layer.empty()) return;
     Json::Value event(Json::objectValue);
     event["event"] = "scene";

@@ -1,7 +1,9 @@
 #include "navigation/Navigation.h"
 
+#include "engine/io/ArrivingFiles.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviLoading.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
@@ -10,6 +12,27 @@
 #include "screens/menu/MenuLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+
+namespace {
+
+/// Replaces the running scene with the one `make` builds, once the program's
+/// files are all there (a page fetches the later screens' pictures and the
+/// music after its first screen): until then the loading overlay shows over
+/// the running scene.
+void replaceWhenHere(std::function<engine::ScenePtr()> make) {
+    if (engine::arriving::allHere()) {
+        engine::Director::instance().replaceScene(make());
+        return;
+    }
+    if (engine::Scene* running = engine::Director::instance().runningScene())
+        TarviLoading::getInstance()->showLoadingWithCallback(running, {});
+    engine::arriving::whenAllHere([make = std::move(make)] {
+        TarviLoading::getInstance()->removeLoading();
+        engine::Director::instance().replaceScene(make());
+    });
+}
+
+}  // namespace
 
 engine::ScenePtr Navigation::firstScene(int stage) {
     return stage > 0 ? createGameScene(stage) : TopLayer::createScene();
@@ -30,20 +53,26 @@ engine::ScenePtr Navigation::createGameScene(int stage) {
     return scene;
 }
 
-void Navigation::toStage(int stage) { engine::Director::instance().replaceScene(createGameScene(stage)); }
+void Navigation::toStage(int stage) {
+    replaceWhenHere([stage] { return createGameScene(stage); });
+}
 
-void Navigation::toMenu() { engine::Director::instance().replaceScene(MenuLayer::createScene()); }
+void Navigation::toMenu() { replaceWhenHere(MenuLayer::createScene); }
 
 void Navigation::toMenu(const std::string& message, const std::string& caption) {
-    auto scene = MenuLayer::createScene();
-    if (auto menu = MenuLayer::fromScene(scene)) menu->setText(message, caption);
-    engine::Director::instance().replaceScene(scene);
+    replaceWhenHere([message, caption] {
+        auto scene = MenuLayer::createScene();
+        if (auto menu = MenuLayer::fromScene(scene)) menu->setText(message, caption);
+        return scene;
+    });
 }
 
 void Navigation::toTrial(const std::string& document, std::optional<TrialDrop> drop, std::function<void()> back) {
-    auto scene = GameLayer::createScene();
-    GameLayer::fromScene(scene)->initWithTrial(document, GameTrial{drop, std::move(back)});
-    engine::Director::instance().replaceScene(scene);
+    replaceWhenHere([document, drop, back = std::move(back)] {
+        auto scene = GameLayer::createScene();
+        GameLayer::fromScene(scene)->initWithTrial(document, GameTrial{drop, back});
+        return scene;
+    });
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const std::string& document) {
@@ -70,7 +99,7 @@ engine::ScenePtr Navigation::createEditorScene(const std::shared_ptr<EditorSessi
 }
 
 void Navigation::toEditor(const std::shared_ptr<EditorSession>& session) {
-    engine::Director::instance().replaceScene(createEditorScene(session));
+    replaceWhenHere([session] { return createEditorScene(session); });
 }
 
 std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(MenuLayer& menu) {

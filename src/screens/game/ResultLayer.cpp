@@ -38,7 +38,7 @@ void ResultLayer::initWithType(int stageNumber) {
     isCleared_ = false;
 
     gameOverLabel_ = engine::Label::createWithFont("GAME OVER", LocalizedLabel::kAppFont, 100);
-    gameOverLabel_->setTextColor(engine::Color4{167, 167, 167, 167});
+    gameOverLabel_->setTextColor(engine::Color4{167, 167, 167, 180});  // 4.5 : 1 on black at least
     gameOverLabel_->setPosition(w.width / 2, w.height / 2 + 200);
     addChild(gameOverLabel_, 100);
 

@@ -1,11 +1,14 @@
 // The title screen: the splash once per launch, the title view after it, one
-// scene change however many taps, Enter or Space as a tap, and the back key.
+// scene change however many taps, Enter or Space as a tap, the back key, and
+// a tap that waits for files still coming.
 
 #include <gtest/gtest.h>
 
 #include "engine/event/Events.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/io/UserDefaults.h"
 #include "overlays/TarviAlert.h"
+#include "overlays/TarviLoading.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/title/TopLayer.h"
 #include "support/TestGame.h"
@@ -113,5 +116,30 @@ TEST(TopLayerInput, EnterLeavesAsATapDoesAndClosesAnAlertWithoutLeaving) {
         EXPECT_TRUE(title->isLeaving());
         game.frames(1);
         EXPECT_TRUE(onMenu(game));
+    });
+}
+
+// A page fetches the later screens' files after the title's first frame: a tap
+// before they are in waits behind the loading overlay, and the menu comes
+// once they arrive; the back key waits with it.
+TEST(TopLayerInput, ATapBeforeTheLaterFilesArriveWaitsForThem) {
+    runGame([](TestGame& game) {
+        engine::arriving::expect();
+        auto title = openTitle(game, true);
+        game.frames(1);
+        tapTitle(game);
+        game.seconds(1.0);
+        EXPECT_FALSE(onMenu(game));
+        EXPECT_TRUE(TarviLoading::getInstance()->isVisibleLoading());
+        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, true);
+        EXPECT_FALSE(game.director().hasEnded());
+        tapTitle(game);
+
+        engine::arriving::arrived();
+        game.frames(2);
+        EXPECT_TRUE(onMenu(game));
+        EXPECT_FALSE(TarviLoading::getInstance()->isVisibleLoading());
+        EXPECT_EQ(game.logCount("MenuInitFin"), 1);
+        EXPECT_TRUE(engine::arriving::allHere());
     });
 }

@@ -20,6 +20,7 @@
 #include "BrowserHost.h"
 #include "PageAnnouncer.h"
 #include "PageLaterFiles.h"
+#include "PageMotion.h"
 #include "PageScreens.h"
 #include "PageProofRun.h"
 #include "PageSettings.h"
@@ -152,12 +153,14 @@ int main(int argc, char** argv) {
     });
     SaveFailureAlert::setMessageKey("SAVE_FAILED_BROWSER");
     expectLaterFiles();
+    followMotionPreference();  // before the first screen is built
     director.setFrameHook([](uint64_t frame) {
         const engine::ScenePtr& running = engine::Director::instance().runningSceneRef();
         if (page.trace) page.trace->noticeScene(running);
         followScreen(running);
         handOverFragments();
         fetchLaterFilesAfterFirstFrame(frame);
+        followMotionPreference();
     });
     catchFragments();
     std::shared_ptr<EditorSession> editing;

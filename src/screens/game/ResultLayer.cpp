@@ -9,6 +9,7 @@
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
+#include "services/Motion.h"
 
 namespace {
 
@@ -109,13 +110,15 @@ void ResultLayer::startClearAnimation() {
     auto burst = engine::Sprite::create("result/1.png");
     burst->setPosition(place);
     contentLayer_->addChild(burst, 5);
-    burst->runAction(animate(std::move(frames), 0.06f, false));
+    // With less motion no burst of frames: its last picture at once.
+    if (Motion::reduced()) burst->setFrame(frames.back());
+    else burst->runAction(animate(std::move(frames), 0.06f, false));
 
     auto glow = engine::Sprite::create("result/6.png");
     glow->setPosition(place);
     glow->setOpacity(0);
     contentLayer_->addChild(glow, 4);
-    glow->runAction(sequence({delay(0.3f), fadeIn(0.5f)}));
+    glow->runAction(sequence({delay(0.3f), fadeIn(Motion::glow(0.5f))}));
 }
 
 void ResultLayer::pushResultBtn(engine::MenuItem& sender) {

@@ -1,6 +1,6 @@
 // The title screen: the splash once per launch, the title view after it, one
 // scene change however many taps, Enter or Space as a tap, the back key, and
-// a tap that waits for files still coming.
+// a tap that waits for files still coming, and less motion when asked.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "overlays/TarviLoading.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/Motion.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -142,4 +143,25 @@ TEST(TopLayerInput, ATapBeforeTheLaterFilesArriveWaitsForThem) {
         EXPECT_EQ(game.logCount("MenuInitFin"), 1);
         EXPECT_TRUE(engine::arriving::allHere());
     });
+}
+
+// With less motion asked for, the start prompt glows slowly instead of
+// blinking: a quarter of a second in, it has faded a third of its way out
+// instead of all of it.
+TEST(TopLayerMotion, LessMotionSlowsThePromptsBlinkToAGlow) {
+    struct Case {
+        bool reduced;
+        int lowest, highest;  // the prompt's opacity 0.25 s after the view is built
+    } cases[] = {{false, 0, 5}, {true, 160, 180}};
+    for (const Case& c : cases) {
+        runGame([&c](TestGame& game) {
+            Motion::setReduced(c.reduced);
+            auto title = openTitle(game, true);
+            game.seconds(0.25);
+            const int opacity = title->startPrompt()->opacity();
+            EXPECT_GE(opacity, c.lowest) << "reduced " << c.reduced;
+            EXPECT_LE(opacity, c.highest) << "reduced " << c.reduced;
+            Motion::setReduced(false);
+        });
+    }
 }

@@ -1,5 +1,6 @@
 #include "navigation/Navigation.h"
 
+#include "engine/base/Log.h"
 #include "engine/io/ArrivingFiles.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -24,6 +25,7 @@ void replaceWhenHere(std::function<engine::ScenePtr()> make) {
         engine::Director::instance().replaceScene(make());
         return;
     }
+    engine::logLine("the next screen waits for the files still coming");
     if (engine::Scene* running = engine::Director::instance().runningScene())
         TarviLoading::getInstance()->showLoadingWithCallback(running, {});
     engine::arriving::whenAllHere([make = std::move(make)] {

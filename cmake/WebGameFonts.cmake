@@ -5,8 +5,9 @@
 # general punctuation, the currency signs and every character of the string
 # table, with their outlines, hinting and kerning as they are. The Greek,
 # Cyrillic and other glyphs (four fifths of each file) stay out of the page's
-# data; the desktop keeps the whole fonts. The page preloads the copies in
-# place of the originals, at the same paths under /Resources/font/.
+# data; the desktop keeps the whole fonts. The page's later data and the
+# proof program's data hold the copies in place of the originals, at the same
+# paths under /Resources/font/.
 set(game_fonts_dir ${CMAKE_BINARY_DIR}/page-game-fonts)
 set(game_font_ranges "U+0020-017F,U+2000-206F,U+20A0-20CF")
 file(GLOB game_fonts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Resources/font/*.ttf)
@@ -21,10 +22,5 @@ foreach(font ${game_fonts})
     DEPENDS ${font} ${CMAKE_SOURCE_DIR}/Resources/data/str.plist
     VERBATIM)
   list(APPEND game_font_copies ${game_fonts_dir}/${name})
-  target_link_options(pomu-plus-page PRIVATE "SHELL:--preload-file ${game_fonts_dir}/${name}@/Resources/font/${name}")
 endforeach()
 add_custom_target(pomu_page_game_fonts DEPENDS ${game_font_copies})
-add_dependencies(pomu-plus-page pomu_page_game_fonts)
-set_property(TARGET pomu-plus-page APPEND PROPERTY LINK_DEPENDS ${game_font_copies})
-# The whole fonts stay out of the preloaded /Resources.
-target_link_options(pomu-plus-page PRIVATE "SHELL:--exclude-file */Resources/font/*.ttf")

@@ -11,7 +11,8 @@
 //   event/     Touch and keyboard listeners and the EventDispatcher
 //   physics/   PhysicsWorld, PhysicsBody, PhysicsMaterial, contacts (over Box2D)
 //   io/        FileUtils (search paths, writable directory, atomic writes),
-//              PropertyList (XML plist read/write), UserDefaults
+//              PropertyList (XML plist read/write), UserDefaults, ArrivingFiles
+//              (files that come after the start: the page's later data)
 //   audio/     AudioEngine: music and effects (SDL2_mixer or silent)
 //   net/       HttpClient, HttpRequest, HttpResponse (libcurl on a worker thread,
 //              or file:// only in the WebAssembly build)
@@ -25,6 +26,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/event/Events.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"

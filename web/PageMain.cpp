@@ -1,6 +1,6 @@
 // pomu-plus in a web page: the game on the browser's platform, with the
-// page's host, the resources preloaded under /Resources and the save data in
-// /data. The page's address carries two things: `?trace` writes the trace
+// page's host, the resources under /Resources (the title's preloaded, the
+// rest fetched after the first frame) and the save data in /data. The page's address carries two things: `?trace` writes the trace
 // events to the console (one JSON object per line, as the desktop's --trace
 // writes them to a file), and a fragment `#clear/3+4+12` is a hand-over link
 // like the desktop's pomu-plus://clear/3+4+12, read at the start and whenever
@@ -19,6 +19,8 @@
 
 #include "BrowserHost.h"
 #include "PageAnnouncer.h"
+#include "PageLaterFiles.h"
+#include "PageMotion.h"
 #include "PageScreens.h"
 #include "PageProofRun.h"
 #include "PageSettings.h"
@@ -150,11 +152,15 @@ int main(int argc, char** argv) {
         if (page.trace) page.trace->write(event);
     });
     SaveFailureAlert::setMessageKey("SAVE_FAILED_BROWSER");
-    director.setFrameHook([](uint64_t) {
+    expectLaterFiles();
+    followMotionPreference();  // before the first screen is built
+    director.setFrameHook([](uint64_t frame) {
         const engine::ScenePtr& running = engine::Director::instance().runningSceneRef();
         if (page.trace) page.trace->noticeScene(running);
         followScreen(running);
         handOverFragments();
+        fetchLaterFilesAfterFirstFrame(frame);
+        followMotionPreference();
     });
     catchFragments();
     std::shared_ptr<EditorSession> editing;

@@ -1,7 +1,8 @@
 // The page's benchmarks, in Debian's chromium (headless, WebGL on SwiftShader)
 // with the page served from 127.0.0.1:
-//   weight       pomu-plus.wasm, .js and .data, each gzipped (-9), and what
-//                the .data holds, folder by folder;
+//   weight       pomu-plus.wasm, .js, .data and the later data fetched after the
+//                first frame (pomu-plus-later.data), each gzipped (-9), and what
+//                the two data files hold, folder by folder;
 //   first frame  from the navigation to the title's first frame, in a fresh
 //                browser context (nothing cached) each run; then the same over
 //                a throttled connection (chromium's network emulation: 4 Mbit/s
@@ -30,7 +31,8 @@ const root = new URL('../..', import.meta.url).pathname;
 const pageDir = resolve(process.argv[2] || join(root, 'build/web'));
 const benchDir = resolve(process.argv[3] || join(root, 'build/web-cmake/bench'));
 const resultsFile = resolve(process.argv[4] || join(root, 'build/bench/results/web-page.json'));
-const kWeightGoal = 3e6;  // bytes, the three files gzipped together
+const kWeightGoal = 3e6;  // bytes, the program's three files gzipped together
+const kLaterData = 'pomu-plus-later.data';
 const kFrameGoal = 1.3;   // engine / floor
 const kFirstFrameRuns = 10;
 const kThrottledRuns = 3;
@@ -57,14 +59,26 @@ function programWeight(name) {
   return { files, total: Object.values(files).reduce((sum, f) => sum + f.gzipped, 0) };
 }
 
-/// What a .data file holds by folder (the file packager's list of files in
-/// the program's .js), largest gzipped first.
-function dataContents(name) {
-  const data = readFileSync(join(pageDir, `${name}.data`));
+/// The files of a program's .data (the file packager's list in the
+/// program's .js): [place, start, end] each.
+function packagedFiles(name) {
   const script = readFileSync(join(pageDir, `${name}.js`), 'utf8');
-  const listed = [...script.matchAll(/\{"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)];
+  return [...script.matchAll(/\{"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/g)]
+    .map(([, filename, start, end]) => [filename, Number(start), Number(end)]);
+}
+
+/// The files of the later data (its own index: tools/web/make_later_data.py).
+function laterFiles(data) {
+  const indexBytes = data.readUInt32LE(0);
+  let at = 4 + indexBytes;
+  return JSON.parse(data.subarray(4, at).toString('utf8')).map(([place, size]) => [place, at, (at += size)]);
+}
+
+/// What a data file holds by folder, largest gzipped first.
+function dataContents(file, listed) {
+  const data = readFileSync(join(pageDir, file));
   const folders = {};
-  for (const [, filename, start, end] of listed) {
+  for (const [filename, start, end] of listed(data)) {
     const parts = filename.split('/').filter(Boolean);
     const folder = parts.length > 2 ? `${parts[0]}/${parts[1]}` : parts[0];
     (folders[folder] ??= []).push(data.subarray(Number(start), Number(end)));
@@ -83,8 +97,12 @@ function dataContents(name) {
 /// only when an author proves a stage.
 function weight() {
   const { files, total } = programWeight('pomu-plus');
-  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal, dataContents: dataContents('pomu-plus'),
-           proof: { ...programWeight('pomu-prove'), dataContents: dataContents('pomu-prove') } };
+  const laterBytes = readFileSync(join(pageDir, kLaterData));
+  const later = { bytes: laterBytes.length, gzipped: gz(laterBytes), dataContents: dataContents(kLaterData, laterFiles) };
+  return { files, total, goal: kWeightGoal, met: total <= kWeightGoal,
+           dataContents: dataContents('pomu-plus.data', () => packagedFiles('pomu-plus')), later,
+           withLater: total + later.gzipped,
+           proof: { ...programWeight('pomu-prove'), dataContents: dataContents('pomu-prove.data', () => packagedFiles('pomu-prove')) } };
 }
 
 const browserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -157,6 +175,9 @@ const printContents = (contents) => {
   for (const c of contents) console.log(`  ${c.folder.padEnd(22)} ${String(c.files).padStart(3)} files ${kb(c.bytes).padStart(8)}  gzipped ${kb(c.gzipped)}`);
 };
 printContents(w.dataContents);
+console.log(`${kLaterData} (after the first frame) ${mb(w.later.bytes)}  gzipped ${mb(w.later.gzipped)}; ` +
+            `with the three files ${mb(w.withLater)}; it holds:`);
+printContents(w.later.dataContents);
 console.log('== the editor\'s proof program (fetched at the first Prove only; not in the page weight)');
 for (const [name, f] of Object.entries(w.proof.files)) console.log(`${name.padEnd(16)} ${mb(f.bytes).padStart(9)}  gzipped ${mb(f.gzipped)}`);
 console.log(`together gzipped ${mb(w.proof.total)}`);

@@ -23,6 +23,7 @@ public:
         if (!device_) {
             musicPath_ = path;
             musicLoops_ = loop;
+            musicPaused_ = false;
         }
         current().playMusic(path, loop);
     }
@@ -30,8 +31,14 @@ public:
         if (!device_) musicPath_.clear();
         current().stopMusic();
     }
-    void pauseMusic() override { current().pauseMusic(); }
-    void resumeMusic() override { current().resumeMusic(); }
+    void pauseMusic() override {
+        if (!device_) musicPaused_ = true;
+        current().pauseMusic();
+    }
+    void resumeMusic() override {
+        if (!device_) musicPaused_ = false;
+        current().resumeMusic();
+    }
     bool isMusicPlaying() const override { return current().isMusicPlaying(); }
     void setMusicVolume(float volume) override { current().setMusicVolume(volume); }
     float musicVolume() const override { return current().musicVolume(); }
@@ -40,14 +47,16 @@ public:
         return current().playEffect(path, pitch, pan, gain);
     }
 
-    /// Opens the device once and gives it the volume and the music asked for so far.
+    /// Opens the device once and gives it the volume and the music asked for
+    /// so far. The music is opened now, so a file that came after it was asked
+    /// for (a page's later data) plays.
     void openDevice() {
         if (device_) return;
         device_ = open_ ? open_() : createSilentAudio();
         device_->setMusicVolume(waiting_->musicVolume());
         if (!musicPath_.empty()) {
             device_->playMusic(musicPath_, musicLoops_);
-            if (!waiting_->isMusicPlaying()) device_->pauseMusic();
+            if (musicPaused_) device_->pauseMusic();
         }
         waiting_.reset();
     }
@@ -60,6 +69,7 @@ private:
     std::unique_ptr<AudioEngine> device_;
     std::string musicPath_;  // the music started and not stopped before the device opened
     bool musicLoops_ = false;
+    bool musicPaused_ = false;  // ... and paused since
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "navigation/Navigation.h"
 
+#include "engine/base/Log.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviLoading.h"
 #include "play/Progress.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
@@ -10,6 +13,28 @@
 #include "screens/menu/MenuLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+
+namespace {
+
+/// Replaces the running scene with the one `make` builds, once the program's
+/// files are all there (a page fetches the later screens' pictures and the
+/// music after its first screen): until then the loading overlay shows over
+/// the running scene.
+void replaceWhenHere(std::function<engine::ScenePtr()> make) {
+    if (engine::arriving::allHere()) {
+        engine::Director::instance().replaceScene(make());
+        return;
+    }
+    engine::logLine("the next screen waits for the files still coming");
+    if (engine::Scene* running = engine::Director::instance().runningScene())
+        TarviLoading::getInstance()->showLoadingWithCallback(running, {});
+    engine::arriving::whenAllHere([make = std::move(make)] {
+        TarviLoading::getInstance()->removeLoading();
+        engine::Director::instance().replaceScene(make());
+    });
+}
+
+}  // namespace
 
 engine::ScenePtr Navigation::firstScene(int stage) {
     return stage > 0 ? createGameScene(stage) : TopLayer::createScene();
@@ -30,21 +55,27 @@ engine::ScenePtr Navigation::createGameScene(int stage) {
     return scene;
 }
 
-void Navigation::toStage(int stage) { engine::Director::instance().replaceScene(createGameScene(stage)); }
+void Navigation::toStage(int stage) {
+    replaceWhenHere([stage] { return createGameScene(stage); });
+}
 
-void Navigation::toMenu() { engine::Director::instance().replaceScene(MenuLayer::createScene()); }
+void Navigation::toMenu() { replaceWhenHere(MenuLayer::createScene); }
 
 void Navigation::toMenu(const std::string& message, const std::string& caption) {
-    auto scene = MenuLayer::createScene();
-    if (auto menu = MenuLayer::fromScene(scene)) menu->setText(message, caption);
-    engine::Director::instance().replaceScene(scene);
+    replaceWhenHere([message, caption] {
+        auto scene = MenuLayer::createScene();
+        if (auto menu = MenuLayer::fromScene(scene)) menu->setText(message, caption);
+        return scene;
+    });
 }
 
 void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
-    const bool tutorial = progress::isTutorial(playedStageNumber(stage));
-    auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
-    GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, std::move(back), std::nullopt});
-    engine::Director::instance().replaceScene(scene);
+    replaceWhenHere([stage, drop, back = std::move(back)] {
+        const bool tutorial = progress::isTutorial(playedStageNumber(stage));
+        auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
+        GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, back, std::nullopt});
+        return scene;
+    });
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
@@ -65,7 +96,7 @@ engine::ScenePtr Navigation::createEditorScene(const std::shared_ptr<EditorSessi
 }
 
 void Navigation::toEditor(const std::shared_ptr<EditorSession>& session) {
-    engine::Director::instance().replaceScene(createEditorScene(session));
+    replaceWhenHere([session] { return createEditorScene(session); });
 }
 
 std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(MenuLayer& menu) {

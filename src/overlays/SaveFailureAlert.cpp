@@ -3,6 +3,7 @@
 #include "overlays/SaveFailureAlert.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "overlays/TarviAlert.h"
@@ -15,11 +16,12 @@ thread_local const char* tMessageKey = "SAVE_FAILED";
 
 /// Shows the alert on the running scene; waits a frame more while there is no
 /// scene or another overlay shows (a write may fail during a scene change, or
-/// while the player answers another alert).
+/// while the player answers another alert), or while the alert's pictures and
+/// texts are still coming (a page's later files, on its title).
 void showWhenFree() {
     engine::Director& director = engine::Director::instance();
     engine::Scene* scene = director.runningScene();
-    if (!scene || TarviAlert::isVisibleAlert()) {
+    if (!scene || TarviAlert::isVisibleAlert() || !engine::arriving::allHere()) {
         director.mainThreadQueue()->post(showWhenFree);
         return;
     }

@@ -63,7 +63,7 @@ void DataSprite::initialize() {
 
     countdownLabel_ = engine::Label::createWithSystemFont("0", 75);
     countdownLabel_->setScale(0.5f);
-    countdownLabel_->setTextColor({73, 73, 73, 255});
+    countdownLabel_->setTextColor({118, 118, 118, 255});  // 4.5 : 1 on black at least
     countdownLabel_->setPosition(frame.width + 80, frame.height / 2 + 15);
     addChild(countdownLabel_);
 

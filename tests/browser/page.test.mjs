@@ -7,6 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { animationFrames, desktop, kScreenWait, openGame, phone, startSession, tapUntil } from './harness.mjs';
+import { textContrast } from './contrast.mjs';
 import { readPng } from './png.mjs';
 
 const onPhone = {
@@ -15,6 +16,10 @@ const onPhone = {
   smallBall: [195, 363],  // the size choice's first button: 2 points
   field: [195, 560],
   gaugeRow: 124,  // the middle of the energy gauge's bar
+  // Boxes about texts in device pixels (ratio 3) during an attempt: the
+  // disabled RESTART bar, the energy countdown beside the gauge.
+  restartText: { x: 440, y: 2215, width: 290, height: 65 },
+  countdownText: { x: 940, y: 300, width: 130, height: 90 },
   shareOffer: [195, 683],  // the size choice's share button, shown when short of points
   banner: [250, 440],  // the sibling game's banner, shown when short of points after a share
 };
@@ -126,7 +131,7 @@ describe('on a phone', () => {
     await context.close();
   });
 
-  test('a tap reaches the stage grid, and stage 1 is played to the clear by touch, paying its price, which the energy gauge shows', async () => {
+  test('a tap reaches the stage grid, and stage 1 is played to the clear by touch, paying its price, which the energy gauge shows; its texts stand out 4.5 : 1', async () => {
     const game = await toStageGrid(phone);
     await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
     const full = gaugeEnd(await picture(game.page));
@@ -134,6 +139,13 @@ describe('on a phone', () => {
     assert.deepEqual([attempt.stage, attempt.price], [1, 2]);
     const paid = await game.trace.waitFor((e) => e.event === 'points', 'points paid');
     assert.equal(paid.value, 100 - attempt.price);
+    // Every text at least 4.5 : 1 against what is behind it, on the picture
+    // at the device's pixels.
+    const shot = readPng(await game.page.screenshot());
+    for (const [name, box] of [['RESTART', onPhone.restartText], ['the energy countdown', onPhone.countdownText]]) {
+      const { ratio } = textContrast(shot, box);
+      assert.ok(ratio >= 4.5, `${name}: ${ratio.toFixed(2)} : 1`);
+    }
     // The gauge's bar comes to show the points (it moves for half a second,
     // and the gauge adds a point every 30 s): as much shorter than the full
     // bar as the points are below 100.

@@ -1,12 +1,13 @@
 // What the page keeps and plays in Debian's chromium: the save data in
 // IndexedDB across reloads, storage that is refused or full, a visit with the
-// server gone (the service worker's copy), and the sound after the first touch.
+// server gone (the service worker's copy), the sound after the first touch,
+// and the later data fetched after the title's first frame.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openGame, pageDir, phone, startSession, Trace } from './harness.mjs';
+import { animationFrames, openGame, pageDir, phone, startSession, tapUntil, Trace } from './harness.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 /// A folder of its own holding the page (links to the page's files in build/web, a
@@ -34,6 +35,9 @@ async function ownSite(extra = {}) {
     },
   };
 }
+
+/// The log line of the page's later files in place.
+const laterFilesHere = (e) => e.event === 'log' && /later files are here/.test(e.text);
 
 /// Opens `site`'s page traced, waits for the title and for the service
 /// worker to control the page.
@@ -174,8 +178,39 @@ describe('offline', () => {
       return [await status('server/plus/count.json'), await status('server/plusadditions/1.json')];
     });
     assert.deepEqual(replies, [200, 200]);
+    // The later data (the next screens' pictures, the music) comes from the copy too.
+    await trace.waitFor(laterFilesHere, 'the later files offline', undefined, from);
     await context.close();
     await site.close();
+  });
+});
+
+describe('loading', () => {
+  test('the later data is asked for once the title is drawn; a tap on the title waits for it, then the grid comes; less motion is passed on', async () => {
+    const context = await session.newContext({ ...phone, reducedMotion: 'reduce' });
+    let release;
+    const held = new Promise((done) => { release = done; });
+    let titleBeforeAsked = null;
+    let trace;
+    await context.route('**/pomu-plus-later.data', async (route) => {
+      titleBeforeAsked = !!trace.find((e) => e.event === 'scene' && e.layer === 'title');
+      await held;
+      await route.continue();
+    });
+    const page = await context.newPage();
+    trace = new Trace(page);
+    await page.goto(`${session.url}index.html?trace`);
+    await trace.waitForScene('title');
+    const game = { page, trace, touch: true };
+    await tapUntil(game, [195, 560], (e) => e.event === 'log' && /waits for the files still coming/.test(e.text),
+                   'a tap on the title waiting');
+    assert.equal(titleBeforeAsked, true, 'the title came before the later data was asked for');
+    await animationFrames(page, 30);
+    assert.equal(trace.find((e) => e.event === 'scene' && e.layer === 'menu'), undefined, 'no grid before the data');
+    release();
+    await trace.waitForScene('menu');
+    assert.ok(trace.find((e) => e.event === 'log' && /asks for less motion/.test(e.text)), trace.lines.join('\n'));
+    await context.close();
   });
 });
 

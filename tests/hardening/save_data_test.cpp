@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "LaunchedGame.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/io/PropertyList.h"
 #include "text/Utility.h"
 
@@ -199,6 +200,24 @@ TEST(UnwritableSaveData, TheGameGoesOnWithTheStoredSettingsHoldingTheValues) {
             EXPECT_EQ(game.alertMessages().size(), 1u);
         }, row.name);
     }
+}
+
+// A page whose later files (the alert's pictures and texts) are still coming
+// tells of the failed write once they are there, not before.
+TEST(UnwritableSaveData, TheAlertWaitsForFilesStillComing) {
+    ScratchDir scratch;
+    writeFile(scratch.path / "data", "not a folder");
+    LaunchOptions options;
+    options.dataDir = scratch.path / "data";
+    runLaunched(scratch, options, [&](LaunchedGame& game) {
+        engine::arriving::expect();
+        game.launch();
+        game.seconds(2);
+        EXPECT_TRUE(game.alertMessages().empty());
+        engine::arriving::arrived();
+        game.frames(2);
+        EXPECT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("SAVE_FAILED")});
+    });
 }
 
 namespace {

@@ -7,13 +7,15 @@
 // page keeps while the back key stays in the game; a hidden tab comes as the
 // window hidden (the background). The frames run on the browser's animation
 // frames at the game's fixed interval. The sound device opens at the
-// player's first touch, click or key: browsers keep a page silent until then.
+// player's first touch, click or key (browsers keep a page silent until then),
+// once the page's later files (the music) are there.
 
 #include <SDL.h>
 #include <emscripten.h>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/platform/FrameGrid.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Director.h"
@@ -104,7 +106,8 @@ public:
             key.released = true;
             events.push_back(key);
         }
-        if (!audioOpened_ && std::any_of(events.begin(), events.end(), isGesture)) {
+        gestured_ = gestured_ || std::any_of(events.begin(), events.end(), isGesture);
+        if (!audioOpened_ && gestured_ && arriving::allHere()) {
             openDeferredAudio();
             audioOpened_ = true;
         }
@@ -143,6 +146,7 @@ private:
 
     FrameLoop loop_;
     FrameGrid grid_;
+    bool gestured_ = false;  // the player touched, clicked or typed
     bool audioOpened_ = false;
 };
 

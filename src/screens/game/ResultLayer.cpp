@@ -8,6 +8,7 @@
 #include "layout/FieldLayout.h"
 #include "overlays/LocalizedLabel.h"
 #include "overlays/TarviAlert.h"
+#include "services/Motion.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void ResultLayer::initWithType(int stageNumber, ResultActions actions) {
     isCleared_ = false;
 
     gameOverLabel_ = engine::Label::createWithFont("GAME OVER", LocalizedLabel::kAppFont, 100);
-    gameOverLabel_->setTextColor(engine::Color4{167, 167, 167, 167});
+    gameOverLabel_->setTextColor(engine::Color4{167, 167, 167, 180});  // 4.5 : 1 on black at least
     gameOverLabel_->setPosition(w.width / 2, w.height / 2 + 200);
     addChild(gameOverLabel_, 100);
 
@@ -107,13 +108,15 @@ void ResultLayer::startClearAnimation() {
     auto burst = engine::Sprite::create("result/1.png");
     burst->setPosition(place);
     contentLayer_->addChild(burst, 5);
-    burst->runAction(animate(std::move(frames), 0.06f, false));
+    // With less motion no burst of frames: its last picture at once.
+    if (Motion::reduced()) burst->setFrame(frames.back());
+    else burst->runAction(animate(std::move(frames), 0.06f, false));
 
     auto glow = engine::Sprite::create("result/6.png");
     glow->setPosition(place);
     glow->setOpacity(0);
     contentLayer_->addChild(glow, 4);
-    glow->runAction(sequence({delay(0.3f), fadeIn(0.5f)}));
+    glow->runAction(sequence({delay(0.3f), fadeIn(Motion::glow(0.5f))}));
 }
 
 void ResultLayer::pushResultBtn(engine::MenuItem& sender) {

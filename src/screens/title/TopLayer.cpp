@@ -12,6 +12,7 @@
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
+#include "services/Motion.h"
 #include "services/SaveKeys.h"
 #include "services/SoundManager.h"
 
@@ -76,8 +77,9 @@ void TopLayer::setTopView() {
 
     logoBack_ = engine::Sprite::create("top/logo2.png");
     addChild(logoBack_, 1);
+    using engine::actions::delay, engine::actions::fadeIn, engine::actions::fadeOut;
     logoBack_->runAction(engine::actions::repeatForever(engine::actions::sequence(
-        {engine::actions::fadeOut(0.6f), engine::actions::delay(0.1f), engine::actions::fadeIn(0.6f), engine::actions::delay(0.3f)})));
+        {fadeOut(Motion::glow(0.6f)), delay(Motion::glow(0.1f)), fadeIn(Motion::glow(0.6f)), delay(Motion::glow(0.3f))})));
 
     logoFront_ = engine::Sprite::create("top/logo1.png");
     addChild(logoFront_, 2);
@@ -85,8 +87,9 @@ void TopLayer::setTopView() {
     start_ = engine::Sprite::create("top/start.png");
     addChild(start_, 0);
     placePictures();
+    // With less motion the prompt glows slowly instead of blinking.
     start_->runAction(engine::actions::repeatForever(engine::actions::sequence(
-        {engine::actions::fadeOut(0.25f), engine::actions::delay(0.1f), engine::actions::fadeIn(0.15f), engine::actions::delay(0.55f)})));
+        {fadeOut(Motion::glow(0.25f)), delay(Motion::glow(0.1f)), fadeIn(Motion::glow(0.15f)), delay(Motion::glow(0.55f))})));
 
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
     engine::TouchListener touch;

@@ -1,12 +1,14 @@
 // Music and effects: the silent backend and the SDL2_mixer one (on SDL's dummy
 // audio driver) report the same truthful music state; the mixer falls back to
 // silence when no device opens; a deferred engine hands what was asked before
-// its device opened over to it; each thread has its own engine.
+// its device opened over to it (a music file that came later plays then);
+// each thread has its own engine.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -103,7 +105,10 @@ TEST_F(AudioTest, MixerWithoutADeviceFallsBackToSilence) {
 
 TEST_F(AudioTest, DeferredEngineHandsItsStateToTheDeviceOnceOpened) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    enum Step { Play, PlayMissing, Pause, Stop };
+    // A file that comes after it was asked for (a page's later data).
+    const std::filesystem::path late = std::filesystem::path(::testing::TempDir()) / "audio-late";
+    std::filesystem::remove_all(late);
+    enum Step { Play, PlayMissing, PlayLate, Arrive, Pause, Stop };
     struct Case {
         const char* name;
         std::vector<Step> before;  // asked before the device opens
@@ -114,6 +119,8 @@ TEST_F(AudioTest, DeferredEngineHandsItsStateToTheDeviceOnceOpened) {
         {"paused", {Play, Pause}, false, true},
         {"stopped", {Play, Stop}, false, false},
         {"missing file", {PlayMissing}, false, false},
+        {"file that came later", {PlayLate, Arrive}, true, true},
+        {"file that came later, paused", {PlayLate, Pause, Arrive}, false, true},
         {"nothing", {}, false, false},
     };
     for (const Case& c : cases) {
@@ -127,6 +134,13 @@ TEST_F(AudioTest, DeferredEngineHandsItsStateToTheDeviceOnceOpened) {
         for (Step step : c.before) {
             if (step == Play) audio.playMusic(kMusic, true);
             if (step == PlayMissing) audio.playMusic("sound/no-such-music.mp3", true);
+            if (step == PlayLate) audio.playMusic("sound/late-music.mp3", true);
+            if (step == Arrive) {
+                std::filesystem::create_directories(late / "sound");
+                std::filesystem::copy_file(engine::FileUtils::instance().fullPath(kMusic), late / "sound/late-music.mp3",
+                                           std::filesystem::copy_options::overwrite_existing);
+                engine::FileUtils::instance().addSearchPath(late.string() + "/");
+            }
             if (step == Pause) audio.pauseMusic();
             if (step == Stop) audio.stopMusic();
         }
@@ -139,7 +153,9 @@ TEST_F(AudioTest, DeferredEngineHandsItsStateToTheDeviceOnceOpened) {
         audio.resumeMusic();
         EXPECT_EQ(audio.isMusicPlaying(), c.playsAfterResume) << c.name;
         engine::setAudio(nullptr);  // the mixer's device goes before the next case opens it
+        engine::FileUtils::instance().setSearchPaths({std::string(POMU_RESOURCE_DIR) + "/"});
     }
+    std::filesystem::remove_all(late);
     engine::openDeferredAudio();  // a plain engine: nothing to open
 }
 

@@ -1,5 +1,5 @@
 // The result overlay and its buttons, next and retry, the picture of the
-// field with its square crop, and sharing.
+// field with its square crop, sharing, and the clear with less motion.
 
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -9,6 +9,7 @@
 #include "screens/menu/MenuLayer.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
+#include "services/Motion.h"
 
 namespace {
 
@@ -47,6 +48,31 @@ TEST_F(Results, NextButtonLookAndPlaceByStage) {
         EXPECT_NE(next->normalImage()->texture()->path().find(c.image), std::string::npos) << "stage " << c.stage;
         EXPECT_FALSE(layer->resultLayer()->gameOverLabel()->isVisible());
         EXPECT_FALSE(layer->resultLayer()->contentLayer()->children().empty()) << "the clear animation";
+    }
+}
+
+// A clear bursts through its five pictures; with less motion asked for, its
+// last picture shows at once and the glow behind it comes in slower.
+TEST_F(Results, LessMotionShowsTheClearsLastPictureAtOnce) {
+    struct Case {
+        bool reduced;
+        const char* firstPicture;
+        bool glowWholeAfterASecond;
+    } cases[] = {{false, "result/1.png", true}, {true, "result/5.png", false}};
+    for (const Case& c : cases) {
+        Motion::setReduced(c.reduced);
+        auto layer = openLevel(10, {});
+        clearEmptyField(layer);  // the result's first frame
+        engine::Node* content = layer->resultLayer()->contentLayer();
+        ASSERT_EQ(content->children().size(), 2u);
+        auto* glow = dynamic_cast<engine::Sprite*>(content->children()[0].get());
+        auto* burst = dynamic_cast<engine::Sprite*>(content->children()[1].get());
+        ASSERT_TRUE(glow && burst);
+        EXPECT_NE(burst->texture()->path().find(c.firstPicture), std::string::npos) << "reduced " << c.reduced;
+        game().step(60);
+        EXPECT_NE(burst->texture()->path().find("result/5.png"), std::string::npos) << "reduced " << c.reduced;
+        EXPECT_EQ(glow->opacity() == 255, c.glowWholeAfterASecond) << "reduced " << c.reduced;
+        Motion::setReduced(false);
     }
 }
 

@@ -1,13 +1,17 @@
 // The title screen: the splash once per launch, the title view after it, one
-// scene change however many taps, Enter or Space as a tap, and the back key.
+// scene change however many taps, Enter or Space as a tap, the back key, and
+// a tap that waits for files still coming, and less motion when asked.
 
 #include <gtest/gtest.h>
 
 #include "engine/event/Events.h"
+#include "engine/io/ArrivingFiles.h"
 #include "engine/io/UserDefaults.h"
 #include "overlays/TarviAlert.h"
+#include "overlays/TarviLoading.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/Motion.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -114,4 +118,50 @@ TEST(TopLayerInput, EnterLeavesAsATapDoesAndClosesAnAlertWithoutLeaving) {
         game.frames(1);
         EXPECT_TRUE(onMenu(game));
     });
+}
+
+// A page fetches the later screens' files after the title's first frame: a tap
+// before they are in waits behind the loading overlay, and the menu comes
+// once they arrive; the back key waits with it.
+TEST(TopLayerInput, ATapBeforeTheLaterFilesArriveWaitsForThem) {
+    runGame([](TestGame& game) {
+        engine::arriving::expect();
+        auto title = openTitle(game, true);
+        game.frames(1);
+        tapTitle(game);
+        game.seconds(1.0);
+        EXPECT_FALSE(onMenu(game));
+        EXPECT_TRUE(TarviLoading::getInstance()->isVisibleLoading());
+        game.director().eventDispatcher().dispatchKey(engine::KeyCode::Back, true);
+        EXPECT_FALSE(game.director().hasEnded());
+        tapTitle(game);
+
+        engine::arriving::arrived();
+        game.frames(2);
+        EXPECT_TRUE(onMenu(game));
+        EXPECT_FALSE(TarviLoading::getInstance()->isVisibleLoading());
+        EXPECT_EQ(game.logCount("MenuInitFin"), 1);
+        EXPECT_TRUE(engine::arriving::allHere());
+    });
+}
+
+// With less motion asked for, the start prompt glows slowly instead of
+// blinking: a quarter of a second in, it has faded a third of its way out
+// instead of all of it.
+TEST(TopLayerMotion, LessMotionSlowsThePromptsBlinkToAGlow) {
+    struct Case {
+        bool reduced;
+        int lowest, highest;  // the prompt's opacity 0.25 s after the view is built
+    } cases[] = {{false, 0, 5}, {true, 160, 180}};
+    for (const Case& c : cases) {
+        runGame([&c](TestGame& game) {
+            Motion::setReduced(c.reduced);
+            auto title = openTitle(game, true);
+            game.seconds(0.25);
+            const int opacity = title->startPrompt()->opacity();
+            EXPECT_GE(opacity, c.lowest) << "reduced " << c.reduced;
+            EXPECT_LE(opacity, c.highest) << "reduced " << c.reduced;
+            Motion::setReduced(false);
+        });
+    }
 }

@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <limits>
 #include <optional>
 
 namespace stageserver {
@@ -35,6 +36,8 @@ private:
     void readHeader() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
+        // The route's own limit is set once the header names the route.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(options_.headerTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });

@@ -149,8 +149,9 @@ class Players(unittest.TestCase):
             rows = state["cluster"].psql("SELECT token_hash FROM players")
         else:
             import sqlite3
-            with sqlite3.connect(state["database"][len("sqlite:"):]) as db:
-                rows = db.execute("SELECT token_hash FROM players").fetchall()
+            db = sqlite3.connect(state["database"][len("sqlite:"):])
+            rows = db.execute("SELECT token_hash FROM players").fetchall()
+            db.close()
         hashes = [r[0] for r in rows]
         import hashlib
         self.assertIn(hashlib.sha256(player["token"].encode()).hexdigest(), hashes)

@@ -1,5 +1,7 @@
 #include "http/HttpServer.h"
 
+#include "http/WireRequest.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -18,8 +20,6 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 namespace {
-
-constexpr size_t kHeaderLimit = 16 * 1024;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -75,16 +75,7 @@ private:
         http::request<http::string_body> message = parser_->release();
         keepAlive_ = message.keep_alive();
         head_ = message.method() == http::verb::head;
-        Request request;
-        request.method = std::string(message.method_string());
-        request.target = std::string(message.target());
-        for (const auto& field : message) {
-            std::string name(field.name_string());
-            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-            request.headers.emplace(std::move(name), std::string(field.value()));
-        }
-        request.body = std::move(message.body());
-        request.peer = peer_;
+        Request request = requestFromWire(std::move(message), peer_);
         stream_.expires_never();  // a proof may take its time; the reply is ours to send
         api_.handle(std::move(request), [self = shared_from_this()](Reply reply) {
             net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable { self->write(std::move(reply)); });

@@ -13,6 +13,8 @@
 namespace stageserver {
 namespace {
 
+std::FILE* output = stdout;
+
 void writeLine(const Json::Value& line) {
     static const std::unique_ptr<Json::StreamWriter> writer = [] {
         Json::StreamWriterBuilder builder;
@@ -23,14 +25,17 @@ void writeLine(const Json::Value& line) {
     static std::mutex mutex;
     std::ostringstream text;
     std::lock_guard lock(mutex);
+    if (!output) return;
     writer->write(line, &text);
     text << '\n';
     const std::string s = text.str();
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(s.data(), 1, s.size(), output);
+    std::fflush(output);
 }
 
 }  // namespace
+
+void setLogOutput(std::FILE* out) { output = out; }
 
 void logRequest(const LoggedRequest& r) {
     Json::Value line(Json::objectValue);

@@ -3,6 +3,7 @@
 // the method, route and path, the status, the reply's size and how long it
 // took. Header fields are never written, so no token reaches the log.
 
+#include <cstdio>
 #include <string>
 
 namespace stageserver {
@@ -13,6 +14,9 @@ struct LoggedRequest {
     size_t bytes = 0;
     double seconds = 0;
 };
+
+/// Where the lines go: standard output unless set; nullptr writes none.
+void setLogOutput(std::FILE* out);
 
 /// Writes `request` as one line (whole lines, whichever thread calls).
 void logRequest(const LoggedRequest& request);

@@ -73,6 +73,7 @@ class Server:
         return subprocess.run([self.binary, *args, "--database", self.database], capture_output=True, text=True)
 
     def stop(self):
+        """Stops the server with SIGTERM; it must end cleanly (status 0, no sanitizer report)."""
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -81,6 +82,9 @@ class Server:
                 self.process.kill()
                 self.process.wait()
         self.log.close()
+        text = self.log_text()
+        if self.process.returncode != 0 or "Sanitizer" in text:
+            raise AssertionError(f"pomu-server ended with {self.process.returncode}:\n" + text[-4000:])
 
     def kill(self):
         self.process.kill()

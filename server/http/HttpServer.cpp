@@ -21,9 +21,12 @@ using tcp = net::ip::tcp;
 
 namespace {
 
+using Socket = net::basic_stream_socket<tcp, net::io_context::executor_type>;
+using Stream = beast::basic_stream<tcp, net::io_context::executor_type>;
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, Api& api, const HttpServerOptions& options)
+    Session(Socket socket, Api& api, const HttpServerOptions& options)
         : stream_(std::move(socket)), api_(api), options_(options) {
         beast::error_code ec;
         const tcp::endpoint remote = stream_.socket().remote_endpoint(ec);
@@ -77,9 +80,23 @@ private:
         head_ = message.method() == http::verb::head;
         Request request = requestFromWire(std::move(message), peer_);
         stream_.expires_never();  // a proof may take its time; the reply is ours to send
+        // Most replies come at once, on this loop's thread: they are written
+        // when handle returns. A proof's reply comes from a worker and is posted here.
+        loopThread_ = std::this_thread::get_id();
+        inHandle_ = true;
         api_.handle(std::move(request), [self = shared_from_this()](Reply reply) {
+            if (std::this_thread::get_id() == self->loopThread_ && self->inHandle_) {
+                self->immediate_ = std::move(reply);
+                return;
+            }
             net::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable { self->write(std::move(reply)); });
         });
+        inHandle_ = false;
+        if (immediate_) {
+            Reply reply = std::move(*immediate_);
+            immediate_.reset();
+            write(std::move(reply));
+        }
     }
 
     void write(Reply reply) {
@@ -119,7 +136,7 @@ private:
         stream_.close();
     }
 
-    beast::tcp_stream stream_;
+    Stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     Api& api_;
@@ -127,6 +144,9 @@ private:
     std::string peer_;
     bool keepAlive_ = true;
     bool head_ = false;
+    std::thread::id loopThread_;
+    bool inHandle_ = false;
+    std::optional<Reply> immediate_;
 };
 
 }  // namespace
@@ -149,49 +169,63 @@ bool parseListen(const std::string& text, std::string& host, uint16_t& port) {
     return !ec;
 }
 
-HttpServer::HttpServer(HttpServerOptions options, Api& api)
-    : options_(std::move(options)), api_(api), acceptor_(net::make_strand(io_)) {
-    const tcp::endpoint endpoint(net::ip::make_address(options_.host), options_.port);
-    acceptor_.open(endpoint.protocol());
-    acceptor_.set_option(net::socket_base::reuse_address(true));
-    acceptor_.bind(endpoint);
-    acceptor_.listen(net::socket_base::max_listen_connections);
+HttpServer::HttpServer(HttpServerOptions options, Api& api) : options_(std::move(options)), api_(api) {
+    const unsigned loops = options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+    tcp::endpoint endpoint(net::ip::make_address(options_.host), options_.port);
+    for (unsigned i = 0; i < loops; ++i) {
+        loops_.push_back(std::make_unique<net::io_context>(1));
+        auto acceptor = std::make_unique<Acceptor>(loops_.back()->get_executor());
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(net::socket_base::reuse_address(true));
+        const int on = 1;
+        setsockopt(acceptor->native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        acceptor->bind(endpoint);
+        acceptor->listen(net::socket_base::max_listen_connections);
+        // Port 0 took a free port: the other loops take the same one.
+        endpoint.port(acceptor->local_endpoint().port());
+        acceptors_.push_back(std::move(acceptor));
+    }
+    port_ = endpoint.port();
 }
 
 HttpServer::~HttpServer() { stop(); }
 
-uint16_t HttpServer::port() const { return acceptor_.local_endpoint().port(); }
+uint16_t HttpServer::port() const { return port_; }
 
-void HttpServer::accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
-        if (!acceptor_.is_open()) return;
+void HttpServer::accept(size_t loop) {
+    Acceptor& acceptor = *acceptors_[loop];
+    acceptor.async_accept([this, loop, &acceptor](beast::error_code ec, Socket socket) {
+        if (!acceptor.is_open()) return;
         if (!ec) {
             std::make_shared<Session>(std::move(socket), api_, options_)->start();
-            return accept();
+            return accept(loop);
         }
         // Out of descriptors or any other refusal: try again shortly, without spinning.
-        auto pause = std::make_shared<net::steady_timer>(acceptor_.get_executor(), std::chrono::milliseconds(50));
-        pause->async_wait([this, pause](beast::error_code) { accept(); });
+        auto pause = std::make_shared<net::steady_timer>(acceptor.get_executor(), std::chrono::milliseconds(50));
+        pause->async_wait([this, loop, pause](beast::error_code) { accept(loop); });
     });
 }
 
 void HttpServer::run() {
-    net::signal_set signals(io_, SIGINT, SIGTERM);
+    net::signal_set signals(*loops_[0], SIGINT, SIGTERM);
     signals.async_wait([this](beast::error_code, int) { stop(); });
-    accept();
-    const unsigned threads = options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back([this] { io_.run(); });
-    io_.run();
-    for (std::thread& t : pool) t.join();
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < loops_.size(); ++i) {
+        accept(i);
+        if (i > 0) threads.emplace_back([this, i] { loops_[i]->run(); });
+    }
+    loops_[0]->run();
+    for (std::thread& t : threads) t.join();
 }
 
 void HttpServer::stop() {
-    net::post(acceptor_.get_executor(), [this] {
-        beast::error_code ec;
-        acceptor_.close(ec);
-    });
-    io_.stop();
+    for (size_t i = 0; i < loops_.size(); ++i) {
+        net::post(*loops_[i], [acceptor = acceptors_[i].get()] {
+            beast::error_code ec;
+            acceptor->close(ec);
+        });
+        loops_[i]->stop();
+    }
 }
 
 }  // namespace stageserver

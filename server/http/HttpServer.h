@@ -1,6 +1,8 @@
 #pragma once
-// HTTP/1.1 on Boost.Beast over Asio: one accepting socket, a pool of threads
-// running the connections, keep-alive. A connection must send its header
+// HTTP/1.1 on Boost.Beast over Asio: one event loop per thread, each with
+// its own accepting socket on the shared port (the kernel spreads new
+// connections over them), a connection living on the loop that accepted it;
+// keep-alive. A connection must send its header
 // within 10 s (also between requests) and its body within 30 s; a header
 // over 16 KiB gets 431, and a body over the route's limit gets 413 before it
 // is read (from Content-Length, or as a chunked body grows past it).
@@ -39,13 +41,16 @@ public:
     /// Stops accepting and ends every connection.
     void stop();
 
+    using Acceptor = boost::asio::basic_socket_acceptor<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+
 private:
-    void accept();
+    void accept(size_t loop);
 
     HttpServerOptions options_;
     Api& api_;
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::acceptor acceptor_;
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::vector<std::unique_ptr<Acceptor>> acceptors_;
+    uint16_t port_ = 0;
 };
 
 /// "HOST:PORT" or "[V6]:PORT" into `host` and `port`; false when malformed.

@@ -3,7 +3,7 @@
 // - StageFetch: GET /v1/stages/{id} over 100 000 stages against nginx serving
 //   the same replies as static files, both on the same two cores; the ratio
 //   of request rates (floor 0.5) and the server's p99 at 256 connections
-//   (at most 10 ms).
+//   (at most 10 ms). Both write a log line for every request.
 // - StagePage: a page of GET /v1/stages (the first and pages after random
 //   cursors) with 1 000 000 stages against 1 000 (ratio at least 1/1.3).
 // - Uploads: uploads with their proofs on every core against one proof alone
@@ -26,6 +26,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 
 #include "ChildRun.h"
 #include "base/Secrets.h"
@@ -150,12 +151,16 @@ std::vector<std::string> fillStages(const std::string& path, size_t count) {
     stageserver::migrate(pool);
     std::vector<std::string> ids;
     ids.reserve(count);
+    // 40 random bits collide about once in a million ids: draw again then, as the server does.
+    std::unordered_set<std::string> taken;
     pool.transaction([&](Connection& c) {
         for (size_t i = 0; i < count; ++i) {
             std::string document = documentOf(i);
             // Two-ball documents may repeat; the index keeps every hash apart.
             const std::string hash = stageserver::sha256Hex(document + "#" + std::to_string(i));
-            ids.push_back(stageserver::randomStageId());
+            std::string id = stageserver::randomStageId();
+            while (!taken.insert(id).second) id = stageserver::randomStageId();
+            ids.push_back(id);
             c.execute("INSERT INTO stages (id, document, document_hash, created, plays) VALUES ($1, $2, $3, $4, $5)",
                       {ids.back(), document, hash, int64_t(1700000000000 + int64_t(i) * 1000), int64_t(i % 97)});
         }
@@ -178,7 +183,9 @@ double toMs(const std::string& number, const std::string& unit) {
 WrkResult runWrk(const fs::path& dir, int port, int connections, const std::string& script, int seconds = kSeconds) {
     const fs::path lua = dir / "wrk.lua", out = dir / "wrk.out";
     std::ofstream(lua) << script;
-    Background wrk({"/usr/bin/taskset", "-c", kWrkCores, "/usr/bin/wrk", "-t4", "-c" + std::to_string(connections),
+    const int threads = std::min(4, connections);
+    Background wrk({"/usr/bin/taskset", "-c", kWrkCores, "/usr/bin/wrk", "-t" + std::to_string(threads),
+                    "-c" + std::to_string(connections),
                     "-d" + std::to_string(seconds) + "s", "--latency", "-s", lua.string(),
                     "http://127.0.0.1:" + std::to_string(port) + "/"},
                    out);
@@ -242,7 +249,9 @@ void StageFetch(benchmark::State& state) {
     fs::create_directories(prefix);
     std::ofstream(prefix / "nginx.conf")
         << "daemon off;\nworker_processes 2;\npid " << (prefix / "pid").string() << ";\nerror_log "
-        << (prefix / "error.log").string() << ";\nevents { worker_connections 4096; }\nhttp {\n  access_log off;\n"
+        << (prefix / "error.log").string() << ";\nevents { worker_connections 4096; }\nhttp {\n"
+        // Each request logged, as the server logs each one.
+        << "  access_log " << (prefix / "access.log").string() << ";\n"
         << "  client_body_temp_path " << prefix.string() << ";\n  proxy_temp_path " << prefix.string() << ";\n"
         << "  fastcgi_temp_path " << prefix.string() << ";\n  uwsgi_temp_path " << prefix.string() << ";\n"
         << "  scgi_temp_path " << prefix.string() << ";\n  default_type application/json;\n"

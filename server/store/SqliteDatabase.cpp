@@ -44,6 +44,8 @@ public:
         sqlite3_busy_timeout(db_, 5000);
         // Every answered write is on the disk before its reply goes out.
         executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        // Reads straight from the mapped file, without a system call a page.
+        executeScript("PRAGMA mmap_size=1073741824; PRAGMA cache_size=-16384;");
     }
     ~SqliteConnection() override {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);

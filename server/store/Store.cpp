@@ -6,6 +6,10 @@
 namespace stageserver {
 namespace {
 
+// Pages leave the documents out: they show only the summaries.
+constexpr const char* kSummaryColumns =
+    "SELECT s.id, '', s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
+    "s.proof_frames, s.hidden, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author ";
 constexpr const char* kStageColumns =
     "SELECT s.id, s.document, s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
     "s.proof_frames, s.hidden, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author ";
@@ -85,8 +89,9 @@ std::optional<std::string> Store::stageIdByDocument(const std::string& documentH
     return rows[0].text(0);
 }
 
-std::vector<StageRecord> Store::stages(const std::string& where, const std::string& order, std::vector<SqlValue> params) {
-    SqlRows rows = pool_.acquire()->query(kStageColumns + where + order, params);
+std::vector<StageRecord> Store::stages(const std::string& where, const std::string& order, std::vector<SqlValue> params,
+                                      bool withDocuments) {
+    SqlRows rows = pool_.acquire()->query((withDocuments ? kStageColumns : kSummaryColumns) + where + order, params);
     std::vector<StageRecord> out;
     out.reserve(rows.size());
     for (const SqlRow& row : rows) out.push_back(stageFromRow(row));
@@ -94,7 +99,8 @@ std::vector<StageRecord> Store::stages(const std::string& where, const std::stri
 }
 
 std::optional<StageRecord> Store::stage(const std::string& id, bool withHidden) {
-    std::vector<StageRecord> found = stages(withHidden ? "WHERE s.id = $1" : "WHERE s.id = $1 AND s.hidden = 0", "", {id});
+    std::vector<StageRecord> found =
+        stages(withHidden ? "WHERE s.id = $1" : "WHERE s.id = $1 AND s.hidden = 0", "", {id}, true);
     if (found.empty()) return std::nullopt;
     return found[0];
 }
@@ -102,14 +108,16 @@ std::optional<StageRecord> Store::stage(const std::string& id, bool withHidden) 
 std::vector<StageRecord> Store::stagePage(StageOrder order, const std::optional<PageCursor>& after, int limit) {
     const std::string key = order == StageOrder::New ? "s.created" : "s.plays";
     const std::string sort = " ORDER BY " + key + " DESC, s.id DESC LIMIT $1";
-    if (!after) return stages("WHERE s.hidden = 0", sort, {int64_t(limit)});
-    return stages("WHERE s.hidden = 0 AND (" + key + ", s.id) < ($2, $3)", sort, {int64_t(limit), after->key, after->id});
+    if (!after) return stages("WHERE s.hidden = 0", sort, {int64_t(limit)}, false);
+    return stages("WHERE s.hidden = 0 AND (" + key + ", s.id) < ($2, $3)", sort, {int64_t(limit), after->key, after->id},
+                  false);
 }
 
 std::vector<StageRecord> Store::authorPage(const std::string& author, const std::optional<PageCursor>& after, int limit) {
     const std::string sort = " ORDER BY s.created DESC, s.id DESC LIMIT $2";
-    if (!after) return stages("WHERE s.author = $1", sort, {author, int64_t(limit)});
-    return stages("WHERE s.author = $1 AND (s.created, s.id) < ($3, $4)", sort, {author, int64_t(limit), after->key, after->id});
+    if (!after) return stages("WHERE s.author = $1", sort, {author, int64_t(limit)}, false);
+    return stages("WHERE s.author = $1 AND (s.created, s.id) < ($3, $4)", sort,
+                  {author, int64_t(limit), after->key, after->id}, false);
 }
 
 Store::Deleted Store::deleteStage(const std::string& id, const std::string& playerId) {

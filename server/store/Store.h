@@ -41,7 +41,7 @@ public:
     std::optional<std::string> stageIdByDocument(const std::string& documentHash);
     /// The stage with `id`; a hidden one only when `withHidden`.
     std::optional<StageRecord> stage(const std::string& id, bool withHidden = false);
-    /// A page of visible stages in `order`, after `after`, at most `limit`.
+    /// A page of visible stages in `order`, after `after`, at most `limit` (without their documents).
     std::vector<StageRecord> stagePage(StageOrder order, const std::optional<PageCursor>& after, int limit);
     /// A page of `author`'s stages (hidden ones too), newest first.
     std::vector<StageRecord> authorPage(const std::string& author, const std::optional<PageCursor>& after, int limit);
@@ -85,7 +85,9 @@ public:
     void ping();
 
 private:
-    std::vector<StageRecord> stages(const std::string& where, const std::string& order, std::vector<SqlValue> params);
+    /// The stages `where` selects in `order`; without their documents unless `withDocuments`.
+    std::vector<StageRecord> stages(const std::string& where, const std::string& order, std::vector<SqlValue> params,
+                                    bool withDocuments);
     ConnectionPool& pool_;
 };
 

@@ -46,8 +46,8 @@ private:
 
 struct ApiHarness {
     /// One proof worker and room for one proof to wait.
-    explicit ApiHarness(RateRule addressRule = {0, 0}, std::vector<AddressBlock> proxies = {})
-        : addressLimits(addressRule), api(Services{store, proofs, metrics, tokenLimits}, addressLimits, TrustedProxies(proxies)) {
+    explicit ApiHarness(RateRule addressRule = {0, 0}, std::vector<AddressBlock> proxies = {}, RateRule tokenRule = {0, 0})
+        : addressLimits(addressRule), tokenLimits(tokenRule), api(Services{store, proofs, metrics, tokenLimits}, addressLimits, TrustedProxies(proxies)) {
         migrate(pool);
     }
     ~ApiHarness() { gate.open(); }
@@ -77,7 +77,7 @@ struct ApiHarness {
     Store store{pool};
     Metrics metrics{Api::routeNames()};
     RateLimiter addressLimits;
-    RateLimiter tokenLimits{RateRule{0, 0}};
+    RateLimiter tokenLimits;
     ProofQueue proofs{[this] { return std::make_unique<GateReferee>(gate); }, 1, 1};
     Api api;
 };

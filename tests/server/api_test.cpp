@@ -62,6 +62,18 @@ TEST(AddressLimit, EachClientHasItsBucketAndProxiesAreBelievedOnlyWhenTrusted) {
     EXPECT_EQ(h.call("GET", "/healthz", "", {}, "192.0.2.1").status, 200);
 }
 
+TEST(TokenLimit, EachTokenHasItsBucket) {
+    ApiHarness h({0, 0}, {}, RateRule{60, 2});
+    const auto first = h.newPlayer(), second = h.newPlayer();
+    EXPECT_EQ(h.call("GET", "/v1/players/me", "", first).status, 200);
+    EXPECT_EQ(h.call("GET", "/v1/players/me", "", first).status, 200);
+    const Reply limited = h.call("GET", "/v1/players/me", "", first);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.header("Retry-After"), "1");
+    EXPECT_EQ(h.call("GET", "/v1/players/me", "", second).status, 200);
+    EXPECT_NE(h.metrics.text().find("pomu_rate_limited_total{by=\"token\"} 1"), std::string::npos);
+}
+
 TEST(Requests, MalformedTargetsAndUnknownRoutes) {
     ApiHarness h;
     const struct {

@@ -239,6 +239,23 @@ class IdleConnections(unittest.TestCase):
             server.stop()
 
 
+@unittest.skipUnless(KIND == "sqlite", "the same on either database")
+class SlowHeaders(unittest.TestCase):
+    def test_a_header_that_does_not_arrive_in_ten_seconds_closes_the_connection(self):
+        server = Server(SERVER, fresh_database("slow"), openapi=api)
+        try:
+            with socket.create_connection(("127.0.0.1", server.port), timeout=60) as slow:
+                started = time.monotonic()
+                slow.sendall(b"GET /plus/count.json HTTP/1.1\r\nHo")
+                self.assertEqual(server.request("GET", "/healthz").status, 200)  # others go on meanwhile
+                self.assertEqual(slow.recv(4096), b"")
+                waited = time.monotonic() - started
+            print(f"\nan unfinished header was dropped after {waited:.1f} s", file=sys.stderr)
+            self.assertGreaterEqual(waited, 9.5)
+        finally:
+            server.stop()
+
+
 @unittest.skipUnless(KIND == "postgresql", "two instances share one PostgreSQL")
 class TwoInstancesBehindHaproxy(unittest.TestCase):
     def test_uploads_and_plays_side_by_side_with_exact_counters(self):

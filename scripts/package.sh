@@ -12,3 +12,5 @@ cd build/package
 rm -f pomu-plus_*.deb
 cpack -G DEB >/dev/null
 realpath pomu-plus_*.deb
+# The stage service's own package, from the same tree (packaging/server/build-deb.sh).
+cd ../.. && packaging/server/build-deb.sh build/package

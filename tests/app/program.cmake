@@ -1,5 +1,5 @@
 # The app tests run the built programs: build them first.
-foreach(program pomu-plus pomu-stages)
+foreach(program pomu-plus pomu-stages pomu-server)
   if(TARGET ${program})
     add_dependencies(${name}_tests ${program})
   endif()

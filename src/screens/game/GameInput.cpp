@@ -161,6 +161,8 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
     const engine::Size w = field::window();
     if (!trial_) DataSprite::getInstance()->changePointData(-choice.price);
+    choiceFrame_ = engine::Director::instance().frameCount();
+    lastDrop_ = TrialDrop{sender.tag(), 0, 0};
 
     Json::Value event;
     event["event"] = "attempt";
@@ -238,6 +240,8 @@ void GameLayer::dropAt(float x) {
     aimLine_->setPosition(x, field::window().height / 2);
     heldBall_->ballResume();
     balls_.push_back(heldBall_);
+    lastDrop_.x = x;
+    lastDrop_.at = double(engine::Director::instance().frameCount() - choiceFrame_) / 60;
 
     Json::Value event;
     event["event"] = "drop";

@@ -203,7 +203,7 @@ void GameLayer::gameOver(bool cleared) {
     }
     if (stageNumber_ == 30)
         nextAllowed = nextAllowed && NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0;
-    nextAllowed = nextAllowed && !trial_ && stageNumber_ < data.getIntData(savekeys::kMaxStage);
+    nextAllowed = nextAllowed && !trial_ && !playerStage_ && stageNumber_ < data.getIntData(savekeys::kMaxStage);
 
     ++attemptsFinished_;
     Json::Value event;
@@ -215,5 +215,7 @@ void GameLayer::gameOver(bool cleared) {
 
     resultLayer_->finishedGame(cleared, nextAllowed, stageNumber_);
     scheduleOnce("showResult", [this](float dt) { showResult(dt); }, 0.5f);
-    if (cleared && stageNumber_ != 0 && !trial_) data.setStageData(stageNumber_);
+    if (cleared && stageNumber_ != 0 && !trial_ && !playerStage_) data.setStageData(stageNumber_);
+    if (playerStage_ && playerStage_->onAttemptEnd)
+        playerStage_->onAttemptEnd(cleared, hasDropped_ ? std::optional<TrialDrop>(lastDrop_) : std::nullopt);
 }

@@ -1,5 +1,7 @@
 #include "overlays/MenuPage.h"
 
+#include <cmath>
+
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "layout/FollowCentre.h"
@@ -12,7 +14,15 @@ namespace {
 /// The tag of a text button's label.
 constexpr int kButtonLabelTag = 1;
 
+/// How far a swipe must go sideways, in field units.
+constexpr float kSwipeDistance = 90;
+
 }  // namespace
+
+bool isPageSwipe(engine::Vec2 from, engine::Vec2 to) {
+    const float dx = std::fabs(to.x - from.x) / field::scale(), dy = std::fabs(to.y - from.y) / field::scale();
+    return dx >= kSwipeDistance && dx >= 2 * dy;
+}
 
 void MenuPage::initialize(const std::string& titleKey) {
     const engine::Size win = engine::Director::instance().winSize();

@@ -18,6 +18,11 @@
 
 class ButtonFocus;
 
+/// True when a touch from window point `from` to `to` turns the menu's page:
+/// mostly sideways (at least twice as far as up or down) and at least 90
+/// field units. Such a touch taps nothing on the page.
+bool isPageSwipe(engine::Vec2 from, engine::Vec2 to);
+
 class MenuPage : public engine::ColorLayer {
 public:
     /// The buttons the menu adds to every page's keyboard focus (its tabs).

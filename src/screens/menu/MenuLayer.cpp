@@ -4,7 +4,6 @@
 #include "screens/menu/MenuLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -183,11 +182,9 @@ void MenuLayer::onTouchMoved(engine::Touch&) {}
 
 void MenuLayer::onTouchEnded(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
-    // A swipe mostly sideways, of kSwipeDistance field units or more, turns
-    // to the page beside, up to the first and the last.
-    const float dx = (touch.location.x - touchStart_.x) / field::scale();
-    const float dy = (touch.location.y - touchStart_.y) / field::scale();
-    if (std::fabs(dx) < kSwipeDistance || std::fabs(dx) < 2 * std::fabs(dy)) return;
+    // A swipe turns to the page beside, up to the first and the last.
+    if (!isPageSwipe(touchStart_, touch.location)) return;
+    const float dx = touch.location.x - touchStart_.x;
     for (size_t i = 0; i < pages_.size(); ++i) {
         if (pages_[i]->tag() != focusTag_) continue;
         if (dx < 0 && i + 1 < pages_.size()) showPage(pages_[i + 1]->tag());

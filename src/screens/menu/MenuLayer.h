@@ -47,8 +47,6 @@ public:
     void showPage(int tag);
     /// The tab of page `index` (0 the stage grid), or nullptr.
     engine::MenuItem* tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
-    /// How far a touch must move sideways, in field units, to turn the page.
-    static constexpr float kSwipeDistance = 90;
 
     /// A page has sent a server request.
     void startLoading();

@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
+#include "overlays/MenuPage.h"
 #include "overlays/TarviAlert.h"
 #include "screens/stages/StageLayer.h"
 
@@ -88,7 +89,7 @@ void StageLayer::onTouchEnded(engine::Touch& touch) {
         return;
     }
     // A sideways swipe turns the menu's page; it taps nothing.
-    if (std::fabs(touch.location.x - touchStart_.x) > kScrollUnlockDistance) return;
+    if (isPageSwipe(touchStart_, touch.location)) return;
     if (!container_) return;
     const engine::Vec2 point = container_->convertToNodeSpace(touch.location);
     for (const engine::SpritePtr& tile : stageTiles_) {

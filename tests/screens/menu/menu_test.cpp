@@ -93,25 +93,32 @@ TEST(MenuLayerAlert, SetTextShowsAnErrorWithOneButton) {
     });
 }
 
-TEST(MenuLayerPages, AStoredFocusThatNamesNoPageShowsTheFirstPageAndIsStoredSo) {
-    // Only the stage grid (2001) is a page: every other stored tag, however it
-    // got there, puts the grid on screen and is replaced by 2001 when the menu goes.
-    for (const int focus : {2001, 2002, 2000, 2003, 1998, 2004, 0, -2147483647 - 1}) {
+TEST(MenuLayerPages, AStoredFocusShowsItsPageAndOneThatNamesNoPageShowsTheFirst) {
+    // The pages are the stage grid (2001), the players' stages (2002) and
+    // FIND (2003): any other stored tag, however it got there, puts the grid
+    // on screen and is replaced by 2001 when the menu goes.
+    struct Case {
+        int stored, shown;
+    } cases[] = {{2001, 2001}, {2002, 2002}, {2003, 2003}, {2000, 2001},
+                 {1998, 2001}, {2004, 2001}, {0, 2001},    {-2147483647 - 1, 2001}};
+    for (const Case& c : cases) {
         runGame([&](TestGame& game) {
-            DataManager::getInstance()->setIntData("dataMenuFocus", focus);
+            DataManager::getInstance()->setIntData("dataMenuFocus", c.stored);
             auto menu = openMenu(game);
-            ASSERT_EQ(menu->pages().size(), 1u);
-            const auto& page = menu->pages()[0];
-            EXPECT_EQ(page->tag(), MenuLayer::kStagePageTag);
-            EXPECT_EQ(menu->focusTag(), MenuLayer::kStagePageTag) << focus;
-            EXPECT_FLOAT_EQ(page->position().x, 0) << focus;
-            EXPECT_EQ(page->localZOrder(), 9) << focus;
+            ASSERT_EQ(menu->pages().size(), 3u);
+            EXPECT_EQ(menu->pages()[0]->tag(), MenuLayer::kStagePageTag);
+            EXPECT_EQ(menu->focusTag(), c.shown) << c.stored;
+            for (const auto& page : menu->pages()) {
+                const bool shown = page->tag() == c.shown;
+                EXPECT_EQ(page->position().x == 0, shown) << c.stored << " page " << page->tag();
+                EXPECT_EQ(page->localZOrder(), shown ? 9 : 10) << c.stored;
+            }
 
             DataManager::getInstance()->setIntData("dataMenuFocus", 0);
             menu.reset();
             game.director().replaceScene(engine::Scene::create());
             game.frames(1);
-            EXPECT_EQ(DataManager::getInstance()->getIntData("dataMenuFocus", -1), MenuLayer::kStagePageTag) << focus;
+            EXPECT_EQ(DataManager::getInstance()->getIntData("dataMenuFocus", -1), c.shown) << c.stored;
         });
     }
 }

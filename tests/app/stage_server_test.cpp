@@ -9,53 +9,16 @@
 #include <fstream>
 #include <thread>
 
-#include "BackgroundProgram.h"
 #include "ProgramRun.h"
 #include "ScriptedPlayer.h"
+#include "ServiceProcess.h"
 
 namespace {
-
-std::string pomuServer() { return std::string(POMU_BINARY_DIR) + "/server/pomu-server"; }
-
-/// pomu-server on a fresh SQLite database holding the bundled additional stages.
-class StageService {
-public:
-    explicit StageService(const programrun::TempDir& dir) : dir_(dir), database_("sqlite:" + (dir / "stages.db")) {
-        const std::string stages = std::string(POMU_RESOURCE_DIR) + "/../tools/stages/additional";
-        programrun::RunResult published = programrun::run(programrun::pomuStages(), {"publish", stages, dir / "www"}, dir);
-        EXPECT_EQ(published.status, 0) << published.err;
-        programrun::RunResult imported = verb({"import", dir / "www"});
-        EXPECT_EQ(imported.status, 0) << imported.err;
-        server_ = std::make_unique<programrun::BackgroundProgram>(
-            pomuServer(), std::vector<std::string>{"serve", "--database", database_, "--listen", "127.0.0.1:0"}, dir);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (port == 0 && server_->running() && std::chrono::steady_clock::now() < deadline) {
-            const std::string log = programrun::readText(dir / "background.out");
-            const size_t at = log.find("\"message\":\"http://127.0.0.1:");
-            if (at != std::string::npos) port = std::atoi(log.c_str() + at + 28);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    programrun::RunResult verb(const std::vector<std::string>& args) {
-        std::vector<std::string> all = args;
-        all.insert(all.end(), {"--database", database_});
-        return programrun::run(pomuServer(), all, dir_);
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-    std::string log() const { return programrun::readText(dir_ / "background.out"); }
-
-    int port = 0;
-
-private:
-    const programrun::TempDir& dir_;
-    std::string database_;
-    std::unique_ptr<programrun::BackgroundProgram> server_;
-};
 
 /// Plays additional stage `stage` (50 + n) from `service` in this process,
 /// then replays the same input in pomu-plus --headless and checks that the
 /// program cleared it too, with its one request for the stage's document.
-void expectClearedByTheProgram(const StageService& service, int stage, const programrun::TempDir& dir) {
+void expectClearedByTheProgram(const ServiceProcess& service, int stage, const programrun::TempDir& dir) {
     PlaySetup setup;
     setup.firstStage = stage;
     setup.serverBase = service.base();
@@ -87,14 +50,14 @@ void expectClearedByTheProgram(const StageService& service, int stage, const pro
 
 TEST(StageService, TheGamePlaysAnImportedAdditionalStage) {
     programrun::TempDir dir;
-    StageService service(dir);
+    ServiceProcess service(dir);
     ASSERT_NE(service.port, 0) << service.log();
     expectClearedByTheProgram(service, 52, dir);
 }
 
 TEST(StageService, TheGamePlaysAStageUploadedThroughTheApi) {
     programrun::TempDir dir;
-    StageService service(dir);
+    ServiceProcess service(dir);
     ASSERT_NE(service.port, 0) << service.log();
     httplib::Client client("127.0.0.1", service.port);
     httplib::Result player = client.Post("/v1/players", "{\"name\":\"Maker\"}", "application/json");

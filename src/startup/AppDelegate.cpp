@@ -97,6 +97,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // scene that shows the gauge (a direct start on a stage) stamps "time", which
     // would lose everything regenerated while the app was closed.
     calcPoint();
+    // The menu opens on the stage grid at every launch; within a launch it
+    // comes back to the page a game was started from.
+    DataManager::getInstance()->setIntData(savekeys::kMenuFocus, savekeys::kMenuFocus.fallback);
     // 7. The first scene.
     engine::ScenePtr first = firstSceneFactory_ ? firstSceneFactory_() : nullptr;
     if (!first) {

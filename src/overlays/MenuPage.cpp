@@ -31,7 +31,7 @@ void MenuPage::initialize(const std::string& titleKey) {
     setAnchorPoint({0.5f, 0.5f});
     setScale(field::scale());
 
-    title_ = LocalizedLabel::create(titleKey, 40);
+    title_ = LocalizedLabel::create(titleKey, 48);
     title_->setTextColor(field::kTextGreen);
     addChild(title_, 10);
     status_ = LocalizedLabel::createWithString("", 30);

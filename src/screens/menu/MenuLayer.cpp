@@ -96,7 +96,7 @@ void MenuLayer::buildTabs() {
                                             [this, tag](engine::MenuItem&) {
                                                 if (!TarviAlert::isVisibleAlert()) showPage(tag);
                                             });
-        auto label = LocalizedLabel::create(keys[i], 26);
+        auto label = LocalizedLabel::create(keys[i], 30);
         label->setTextColor(field::kTextGreen);
         label->setPosition(tab->contentSize().width / 2, tab->contentSize().height / 2);
         tab->addChild(label, 5);

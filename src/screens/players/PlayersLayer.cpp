@@ -127,12 +127,14 @@ void PlayersLayer::showStages(const Json::Value& stages) {
             stage.isObject() && stage["id"].isString() ? readStageId(stage["id"].asString()) : std::nullopt;
         if (!id) continue;  // a stage without a sound id cannot be opened
         const bool cleared = PlayerStages::isCleared(*id);
-        auto tile = textButton(cleared ? kTileCleared : kTileOpen, plainLabel(*id, 17),
+        // The id in two groups of four, as it is read out.
+        auto tile = textButton(cleared ? kTileCleared : kTileOpen, plainLabel(id->substr(0, 4) + "\n" + id->substr(4), 21),
                                [this, id = *id] { openStage(id); });
+        buttonLabel(*tile)->setPosition(55, 64);
         auto counts = plainLabel(std::to_string(countOf(stage, "plays")) + " / " +
-                                     std::to_string(countOf(stage, "clears")), 14);
+                                     std::to_string(countOf(stage, "clears")), 19);
         counts->setTextColor(field::kTextGreen);
-        counts->setPosition(55, 24);
+        counts->setPosition(55, 20);
         tile->addChild(counts, 5, kCountsTag);
         tile->setScale(kTileScale);
         buttons_->addChild(tile);

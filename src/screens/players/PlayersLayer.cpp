@@ -40,7 +40,7 @@ void PlayersLayer::build() {
     previous_ = textButton(small, plainLabel("<", 40), [this] { previousPage(); });
     next_ = textButton(small, plainLabel(">", 40), [this] { nextPage(); });
     for (const engine::MenuItemPtr& item : {newButton_, popularButton_, previous_, next_}) {
-        item->setScale(0.8f);
+        item->setScale(0.8f, 1);  // 208 × 80: a thumb's height on a phone
         buttons_->addChild(item);
     }
     previous_->setVisible(false);

@@ -93,7 +93,7 @@ void Navigation::toPlayerStage(const std::string& id, const std::string& documen
 
 void Navigation::openPlayerStage(const std::string& id, engine::Node* loadingHost,
                                  std::function<void(const std::string&)> failed) {
-    static bool opening = false;  // a second tap while the first is on its way does nothing
+    thread_local bool opening = false;  // a second tap while the first is on its way does nothing
     if (opening) return;
     opening = true;
     if (loadingHost) TarviLoading::getInstance()->showLoadingWithCallback(loadingHost, nullptr);

@@ -55,8 +55,10 @@ void PlayerStages::recordAttempt(const std::string& id, bool cleared, const std:
 }
 
 void PlayerStages::open(const std::string& id, std::function<void(Opened)> done) {
-    if (std::optional<std::string> kept = keptDocument(id)) {
-        engine::Director::instance().mainThreadQueue()->post([done, kept] { done(Opened{kept, ServiceReply::Kind::Ok}); });
+    std::optional<std::string> kept = keptDocument(id);
+    if (kept || !readStageId(id)) {  // an id that is none is no stage the service has
+        const ServiceReply::Kind why = kept ? ServiceReply::Kind::Ok : ServiceReply::Kind::NotFound;
+        engine::Director::instance().mainThreadQueue()->post([done, kept, why] { done(Opened{kept, why}); });
         return;
     }
     StageService::fetchStage(id, [id, done](ServiceReply reply) {

@@ -37,6 +37,16 @@ void send(engine::HttpRequest::Method method, const std::string& path, const std
     engine::HttpClient::instance().send(request);
 }
 
+/// True for a token as the service makes them (base64url): anything else, an
+/// edited save file's or a reply's, could change the header it is sent in.
+bool soundToken(const std::string& token) {
+    if (token.empty() || token.size() > 256) return false;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
 std::string compact(const Json::Value& value) {
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
@@ -48,7 +58,7 @@ std::string compact(const Json::Value& value) {
 void createPlayer(std::function<void(std::string)> done) {
     send(engine::HttpRequest::Method::Post, "v1/players", "{}", "", [done](ServiceReply reply) {
         const Json::Value& token = reply.body["token"];
-        if (!reply.ok() || !token.isString() || token.asString().empty()) {
+        if (!reply.ok() || !token.isString() || !soundToken(token.asString())) {
             engine::logLine("the stage service made no player (status %ld)", reply.status);
             done("");
             return;
@@ -112,7 +122,7 @@ std::string StageService::playBody(const std::optional<ServiceDrop>& clear) {
 void StageService::reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done) {
     const std::string body = playBody(clear);
     const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
-    if (!token.empty()) {
+    if (soundToken(token)) {
         sendPlay(id, body, token, true, std::move(done));
         return;
     }

@@ -56,7 +56,8 @@ public:
     static void fetchStage(const std::string& id, Callback done);
     /// POST /v1/stages/{id}/plays: a play, and with `clear` the drop that
     /// cleared it. Made as this save's player, who is created first when the
-    /// save has no token (or the service no longer knows it).
+    /// save has no sound token (base64url characters only) or the service no
+    /// longer knows it.
     static void reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done);
 
     /// The JSON body of a play report.

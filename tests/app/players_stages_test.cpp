@@ -159,6 +159,8 @@ TEST(PlayersStages, FoundByItsIdOnAFreshSaveItIsPlayedClearedAndCounted) {
     ASSERT_EQ(id.size(), 8u);
 
     onFreshSave(service.process.base(), [&](TestGame& game) {
+        // A token edited into the save file is never sent: a new player is made.
+        DataManager::getInstance()->setFileText(savekeys::kPlayerToken, "x\r\nX-Injected: 1");
         findAndPlay(game, id);
         ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) != nullptr; }));
         auto layer = runningGame(game);
@@ -173,7 +175,7 @@ TEST(PlayersStages, FoundByItsIdOnAFreshSaveItIsPlayedClearedAndCounted) {
         ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the stage service counted a play of " + id + " and its clear"); }))
             << service.process.log();
 
-        // The token is in the save file, and in no log line.
+        // The service's token is in the save file, and in no log line.
         const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
         EXPECT_EQ(token.size(), 43u);
         for (const std::string& line : game.logLines) EXPECT_EQ(line.find(token), std::string::npos) << line;

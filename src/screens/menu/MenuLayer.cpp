@@ -17,6 +17,7 @@
 #include "services/DataManager.h"
 #include "services/NativeCodeLauncher.h"
 #include "services/SaveKeys.h"
+#include "services/Trace.h"
 #include "text/Utility.h"
 
 // The menu opens on the stage select page unless told otherwise.
@@ -121,6 +122,10 @@ void MenuLayer::placeTabs() {
 void MenuLayer::showPage(int tag) {
     focusTag_ = tag;
     setViewPosition(0);
+    Json::Value event;
+    event["event"] = "page";
+    event["page"] = tag;
+    trace::emit(event);
     for (size_t i = 0; i < pages_.size() && i < tabs_.size(); ++i)
         tabs_[i]->setOpacity(pages_[i]->tag() == tag ? 255 : 110);
     for (const auto& page : pages_)

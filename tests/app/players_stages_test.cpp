@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ProgramRun.h"
@@ -93,13 +94,14 @@ bool stepUntil(TestGame& game, const std::function<bool()>& done, int limit = 60
 }
 
 /// A game on a fresh save against the service at `base`.
-void onFreshSave(const std::string& base, const std::function<void(TestGame&)>& body) {
+void onFreshSave(const std::string& base, const std::function<void(TestGame&, RecordingHost&)>& body) {
     runGame([&](TestGame& game) {
-        NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
+        auto host = std::make_shared<RecordingHost>();
+        NativeCodeLauncher::setHost(host);
         std::string why;
         Settings::instance().resetToDefaults();
         ASSERT_TRUE(Settings::instance().setStageServiceUrl(base, why)) << why;
-        body(game);
+        body(game, *host);
         NativeCodeLauncher::setHost(nullptr);
     });
 }
@@ -158,7 +160,7 @@ TEST(PlayersStages, FoundByItsIdOnAFreshSaveItIsPlayedClearedAndCounted) {
     const std::string id = service.upload(oneBall(5, 1));
     ASSERT_EQ(id.size(), 8u);
 
-    onFreshSave(service.process.base(), [&](TestGame& game) {
+    onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost& host) {
         // A token edited into the save file is never sent: a new player is made.
         DataManager::getInstance()->setFileText(savekeys::kPlayerToken, "x\r\nX-Injected: 1");
         findAndPlay(game, id);
@@ -182,6 +184,13 @@ TEST(PlayersStages, FoundByItsIdOnAFreshSaveItIsPlayedClearedAndCounted) {
         EXPECT_EQ(service.process.log().find(token), std::string::npos);
         // The document is kept: the stage plays again without asking.
         EXPECT_TRUE(PlayerStages::keptDocument(id).has_value());
+        // Shared by its id, which a friend can type on FIND.
+        ASSERT_TRUE(stepUntil(game, [&] { return layer->sharePanel()->isVisible(); }));
+        layer->pushSSShareBtn(*layer->stopButton());
+        const auto shared = std::find_if(host.calls().rbegin(), host.calls().rend(),
+                                         [](const auto& call) { return call.name == "openTweetDialogWithImage"; });
+        ASSERT_NE(shared, host.calls().rend());
+        EXPECT_EQ(shared->args.at(0).rfind("STAGE " + id + "\nCLEAR!!", 0), 0u) << shared->args.at(0);
     });
     const Json::Value stage = service.stage(id);
     EXPECT_EQ(stage["plays"].asInt(), 1);
@@ -198,7 +207,7 @@ TEST(PlayersStages, TheListShowsPagesOfTwentyNewestFirstWithTheClearedMarked) {
             if (std::string id = service.upload(oneBall(px, py)); !id.empty()) ids.push_back(id);
     ASSERT_EQ(ids.size(), 23u);
 
-    onFreshSave(service.process.base(), [&](TestGame& game) {
+    onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost&) {
         DataManager::getInstance()->addFileText(savekeys::kClearedPlayerStages, ids.back());
         auto menu = openMenu(game);
         auto list = std::dynamic_pointer_cast<PlayersLayer>(menu->childByTag(PlayersLayer::kTag));
@@ -265,7 +274,7 @@ TEST(PlayersStages, WithTheServiceStoppedThePagesSaySoAndTheGamePlaysOn) {
     const std::string base = service.process.base();
     service.process.stop();
 
-    onFreshSave(base, [&](TestGame& game) {
+    onFreshSave(base, [&](TestGame& game, RecordingHost&) {
         DataManager::getInstance()->setStageData(1);
         ASSERT_TRUE(PlayerStages::keepDocument(kept, document));
         auto menu = openMenu(game);

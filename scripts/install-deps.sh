@@ -13,6 +13,8 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core fonts-lato python3-fonttools xdg-utils xdg-user-dirs
   xvfb xauth
   dpkg-dev help2man lintian appstream desktop-file-utils bash-completion
+  libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev zlib1g-dev
+  postgresql python3-yaml haproxy wrk
 )
 
 missing=()

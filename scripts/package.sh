@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+sources=$(pwd)
 tree=$(realpath -m "${1:-build/package}")
 
 export SOURCE_DATE_EPOCH=1798113600  # the release in packaging/changelog
@@ -42,3 +43,5 @@ dpkg-deb -R "$deb" "$stage/root"
 find "$stage/root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 dpkg-deb --root-owner-group -Zxz --build "$stage/root" "$deb" >/dev/null
 echo "$deb"
+# The stage service's own package, from the same tree (packaging/server/build-deb.sh).
+cd "$sources" && packaging/server/build-deb.sh "$tree"

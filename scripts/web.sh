@@ -5,8 +5,9 @@
 #
 #   scripts/web.sh           installs what is missing, builds the libraries once, builds the game
 #   scripts/web.sh --test    the same, then runs the web build's tests under node
-#                            (and builds the desktop pomu-plus they compare with, unless
-#                            POMU_DESKTOP_PROGRAM names one, such as build/asan/app/pomu-plus)
+#                            (and builds the desktop pomu-plus they compare with, and the
+#                            pomu-server beside it, unless POMU_DESKTOP_PROGRAM names one,
+#                            such as build/asan/app/pomu-plus)
 #                            and the page's tests in Debian's chromium
 #   scripts/web.sh --serve [PORT]   builds, then serves build/web/ on 127.0.0.1:PORT
 #                            (default 8080) and prints the address
@@ -35,7 +36,7 @@ while [ $# -gt 0 ]; do
       serve_port=8080
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then serve_port=$2; shift; fi
       [ "$serve_port" -ge 1 ] && [ "$serve_port" -le 65535 ] || { echo "web: --serve: no such port $serve_port" >&2; exit 2; } ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -229,9 +230,9 @@ if [ $run_tests -eq 1 ]; then
   desktop=${POMU_DESKTOP_PROGRAM:-}
   if [ -z "$desktop" ]; then
     scripts/install-deps.sh
-    echo "web: building the desktop pomu-plus (preset default) to compare traces with"
+    echo "web: building the desktop pomu-plus (preset default) to compare traces with, and pomu-server"
     cmake --preset default >/dev/null
-    cmake --build --preset default -j "$jobs" --target pomu-plus
+    cmake --build --preset default -j "$jobs" --target pomu-plus pomu-server
     desktop=$(pwd)/build/default/app/pomu-plus
   fi
   cmake build/web-cmake -DPOMU_DESKTOP_PROGRAM="$desktop" >/dev/null

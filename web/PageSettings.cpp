@@ -19,6 +19,16 @@ EM_JS(char*, pageServerUrl, (), {
     return copy;
 });
 
+// The page's own origin with a "/" ("https://example.org/"), malloc'd: where
+// pomu-server --site answers the stage service beside the page.
+EM_JS(char*, pageOriginUrl, (), {
+    var url = location.origin + '/';
+    var size = lengthBytesUTF8(url) + 1;
+    var copy = _malloc(size);
+    stringToUTF8(url, copy, size);
+    return copy;
+});
+
 }  // namespace
 
 void loadPageSettings() {
@@ -28,4 +38,9 @@ void loadPageSettings() {
     char* url = pageServerUrl();
     if (!settings.setBundledServerUrl(url, error)) std::cerr << "pomu-plus: " << error << "\n";
     std::free(url);
+    // A page opened from a file has no origin to ask ("null/"): no service then.
+    char* origin = pageOriginUrl();
+    std::string ignored;
+    settings.setOriginServiceUrl(origin, ignored);
+    std::free(origin);
 }

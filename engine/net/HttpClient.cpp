@@ -76,7 +76,9 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         return;
     }
     if (!impl_->runner) impl_->runner = createTransferRunner();
-    impl_->runner->run(request->url(), limits_,
+    HttpTransfer transfer{request->url(), request->method() == HttpRequest::Method::Post ? "POST" : "GET",
+                          request->body(), request->headers()};
+    impl_->runner->run(std::move(transfer), limits_,
                        [impl = impl_.get(), client = this, job = std::move(job)](HttpResponse response) mutable {
                            impl->deliver(*client, std::move(job), std::move(response));
                        });

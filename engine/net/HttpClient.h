@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET. The desktop build runs each request over libcurl on a worker
+// HTTP GET and POST. The desktop build runs each request over libcurl on a worker
 // thread; the WebAssembly build (no libcurl, no threads) sends it through the
 // browser (emscripten_fetch) with the same limits. Each request gets exactly one reply, delivered on
 // the engine thread that sent it (at a following frame).
@@ -31,17 +31,33 @@ struct HttpResponse {
     std::string error;
 };
 
+/// What a transfer sends: the URL, the method ("GET" or "POST"), the body of
+/// a POST and the header lines added to the request ("Name: value").
+struct HttpTransfer {
+    std::string url;
+    std::string method = "GET";
+    std::string body;
+    std::vector<std::string> headers;
+};
+
 /// One request: a URL, a method and the callback that receives the reply.
 /// Derive from it to carry your own data.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:
-    enum class Method { Unset, Get };
+    enum class Method { Unset, Get, Post };
     virtual ~HttpRequest() = default;
 
     void setUrl(std::string url) { url_ = std::move(url); }
     const std::string& url() const { return url_; }
     void setMethod(Method m) { method_ = m; }
     Method method() const { return method_; }
+    /// The body a POST sends (a GET sends none).
+    void setBody(std::string body) { body_ = std::move(body); }
+    const std::string& body() const { return body_; }
+    /// Adds a header line "Name: value" to the request. Header lines are never
+    /// logged nor traced: they may carry a credential.
+    void addHeader(std::string line) { headers_.push_back(std::move(line)); }
+    const std::vector<std::string>& headers() const { return headers_; }
     using ResponseCallback = std::function<void(HttpClient&, HttpResponse&)>;
     void setResponseCallback(ResponseCallback cb) { callback_ = std::move(cb); }
     const ResponseCallback& responseCallback() const { return callback_; }
@@ -49,6 +65,8 @@ public:
 private:
     std::string url_;
     Method method_ = Method::Unset;
+    std::string body_;
+    std::vector<std::string> headers_;
     ResponseCallback callback_;
 };
 

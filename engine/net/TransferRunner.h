@@ -18,8 +18,8 @@ public:
     /// Stops: a transfer still running is given up and its `finish` is
     /// destroyed (on the calling thread) without being called.
     virtual ~TransferRunner() = default;
-    /// Queues a GET of `url` under `limits`; transfers run one at a time, in order.
-    virtual void run(std::string url, HttpLimits limits, Finish finish) = 0;
+    /// Queues `transfer` under `limits`; transfers run one at a time, in order.
+    virtual void run(HttpTransfer transfer, HttpLimits limits, Finish finish) = 0;
 };
 
 /// The backend this build has.

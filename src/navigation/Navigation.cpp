@@ -8,11 +8,16 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
+#include "screens/find/FindLayer.h"
 #include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/menu/MenuLayer.h"
+#include "screens/players/PlayersLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/PlayerStages.h"
+#include "services/SoundManager.h"
+#include "text/Utility.h"
 
 namespace {
 
@@ -99,11 +104,57 @@ void Navigation::toEditor(const std::shared_ptr<EditorSession>& session) {
     replaceWhenHere([session] { return createEditorScene(session); });
 }
 
-std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(MenuLayer& menu) {
+void Navigation::toPlayerStage(const std::string& id, const std::string& document) {
+    auto scene = GameLayer::createScene();
+    PlayerStagePlay play{id, [id](bool cleared, std::optional<TrialDrop> drop) {
+                             std::optional<ServiceDrop> clear;
+                             if (cleared && drop) clear = ServiceDrop{drop->sizeTag, drop->x, drop->at};
+                             PlayerStages::recordAttempt(id, cleared, clear);
+                         }};
+    GameLayer::fromScene(scene)->initWithPlayerStage(document, std::move(play));
+    engine::Director::instance().replaceScene(scene);
+}
+
+void Navigation::openPlayerStage(const std::string& id, engine::Node* loadingHost,
+                                 std::function<void(const std::string&)> failed) {
+    thread_local bool opening = false;  // a second tap while the first is on its way does nothing
+    if (opening) return;
+    opening = true;
+    if (loadingHost) TarviLoading::getInstance()->showLoadingWithCallback(loadingHost, nullptr);
+    PlayerStages::open(id, [id, failed = std::move(failed)](PlayerStages::Opened opened) {
+        opening = false;
+        TarviLoading::getInstance()->removeLoading();
+        if (opened.document) {
+            toPlayerStage(id, *opened.document);
+        } else if (failed) {
+            failed(opened.why == ServiceReply::Kind::NotFound ? "STAGE_NOT_FOUND" : "SERVICE_UNREACHABLE");
+        }
+    });
+}
+
+void Navigation::openPlayerStageLink(const std::string& id) {
+    engine::logLine("a link opens the player's stage %s", id.c_str());
+    openPlayerStage(id, engine::Director::instance().runningScene(), [](const std::string& messageKey) {
+        SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
+        toMenu(Utility::getLocalizedString(messageKey), "OK");
+    });
+}
+
+std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
+    MenuLayer& menu, std::function<std::vector<engine::FocusTarget>()> tabs) {
     auto stages = StageLayer::create();
     menu.addChild(stages, 10, MenuLayer::kStagePageTag);
     // The page lives as the menu's child, so the menu outlives every call.
     stages->setLoadingHooks([&menu] { menu.startLoading(); }, [&menu] { menu.finishLoading(); });
+    stages->setMenuTargets(tabs);
     stages->initialize();
-    return {stages};
+    std::vector<std::shared_ptr<engine::Layer>> pages{stages};
+    const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{PlayersLayer::create(), PlayersLayer::kTag},
+                                                               {FindLayer::create(), FindLayer::kTag}};
+    for (const auto& [page, tag] : others) {
+        page->setMenuTargets(tabs);
+        menu.addChild(page, 10, tag);
+        pages.push_back(page);
+    }
+    return pages;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/KeyFocus.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "solving/DropGrid.h"
@@ -63,8 +64,24 @@ public:
     /// Replaces the running scene with the editor on `session`.
     static void toEditor(const std::shared_ptr<EditorSession>& session);
 
+    /// Replaces the running scene with the game on the player's stage `id`
+    /// with its document `document`. Each attempt's end is reported to the
+    /// stage service (a clear with its drop) and a clear is recorded here.
+    static void toPlayerStage(const std::string& id, const std::string& document);
+    /// Opens the player's stage `id`: its kept document, else the service's,
+    /// with the loading overlay on `loadingHost` meanwhile; then the game.
+    /// When there is none, `failed` gets the message key to show:
+    /// "STAGE_NOT_FOUND" or "SERVICE_UNREACHABLE". One opening at a time.
+    static void openPlayerStage(const std::string& id, engine::Node* loadingHost,
+                                std::function<void(const std::string& messageKey)> failed);
+    /// Opens the player's stage `id` from a link: as openPlayerStage over the
+    /// running scene, and on failure a new menu with the message in its alert.
+    static void openPlayerStageLink(const std::string& id);
+
     /// Builds the main menu's pages onto `menu` (the stage select page, tag
-    /// `MenuLayer::kStagePageTag`) and returns them in order. Each page tells
-    /// the menu when a request of its own starts and ends.
-    static std::vector<std::shared_ptr<engine::Layer>> addMenuPages(MenuLayer& menu);
+    /// `MenuLayer::kStagePageTag`, then the players' stages and FIND) and
+    /// returns them in order. Each page tells the menu when a request of its
+    /// own starts and ends; every page's keyboard focus also reaches `tabs`.
+    static std::vector<std::shared_ptr<engine::Layer>> addMenuPages(
+        MenuLayer& menu, std::function<std::vector<engine::FocusTarget>()> tabs);
 };

@@ -322,6 +322,39 @@ ValueVector DataManager::getStageData() {
     return it != dictionary.end() ? it->second.asVector() : ValueVector{};
 }
 
+std::string DataManager::getFileText(const char* key) {
+    const ValueMap& dictionary = getDirectory();
+    auto it = dictionary.find(key);
+    return it != dictionary.end() && it->second.type() == Value::Type::String ? it->second.asString() : "";
+}
+
+void DataManager::setFileText(const char* key, const std::string& value) {
+    if (getFileText(key) == value && !tUnreadableFileSeen) return;
+    ValueMap dictionary = getDirectory();
+    dictionary[key] = Value(value);
+    flush(dictionary);
+}
+
+std::vector<std::string> DataManager::getFileTexts(const char* key) {
+    const ValueMap& dictionary = getDirectory();
+    auto it = dictionary.find(key);
+    std::vector<std::string> texts;
+    if (it == dictionary.end()) return texts;
+    for (const Value& value : it->second.asVector())
+        if (value.type() == Value::Type::String) texts.push_back(value.asString());
+    return texts;
+}
+
+void DataManager::addFileText(const char* key, const std::string& value) {
+    ValueMap dictionary = getDirectory();
+    ValueVector texts = dictionary[key].asVector();
+    for (const Value& known : texts)
+        if (known.type() == Value::Type::String && known.asString() == value) return;
+    texts.emplace_back(value);
+    dictionary[key] = Value(std::move(texts));
+    flush(dictionary);
+}
+
 void DataManager::sendData(const std::string& text) {
     const HandOverReading reading = readHandOverText(text);
     if (!reading.refusal.empty()) {

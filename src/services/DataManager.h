@@ -45,6 +45,16 @@ public:
     void setStageData(int stage);
     /// A copy of the cleared-stage list "dataStage" (empty when missing).
     engine::ValueVector getStageData();
+    /// A text kept in the save file alone, never in the stored settings (the
+    /// stage service's token is one): "" when missing or not a text.
+    std::string getFileText(const char* key);
+    /// Writes `value` under `key` to the save file alone.
+    void setFileText(const char* key, const std::string& value);
+    /// The texts of the save file's array `key`, in order (those that are not
+    /// texts left out; empty when missing).
+    std::vector<std::string> getFileTexts(const char* key);
+    /// Adds `value` to the save file's array `key` unless it is there.
+    void addFileText(const char* key, const std::string& value);
     /// Records every stage of a "+"-separated hand-over text ("3+4+12") as
     /// cleared (text/HandOver.h says what a piece must be). Pieces that name
     /// no stage, and a text refused whole, are logged, escaped.

@@ -18,19 +18,6 @@ namespace {
 /// How much of a reply that is not an object the log shows.
 constexpr size_t kLoggedBodyBytes = 512;
 
-/// Parses `text` as JSON (comments not collected); false when it is not JSON.
-bool parseJson(std::string_view text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try {
-        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-    } catch (const std::exception&) {  // nesting deeper than the reader allows
-        return false;
-    }
-}
-
 /// The reply's "error" member read as an integer: missing or null is 0, a
 /// boolean is 0 or 1, a number is truncated. Any other kind (a string, an
 /// array) is not something the server sends; it counts as a refusal rather
@@ -46,6 +33,18 @@ bool reportsError(const Json::Value& reply) {
 }  // namespace
 
 HttpManager::HttpManager() = default;
+
+bool HttpManager::parseJson(std::string_view text, Json::Value& out) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const std::exception&) {  // nesting deeper than the reader allows
+        return false;
+    }
+}
 
 void HttpManager::setCustomResponseCallback(const JsonCallback& success, const JsonCallback& error) {
     success_ = success;

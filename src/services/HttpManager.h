@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/net/HttpClient.h"
 
@@ -39,6 +40,10 @@ public:
     /// non-zero "error" goes to the error callback as received; any other
     /// object goes to the success callback.
     void requestCallback(engine::HttpClient& client, engine::HttpResponse& response);
+
+    /// Parses `body` as JSON (comments not collected) into `out`; false when
+    /// it is not JSON (or nests deeper than the reader allows).
+    static bool parseJson(std::string_view body, Json::Value& out);
 
     /// The object handed to the error callback for every client-side failure.
     static Json::Value synthesizedError();

@@ -40,6 +40,12 @@ inline constexpr SaveKey<bool> kPlaySound{"isPlaySound", true};
 /// Stored settings alone: the title splash was shown in this launch.
 inline constexpr SaveKey<bool> kSplashShown{"isShowSplash", true};
 
+/// The save file alone: the stage service's token of this player (a
+/// credential: never in the stored settings, a log or the trace).
+inline constexpr const char* kPlayerToken = "playerToken";
+/// The save file's array of the players' stages cleared here, by id.
+inline constexpr const char* kClearedPlayerStages = "dataPlayerStages";
+
 /// The save file's arrays: the cleared stages, and a history kept empty.
 inline constexpr const char* kClearedStages = "dataStage";
 inline constexpr const char* kHistory = "dataHistory";

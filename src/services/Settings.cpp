@@ -82,6 +82,29 @@ bool Settings::setServerBaseUrl(const std::string& url, std::string& error) {
     return checkedBaseUrl(url, serverBaseUrl, error);
 }
 
+bool Settings::setStageServiceUrl(const std::string& url, std::string& error) {
+    return checkedServiceUrl(url, stageServiceUrl, error);
+}
+
+bool Settings::setOriginServiceUrl(const std::string& url, std::string& error) {
+    return checkedServiceUrl(url, originServiceUrl, error);
+}
+
+bool Settings::checkedServiceUrl(const std::string& url, std::string& out, std::string& error) {
+    // The service is spoken to over the network only: a file URL has no /v1.
+    if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
+        error = "stage service URL must start with http:// or https://: \"" + engine::escapeControlBytes(url) + "\"";
+        return false;
+    }
+    return checkedBaseUrl(url, out, error);
+}
+
+std::string Settings::stageService() const {
+    if (!stageServiceUrl.empty()) return stageServiceUrl;
+    if (startsWith(serverBaseUrl, "http://") || startsWith(serverBaseUrl, "https://")) return serverBaseUrl;
+    return originServiceUrl;
+}
+
 bool Settings::setBundledServerUrl(const std::string& url, std::string& error) {
     return checkedBaseUrl(url, bundledServerUrl, error);
 }
@@ -170,16 +193,27 @@ bool Settings::load(const std::string& path, std::string& error) {
             return false;
         }
     }
-    if (root.isMember("serverBaseUrl")) {
-        const Json::Value& value = root["serverBaseUrl"];
+    // The URLs: "" for none, else checked as their setters check them.
+    struct UrlField {
+        const char* key;
+        std::string Settings::*member;
+        bool (Settings::*set)(const std::string&, std::string&);
+    };
+    const UrlField urls[] = {
+        {"serverBaseUrl", &Settings::serverBaseUrl, &Settings::setServerBaseUrl},
+        {"stageServiceUrl", &Settings::stageServiceUrl, &Settings::setStageServiceUrl},
+    };
+    for (const UrlField& field : urls) {
+        if (!root.isMember(field.key)) continue;
+        const Json::Value& value = root[field.key];
         std::string why;
         if (!value.isString()) {
-            error = locate(path, text, value) + ": \"serverBaseUrl\" must be a string";
+            error = locate(path, text, value) + ": \"" + field.key + "\" must be a string";
             return false;
         }
         if (value.asString().empty()) {
-            next.serverBaseUrl.clear();
-        } else if (!next.setServerBaseUrl(value.asString(), why)) {
+            (next.*field.member).clear();
+        } else if (!(next.*field.set)(value.asString(), why)) {
             error = locate(path, text, value) + ": " + why;
             return false;
         }

@@ -17,6 +17,14 @@ public:
     /// Where the bundled stage folder is when it is not the "server/" folder
     /// of the search paths (a web page's, beside the page); "" = that folder.
     std::string bundledServerUrl;
+    /// Where the stage service of players' stages answers (pomu-server's
+    /// /v1 API), ending in "/"; "" = the game server's base URL when that is
+    /// an http or https URL (pomu-server answers both), else `originServiceUrl`.
+    std::string stageServiceUrl;
+    /// The service used when the settings name none and the game server is
+    /// not on the network: a web page's own origin, where `pomu-server --site`
+    /// serves the page; "" (the desktop) = no service.
+    std::string originServiceUrl;
     /// The sibling game's package name.
     std::string siblingPackage = "com.pomu.original";
     /// The sibling game's URL scheme, e.g. "pomu://": the start of the links
@@ -49,6 +57,13 @@ public:
     /// without a NUL byte only, with a trailing "/" added when missing. False
     /// (with `error`) for anything else; the current value is kept then.
     bool setServerBaseUrl(const std::string& url, std::string& error);
+    /// Sets the stage service's URL: http or https only, no NUL byte, a
+    /// trailing "/" added. False (with `error`) otherwise; the value is kept then.
+    bool setStageServiceUrl(const std::string& url, std::string& error);
+    /// Sets `originServiceUrl` with the same checks.
+    bool setOriginServiceUrl(const std::string& url, std::string& error);
+    /// The stage service's base URL, ending in "/", or "" when there is none.
+    std::string stageService() const;
     /// Sets the bundled stage folder's URL with the same checks.
     bool setBundledServerUrl(const std::string& url, std::string& error);
     /// Why `prefix` cannot start the links handed to the browser, or "" when
@@ -66,4 +81,6 @@ private:
     /// `url` with a trailing "/" when it is an http, https or file URL
     /// without a NUL byte; false with `error` otherwise.
     static bool checkedBaseUrl(const std::string& url, std::string& out, std::string& error);
+    /// The same for the stage service, which must be an http or https URL.
+    static bool checkedServiceUrl(const std::string& url, std::string& out, std::string& error);
 };

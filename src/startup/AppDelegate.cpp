@@ -1,6 +1,7 @@
 #include "startup/AppDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -9,11 +10,13 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "navigation/Navigation.h"
 #include "overlays/SaveFailureAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
 #include "services/SaveKeys.h"
 #include "services/SoundManager.h"
+#include "text/HandOver.h"
 
 namespace {
 
@@ -32,7 +35,12 @@ HandOverSlot& handOverSlot() {
 }
 
 void recordHandOver(const std::shared_ptr<engine::MainThreadQueue>& queue, const std::string& text) {
-    queue->post([text] { DataManager::getInstance()->sendData(text); });
+    queue->post([text] {
+        if (std::optional<std::string> id = playerStageOfHandOver(text))
+            Navigation::openPlayerStageLink(*id);
+        else
+            DataManager::getInstance()->sendData(text);
+    });
 }
 
 }  // namespace
@@ -89,6 +97,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // scene that shows the gauge (a direct start on a stage) stamps "time", which
     // would lose everything regenerated while the app was closed.
     calcPoint();
+    // The menu opens on the stage grid at every launch; within a launch it
+    // comes back to the page a game was started from.
+    DataManager::getInstance()->setIntData(savekeys::kMenuFocus, savekeys::kMenuFocus.fallback);
     // 7. The first scene.
     engine::ScenePtr first = firstSceneFactory_ ? firstSceneFactory_() : nullptr;
     if (!first) {

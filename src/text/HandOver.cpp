@@ -1,6 +1,7 @@
 #include "text/HandOver.h"
 
 #include "engine/base/Log.h"
+#include "text/StageId.h"
 #include "text/Utility.h"
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 const char* const kScheme = "pomu-plus://";
 /// The page's fragment that hands over cleared stages: "#clear/3+4+12".
 const char* const kFragmentPath = "clear/";
+/// The path of a link (and of its hand-over text) that opens a player's stage.
+const char* const kPlayerStagePath = "stage/";
 /// How much of a refused piece a log line shows.
 constexpr size_t kLoggedPieceBytes = 40;
 
@@ -46,7 +49,7 @@ std::optional<std::string> handOverTextOfLink(const std::string& link) {
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     const size_t slash = rest.rfind('/');
     const std::string segment = slash == std::string::npos ? rest : rest.substr(slash + 1);
-    std::string text;
+    std::string text = rest == kPlayerStagePath + segment ? kPlayerStagePath : "";
     for (size_t i = 0; i < segment.size(); ++i) {
         if (segment[i] == '%' && i + 2 < segment.size() && hexDigit(segment[i + 1]) >= 0 &&
             hexDigit(segment[i + 2]) >= 0) {
@@ -60,7 +63,7 @@ std::optional<std::string> handOverTextOfLink(const std::string& link) {
 }
 
 std::optional<std::string> linkOfFragment(const std::string& fragment) {
-    if (!startsWith(fragment, kFragmentPath)) return {};
+    if (!startsWith(fragment, kFragmentPath) && !startsWith(fragment, kPlayerStagePath)) return {};
     return std::string(kScheme) + fragment;
 }
 
@@ -93,8 +96,15 @@ std::string handOverLinkProblem(const std::string& link) {
         if (c < 0x20 || c == 0x7f) return "a link with control characters";
     const std::optional<std::string> text = handOverTextOfLink(link);
     if (!text) return "not a pomu-plus:// link";
+    if (startsWith(*text, kPlayerStagePath))
+        return playerStageOfHandOver(*text) ? "" : "a link that names no player's stage";
     const HandOverReading reading = readHandOverText(*text);
     if (!reading.refusal.empty()) return "a link of " + reading.refusal;
     if (reading.stages.empty()) return "a link that names no stage";
     return "";
+}
+
+std::optional<std::string> playerStageOfHandOver(const std::string& text) {
+    if (!startsWith(text, kPlayerStagePath)) return std::nullopt;
+    return readStageId(std::string_view(text).substr(std::char_traits<char>::length(kPlayerStagePath)));
 }

@@ -4,6 +4,9 @@
 // "#clear/3+4+12", and the "+"-separated text they carry, which the host's
 // callback hands over as it is. One reader for all of them, with the limits
 // that keep whatever a link may record inside what the save file holds.
+//
+// The same ways carry a player's stage to open: "pomu-plus://stage/ID" and
+// the page's "#stage/ID", whose hand-over text is "stage/ID".
 
 #include <cstddef>
 #include <optional>
@@ -24,12 +27,15 @@ inline constexpr int kHighestStageNumber = 50 + kMaxAdditionalStages;
 
 /// The stage text of a link of the game's URL scheme: its last path segment
 /// after "pomu-plus://", percent-decoded ("pomu-plus://clear/3+4+12" ->
-/// "3+4+12"). Nothing for a text of another scheme.
+/// "3+4+12"); a link to a player's stage keeps its kind
+/// ("pomu-plus://stage/ab12cd34" -> "stage/ab12cd34"). Nothing for a text of
+/// another scheme.
 std::optional<std::string> handOverTextOfLink(const std::string& link);
 
 /// The link a page's address fragment (without "#") stands for:
-/// "clear/3+4+12" -> "pomu-plus://clear/3+4+12". Nothing for a fragment
-/// that is no hand-over ("top", "edit%00", "").
+/// "clear/3+4+12" -> "pomu-plus://clear/3+4+12", "stage/ID" ->
+/// "pomu-plus://stage/ID". Nothing for a fragment that is no hand-over
+/// ("top", "edit%00", "").
 std::optional<std::string> linkOfFragment(const std::string& fragment);
 
 /// What a hand-over text names.
@@ -49,7 +55,12 @@ struct HandOverReading {
 /// beyond every stage) names none.
 HandOverReading readHandOverText(const std::string& text);
 
+/// The id of the player's stage a hand-over text opens ("stage/ab12cd34" ->
+/// "AB12CD34"), or nothing when the text is not one (a cleared-stage text,
+/// or an id that is not 8 characters of an id).
+std::optional<std::string> playerStageOfHandOver(const std::string& text);
+
 /// Why `link` is not a hand-over that can be taken ("" when it is one): too
 /// long, raw control characters, not a pomu-plus:// link, too many pieces,
-/// or no piece that names a stage.
+/// no piece that names a stage, or a player's stage link without a sound id.
 std::string handOverLinkProblem(const std::string& link);

@@ -1,6 +1,6 @@
 # The app tests run the built programs, and the install test installs what the
 # package's folder makes: build them first.
-foreach(target pomu-plus pomu-stages pomu_package_docs pomu_package_fonts)
+foreach(target pomu-plus pomu-stages pomu-server pomu_package_docs pomu_package_fonts)
   if(TARGET ${target})
     add_dependencies(${name}_tests ${target})
   endif()

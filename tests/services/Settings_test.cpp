@@ -59,6 +59,7 @@ TEST(Settings, BadFilesAreReportedWithPathAndLineAndChangeNothing) {
         {"{\n  \"storeUrl\": \"https://a/\",\n  \"siblingPackage\": 7\n}", ":3"},
         {"{\"storeUrl\": \"https://a/\",\n\"serverBaseUrl\": \"ftp://host/\"}", ":2"},
         {"{\"storeUrl\": \"https://a/\",\n\n\"serverBaseUrl\": \"http://127.0.0.1:1/\\u0000.example.org/\"}", ":3"},
+        {"{\"storeUrl\": \"https://a/\",\n\"stageServiceUrl\": \"file:///srv/\"}", ":2"},
         {"[1, 2]", ":1"},
         {"{\"storeUrl\": \"https://a/\",\n\"siblingInstalled\": \"yes\"}", ":2"},
     };
@@ -115,6 +116,42 @@ TEST(Settings, WithoutAServerTheBundledStageFolderIsTheBase) {
         ASSERT_TRUE(settings.setServerBaseUrl("https://stages.example.org", error)) << error;
         EXPECT_EQ(settings.serverBase(), "https://stages.example.org/");
     });
+}
+
+TEST(Settings, TheStageServiceIsTheSettingElseTheNetworkedGameServerElseThePagesOrigin) {
+    struct Case {
+        const char* service;
+        const char* server;
+        const char* origin;
+        const char* used;
+    } cases[] = {
+        {"https://players.example.org", "https://stages.example.org/pomu", "https://page.example.org/",
+         "https://players.example.org/"},
+        {"", "http://127.0.0.1:8090", "https://page.example.org/", "http://127.0.0.1:8090/"},
+        {"", "file:///srv/pomu", "https://page.example.org/", "https://page.example.org/"},
+        {"", "", "", ""},  // the desktop without a networked server: no service
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        std::string error;
+        if (*c.service) {
+            ASSERT_TRUE(settings.setStageServiceUrl(c.service, error)) << error;
+        }
+        if (*c.server) {
+            ASSERT_TRUE(settings.setServerBaseUrl(c.server, error)) << error;
+        }
+        if (*c.origin) {
+            ASSERT_TRUE(settings.setOriginServiceUrl(c.origin, error)) << error;
+        }
+        EXPECT_EQ(settings.stageService(), c.used) << c.service << " " << c.server;
+    }
+    Settings settings;
+    std::string error;
+    for (const char* refused : {"file:///srv/", "ftp://host/", "null/"}) {
+        EXPECT_FALSE(settings.setStageServiceUrl(refused, error)) << refused;
+        EXPECT_FALSE(settings.setOriginServiceUrl(refused, error)) << refused;
+    }
+    EXPECT_EQ(settings.stageService(), "");
 }
 
 TEST(Settings, DefaultPathFollowsXdgConfigHome) {

@@ -130,4 +130,39 @@ shoot phone-grid phone-stage-grid '"layer":"menu"' 270 --replay "$replays/tap-ti
 shoot phone-in-play phone-in-play '"event":"drop"' 180 --stage 41 --replay "$replays/stage41-clear-phone.jsonl" \
     --screenshot 178:phone-in-play.png
 
+# The menu's players' pages against a pomu-server on loopback holding the
+# bundled stages (imported, in their order), on a phone of 390 × 844 and a
+# window of 1280 × 720; skipped when the build has no pomu-server.
+build=$(cd "$(dirname "$game")/.." && pwd)
+server=$build/server/pomu-server
+if [[ -x "$server" && -x "$build/tools/pomu-stages" ]]; then
+    "$build/tools/pomu-stages" publish "$repo/tools/stages/additional" "$work/www" >/dev/null
+    "$server" import "$work/www" --database "sqlite:$work/stages.db" >/dev/null
+    "$server" serve --database "sqlite:$work/stages.db" --listen 127.0.0.1:0 >"$work/server.log" 2>&1 &
+    server_pid=$!
+    trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    port=""
+    for _ in $(seq 100); do
+        port=$(grep -o '"message":"http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$' || true)
+        [[ -n "$port" ]] && break
+        sleep 0.1
+    done
+    if [[ -z "$port" ]]; then
+        echo "make_screenshots: pomu-server did not start:" >&2
+        cat "$work/server.log" >&2
+        exit 1
+    fi
+    echo "{\"stageServiceUrl\":\"http://127.0.0.1:$port/\"}" >"$work/settings.json"
+    for shape in phone:390x844 wide:1280x720; do
+        size=${shape#*:}
+        shoot "players-${shape%%:*}" "players-${shape%%:*}" 'v1/stages?order=new' 320 \
+            --replay "$replays/players-tab-${shape%%:*}.jsonl" --screenshot "315:players-${shape%%:*}.png"
+        shoot "find-${shape%%:*}" "find-${shape%%:*}" '"layer":"menu"' 320 \
+            --replay "$replays/find-tab-${shape%%:*}.jsonl" --screenshot "315:find-${shape%%:*}.png"
+    done
+    echo '{}' >"$work/settings.json"
+else
+    echo "make_screenshots: no pomu-server beside $game; the players' pages are not remade" >&2
+fi
+
 echo "screenshots written to $out"

@@ -30,6 +30,8 @@ struct LoadedCurl {
         library.bind(f.multiPoll, "curl_multi_poll");
         library.bind(f.multiRemoveHandle, "curl_multi_remove_handle");
         library.bind(f.multiCleanup, "curl_multi_cleanup");
+        library.bind(f.slistAppend, "curl_slist_append");
+        library.bind(f.slistFreeAll, "curl_slist_free_all");
         ok = library.ok() && f.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     }
 };

@@ -23,6 +23,8 @@ struct CurlLibrary {
     decltype(&curl_multi_poll) multiPoll;
     decltype(&curl_multi_remove_handle) multiRemoveHandle;
     decltype(&curl_multi_cleanup) multiCleanup;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
 };
 
 /// libcurl, loaded and initialised once per process (any thread may ask);

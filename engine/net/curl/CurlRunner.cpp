@@ -1,5 +1,5 @@
 // The transfers of the curl build: one worker thread, started on first use,
-// runs the queued GETs in order; the client's destructor stops it.
+// runs the queued transfers in order; the client's destructor stops it.
 
 #include <condition_variable>
 #include <deque>
@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 struct Job {
-    std::string url;
+    HttpTransfer transfer;
     HttpLimits limits;
     TransferRunner::Finish finish;
 };
@@ -30,15 +30,15 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-    void run(std::string url, HttpLimits limits, Finish finish) override {
+    void run(HttpTransfer transfer, HttpLimits limits, Finish finish) override {
         // The first transfer over the network loads libcurl here, on the
         // sending thread: the wait for a reply, which screens count in frames,
         // never includes the loading.
-        prepareTransfer(url);
+        prepareTransfer(transfer.url);
         if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back(Job{std::move(url), limits, std::move(finish)});
+            jobs_.push_back(Job{std::move(transfer), limits, std::move(finish)});
         }
         wake_.notify_one();
     }
@@ -54,7 +54,7 @@ private:
                 inFlight_ = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            HttpResponse response = performGet(inFlight_.url, inFlight_.limits, stopping_);
+            HttpResponse response = performTransfer(inFlight_.transfer, inFlight_.limits, stopping_);
             // Given up: the job is released with the runner, on the engine thread.
             if (stopping_) return;
             Finish finish = std::move(inFlight_.finish);

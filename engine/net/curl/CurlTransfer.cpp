@@ -1,5 +1,5 @@
-// One GET with a fresh curl handle (http and https only): no cookies, no added
-// headers, no redirects followed, the client's time limits. file:// URLs are
+// One GET or POST with a fresh curl handle (http and https only): no cookies,
+// only the request's own headers, no redirects followed, the client's time limits. file:// URLs are
 // read from the disk directly.
 
 #include "engine/net/curl/CurlTransfer.h"
@@ -66,7 +66,8 @@ void prepareTransfer(const std::string& url) {
     if (!isFileUrl(url)) curlLibrary(why);
 }
 
-HttpResponse performGet(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& abort) {
+HttpResponse performTransfer(const HttpTransfer& request, const HttpLimits& limits, const std::atomic<bool>& abort) {
+    const std::string& url = request.url;
     // Files are read here, not by curl, whose open() would wait for good on a named pipe.
     if (isFileUrl(url)) return readFileUrl(url, limits.maxBodyBytes);
     HttpResponse response;
@@ -84,7 +85,18 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
 
     lib.easySetopt(curl, CURLOPT_URL, url.c_str());
     lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    if (request.method == "POST") {
+        lib.easySetopt(curl, CURLOPT_POST, 1L);
+        lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+        lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    } else {
+        lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& line : request.headers) headers = lib.slistAppend(headers, line.c_str());
+    // A POST without its own Expect would wait for a "100 Continue" first.
+    if (request.method == "POST") headers = lib.slistAppend(headers, "Expect:");
+    if (headers) lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     // Worker threads must not use signals (curl's resolver time-outs would).
     lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
@@ -111,6 +123,7 @@ HttpResponse performGet(const std::string& url, const HttpLimits& limits, const 
         response.body = std::move(transfer.body);
     }
     lib.easyCleanup(curl);
+    lib.slistFreeAll(headers);
     return response;
 }
 

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "engine/net/FileReply.h"
 #include "engine/net/TransferRunner.h"
@@ -50,10 +52,13 @@ namespace {
 
 class FetchRunner;
 
-/// One queued GET.
+/// One queued transfer.
 struct Transfer {
     FetchRunner* runner = nullptr;
-    std::string url;
+    HttpTransfer request;
+    /// The request's headers as emscripten_fetch takes them: name, value, …, nullptr.
+    std::vector<std::string> headerParts;
+    std::vector<const char*> headerList;
     HttpLimits limits;
     TransferRunner::Finish finish;
     emscripten_fetch_t* fetch = nullptr;  // while the request runs
@@ -67,10 +72,10 @@ public:
         if (!queue_.empty() && queue_.front().fetch) stop(queue_.front());
     }
 
-    void run(std::string url, HttpLimits limits, Finish finish) override {
+    void run(HttpTransfer request, HttpLimits limits, Finish finish) override {
         Transfer transfer;
         transfer.runner = this;
-        transfer.url = std::move(url);
+        transfer.request = std::move(request);
         transfer.limits = limits;
         transfer.finish = std::move(finish);
         queue_.push_back(std::move(transfer));
@@ -84,9 +89,9 @@ private:
         while (!queue_.empty()) {
             Transfer& transfer = queue_.front();
             HttpResponse response;
-            if (isFileUrl(transfer.url)) {
-                response = readFileUrl(transfer.url, transfer.limits.maxBodyBytes);
-            } else if (const int check = pomu_fetch_check(transfer.url.c_str()); check == 1) {
+            if (isFileUrl(transfer.request.url)) {
+                response = readFileUrl(transfer.request.url, transfer.limits.maxBodyBytes);
+            } else if (const int check = pomu_fetch_check(transfer.request.url.c_str()); check == 1) {
                 if (begin(transfer)) return;
                 response = std::move(early_);
             } else {
@@ -101,7 +106,23 @@ private:
     bool begin(Transfer& transfer) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, "GET");
+        std::strcpy(attr.requestMethod, transfer.request.method == "POST" ? "POST" : "GET");
+        if (transfer.request.method == "POST") {
+            attr.requestData = transfer.request.body.data();
+            attr.requestDataSize = transfer.request.body.size();
+        }
+        transfer.headerParts.clear();
+        for (const std::string& line : transfer.request.headers) {
+            const size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            const size_t value = line.find_first_not_of(' ', colon + 1);
+            transfer.headerParts.push_back(line.substr(0, colon));
+            transfer.headerParts.push_back(value == std::string::npos ? "" : line.substr(value));
+        }
+        transfer.headerList.clear();
+        for (const std::string& part : transfer.headerParts) transfer.headerList.push_back(part.c_str());
+        transfer.headerList.push_back(nullptr);
+        attr.requestHeaders = transfer.headerList.data();
         // REPLACE: straight to the network, never emscripten's own IndexedDB cache.
         attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
         attr.timeoutMSecs = static_cast<unsigned>(transfer.limits.replyTimeout.count());
@@ -115,7 +136,7 @@ private:
                                                        double(transfer.limits.connectTimeout.count()), &transfer);
         starting_ = true;
         endedEarly_ = false;
-        emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer.url.c_str());
+        emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer.request.url.c_str());
         starting_ = false;
         if (endedEarly_) return false;
         if (!fetch) {

@@ -1,5 +1,6 @@
 // The ways into a game: a built-in stage at once, an additional stage after
-// its document has been downloaded, and the way out when it cannot be had.
+// its document has been downloaded, a player's stage with its document at
+// hand, and the way out when it cannot be had.
 
 #include "engine/event/Events.h"
 #include "engine/net/HttpClient.h"
@@ -55,6 +56,12 @@ void GameLayer::initWithAdditional(int n) {
 
 void GameLayer::initWithDocument(int n, const std::string& document) {
     enterAdditional(n);
+    startWithDocument(document);
+}
+
+void GameLayer::initWithPlayerStage(const std::string& document, PlayerStagePlay play) {
+    enterAdditional(1);  // played as the stage service plays it: additional stage 1
+    playerStage_ = std::move(play);
     startWithDocument(document);
 }
 

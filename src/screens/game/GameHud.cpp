@@ -59,7 +59,8 @@ void GameLayer::topView() {
     messageLabel_->setPosition(w.width / 2 + 5, w.height * 3 / 5);
     addChild(messageLabel_, 1000);  // in front of the field, like the tutorial's heading
 
-    const std::string title = trial_ ? "TRIAL" : "STAGE " + std::to_string(stageNumber_);
+    const std::string title =
+        trial_ ? "TRIAL" : playerStage_ ? playerStage_->id : "STAGE " + std::to_string(stageNumber_);
     stageLabel_ = engine::Label::createWithFont(title, LocalizedLabel::kAppFont, 37.5f);
     stageLabel_->setAnchorPoint(engine::Vec2(0, 0.5f));
     stageLabel_->setPosition(35, top - 130);

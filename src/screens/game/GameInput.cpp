@@ -162,6 +162,8 @@ void GameLayer::removeChoice() {
 void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     const BallChoice choice = choiceOf(sender.tag());
     if (!trial_) DataSprite::getInstance()->changePointData(-choice.price);
+    choiceFrame_ = engine::Director::instance().frameCount();
+    lastDrop_ = TrialDrop{sender.tag(), 0, 0};
 
     Json::Value event;
     event["event"] = "attempt";
@@ -233,6 +235,8 @@ void GameLayer::dropAt(float x) {
     balls_.push_back(heldBall_);
     placeBalls();
     aimLine_->setPosition(x, field::window().height / 2);
+    lastDrop_.x = x;
+    lastDrop_.at = double(engine::Director::instance().frameCount() - choiceFrame_) / 60;
 
     Json::Value event;
     event["event"] = "drop";

@@ -14,8 +14,8 @@
 // (the attempt stepped and drawn, its events, countdown, end of an attempt), GameInput.cpp
 // (ball-size choice, aim and drop), GameHud.cpp (screen elements, pause, the
 // try bar, leaving), GameResult.cpp (result, screenshot, sharing),
-// GameEntry.cpp (built-in and additional stages) and GameTrial.cpp (a stage
-// on trial, for the stage editor's play-test).
+// GameEntry.cpp (built-in, additional and players' stages) and GameTrial.cpp
+// (a stage on trial, for the stage editor's play-test).
 
 #include <json/value.h>
 
@@ -51,6 +51,15 @@ struct GameTrial {
     std::function<void()> onLeave;
     /// A level text played in place of the stage's packed level file.
     std::optional<std::string> levelText;
+};
+
+/// A player's stage from the stage service: played as an additional stage
+/// (the price, the result, sharing) with no next stage. It has no stage
+/// number, so its clears are not recorded here: `onAttemptEnd` hears how each
+/// attempt ended, with the drop made when there was one.
+struct PlayerStagePlay {
+    std::string id;
+    std::function<void(bool cleared, std::optional<TrialDrop> drop)> onAttemptEnd;
 };
 
 class GameLayer : public engine::ColorLayer {
@@ -89,6 +98,11 @@ public:
     void initWithTrial(const StageSource& stage, GameTrial trial);
     /// True on a trial.
     bool isTrial() const { return trial_.has_value(); }
+    /// The player's stage `play.id` with the stage document `document`
+    /// (PlayerStagePlay), played as additional stage 1 is.
+    void initWithPlayerStage(const std::string& document, PlayerStagePlay play);
+    /// The id of the player's stage played, or "" on any other stage.
+    std::string playerStageId() const { return playerStage_ ? playerStage_->id : ""; }
     /// The download's reply: stores its "json" document and builds the screen,
     /// or takes the error path when the document is missing, empty or cannot
     /// be played (before any energy is paid).
@@ -350,4 +364,7 @@ private:
     bool isDownloading_ = false;  // the stage document is on its way
     std::optional<int> pendingShareBonus_;  // of a share made less than 4 s ago, taken when it was made
     std::optional<GameTrial> trial_;        // set on a trial
+    std::optional<PlayerStagePlay> playerStage_;  // set on a player's stage
+    uint64_t choiceFrame_ = 0;  // the frame of the size choice
+    TrialDrop lastDrop_;        // this attempt's size, and its drop once made
 };

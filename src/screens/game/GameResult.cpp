@@ -126,8 +126,9 @@ void GameLayer::addSS() {
 void GameLayer::pushSSShareBtn(engine::MenuItem&) {
     const std::string path = screenshotPath();
     engine::TextureCache::instance().remove(path);
-    std::string text = "STAGE " + std::to_string(stageNumber_) + "\nCLEAR!!\n\n「Pomu+」(iPhone/Android)\n" +
-                       Settings::instance().storeUrl + "\n#POMU_PLUS";
+    // A player's stage is shared by its id, which a friend can type on FIND.
+    const std::string stage = "STAGE " + (playerStage_ ? playerStage_->id : std::to_string(stageNumber_));
+    std::string text = stage + "\nCLEAR!!\n\n「Pomu+」(iPhone/Android)\n" + Settings::instance().storeUrl + "\n#POMU_PLUS";
     NativeCodeLauncher::openTweetDialogWithImage(text, path, 1);
     awaitShareBonus();
     NativeCodeLauncher::sendEvent("Pomu+【シェア（他）】", "Twitter", "Twitter", 1);

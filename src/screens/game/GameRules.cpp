@@ -154,7 +154,7 @@ void GameLayer::gameOver(bool cleared) {
 
     DataManager& data = *DataManager::getInstance();
     const bool nextAllowed =
-        !trial_ && progress::offersNext(
+        !trial_ && !playerStage_ && progress::offersNext(
                        stageNumber_, progress::stageNumbers(data.getStageData()),
                        [] { return NativeCodeLauncher::getUrlSchemeEnabled(Settings::instance().siblingPackage) != 0; },
                        data.getIntData(savekeys::kMaxStage));
@@ -169,5 +169,7 @@ void GameLayer::gameOver(bool cleared) {
 
     resultLayer_->finishedGame(cleared, nextAllowed, stageNumber_);
     scheduleOnce("showResult", [this](float dt) { showResult(dt); }, 0.5f);
-    if (cleared && stageNumber_ != 0 && !trial_) data.setStageData(stageNumber_);
+    if (cleared && stageNumber_ != 0 && !trial_ && !playerStage_) data.setStageData(stageNumber_);
+    if (playerStage_ && playerStage_->onAttemptEnd)
+        playerStage_->onAttemptEnd(cleared, hasDropped_ ? std::optional<TrialDrop>(lastDrop_) : std::nullopt);
 }

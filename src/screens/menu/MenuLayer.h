@@ -1,8 +1,10 @@
 #pragma once
 // The main menu: the hub that the title opens and the game returns to. It
-// holds its pages side by side (here one: the stage grid, tag 2001), counts
-// the pages' running server loads, shows error alerts for the game scene and
-// ends the app on the back key.
+// holds its pages side by side (the stage grid, tag 2001, then the players'
+// stages, 2002, and FIND, 2003), turned by a sideways swipe or by the tabs
+// along the bottom (which the keyboard and gamepad focus reaches on every
+// page); it counts the pages' running server loads, shows error alerts for
+// the game scene and ends the app on the back key.
 
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "engine/event/Events.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 
 class MenuLayer : public engine::ColorLayer {
@@ -40,6 +43,10 @@ public:
     void setChildren();
     /// Places the pages around the focused one.
     void setViewPosition(int offset);
+    /// Brings the page with `tag` on screen (it hears of it), and marks its tab.
+    void showPage(int tag);
+    /// The tab of page `index` (0 the stage grid), or nullptr.
+    engine::MenuItem* tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
 
     /// A page has sent a server request.
     void startLoading();
@@ -69,6 +76,12 @@ public:
 private:
     /// The invisible strip over the header area.
     std::shared_ptr<engine::ColorLayer> headerStrip_;
+    /// The tabs along the bottom of the field, one per page.
+    std::shared_ptr<engine::Layer> tabBar_;
+    std::vector<engine::MenuItemPtr> tabs_;
+    engine::Vec2 touchStart_;
+    void buildTabs();
+    void placeTabs();
     std::vector<std::shared_ptr<engine::Layer>> pages_;
     int focusTag_ = kStagePageTag;
     int loadingCount_ = 0;

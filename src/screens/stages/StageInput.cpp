@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
+#include "overlays/MenuPage.h"
 #include "overlays/TarviAlert.h"
 #include "screens/stages/StageLayer.h"
 
@@ -38,6 +39,7 @@ void StageLayer::addKeyFocus() {
 
 std::vector<engine::FocusTarget> StageLayer::focusTargets() {
     std::vector<engine::FocusTarget> targets;
+    if (position().x != 0) return targets;  // the menu shows another page
     std::vector<engine::SpritePtr> tiles = stageTiles_;
     std::sort(tiles.begin(), tiles.end(), [](const engine::SpritePtr& a, const engine::SpritePtr& b) {
         return a->tag() < b->tag();
@@ -54,6 +56,10 @@ std::vector<engine::FocusTarget> StageLayer::focusTargets() {
     }
     std::vector<engine::FocusTarget> buttons = engine::menuTargets(*this);
     targets.insert(targets.end(), buttons.begin(), buttons.end());
+    if (menuTargets_) {
+        std::vector<engine::FocusTarget> tabs = menuTargets_();
+        targets.insert(targets.end(), tabs.begin(), tabs.end());
+    }
     return targets;
 }
 
@@ -71,7 +77,8 @@ void StageLayer::revealTile(const engine::Sprite& tile) {
 }
 
 bool StageLayer::onTouchBegan(engine::Touch& touch) {
-    if (TarviAlert::isVisibleAlert()) return false;
+    // Off screen while the menu shows another page.
+    if (TarviAlert::isVisibleAlert() || position().x != 0) return false;
     touchStart_ = touch.location;
     scrolled_ = false;
     scrollUnlocked_ = false;
@@ -92,6 +99,8 @@ void StageLayer::onTouchEnded(engine::Touch& touch) {
         scrolled_ = false;
         return;
     }
+    // A sideways swipe turns the menu's page; it taps nothing.
+    if (isPageSwipe(touchStart_, touch.location)) return;
     if (!container_) return;
     const engine::Vec2 point = container_->convertToNodeSpace(touch.location);
     for (const engine::SpritePtr& tile : stageTiles_) {

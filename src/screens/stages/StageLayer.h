@@ -49,6 +49,10 @@ public:
     /// What the page calls when its count request starts and when it ends,
     /// for the menu that holds it (which keeps its loading overlay up until
     /// every page has finished). Set before `initialize`.
+    /// Buttons of the menu that the page's keyboard focus reaches too (its tabs).
+    void setMenuTargets(std::function<std::vector<engine::FocusTarget>()> targets) {
+        menuTargets_ = std::move(targets);
+    }
     void setLoadingHooks(std::function<void()> started, std::function<void()> finished);
 
     /// Number of open rows for the cleared-stage list (at least 1).
@@ -169,5 +173,6 @@ private:
     engine::MenuItemPtr soundButton_;
     std::shared_ptr<ButtonFocus> buttonFocus_;
     bool siblingInstalled_ = false;
+    std::function<std::vector<engine::FocusTarget>()> menuTargets_;
     std::function<void()> loadingStarted_, loadingFinished_;
 };

@@ -50,6 +50,13 @@ public:
             answered_ = true;
             res.set_content("late", "text/plain");
         });
+        // Echoes what a POST sent: its body and the headers the test looks for.
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = req.has_header("Authorization") ? 201 : 401;
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("Authorization") + "|" +
+                                req.get_header_value("Expect") + "|" + req.body,
+                            "text/plain");
+        });
         server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++hits_; });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -199,6 +206,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"file", ReplyCase::File, "/net/reply.txt", 4u << 20, true, 0, "a reply read from a file\n", ""},
         ReplyCase{"missingFile", ReplyCase::File, "/net/absent.txt", 4u << 20, false, 0, "", "*"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndKeepsARefusalsBody) {
+    struct Case {
+        std::vector<std::string> headers;
+        long status;
+        std::string body;
+    } cases[] = {
+        {{"Content-Type: application/json", "Authorization: Bearer abc"}, 201,
+         "application/json|Bearer abc||{\"drop\":{}}"},
+        {{}, 401, "application/x-www-form-urlencoded|||{\"drop\":{}}"},  // curl's own type; no 100-continue wait
+    };
+    for (const Case& c : cases) {
+        auto request = std::make_shared<HttpRequest>();
+        request->setUrl(server.url("/echo"));
+        request->setMethod(HttpRequest::Method::Post);
+        request->setBody("{\"drop\":{}}");
+        for (const std::string& line : c.headers) request->addHeader(line);
+        auto outcome = std::make_shared<Outcome>();
+        request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
+            ++outcome->calls;
+            outcome->response = response;
+        });
+        client().send(request);
+        runUntil([&] { return outcome->calls > 0; });
+        EXPECT_EQ(outcome->response.status, c.status);
+        EXPECT_EQ(outcome->response.succeeded, c.status == 201);
+        EXPECT_EQ(std::string(outcome->response.body.begin(), outcome->response.body.end()), c.body);
+    }
+}
 
 TEST_F(HttpClientTest, RequestWithoutMethodFailsWithoutCallingOut) {
     auto outcome = send(server.url("/hello"), HttpRequest::Method::Unset);

@@ -93,25 +93,77 @@ TEST(MenuLayerAlert, SetTextShowsAnErrorWithOneButton) {
     });
 }
 
-TEST(MenuLayerPages, AStoredFocusThatNamesNoPageShowsTheFirstPageAndIsStoredSo) {
-    // Only the stage grid (2001) is a page: every other stored tag, however it
-    // got there, puts the grid on screen and is replaced by 2001 when the menu goes.
-    for (const int focus : {2001, 2002, 2000, 2003, 1998, 2004, 0, -2147483647 - 1}) {
+TEST(MenuLayerPages, AStoredFocusShowsItsPageAndOneThatNamesNoPageShowsTheFirst) {
+    // The pages are the stage grid (2001), the players' stages (2002) and
+    // FIND (2003): any other stored tag, however it got there, puts the grid
+    // on screen and is replaced by 2001 when the menu goes.
+    struct Case {
+        int stored, shown;
+    } cases[] = {{2001, 2001}, {2002, 2002}, {2003, 2003}, {2000, 2001},
+                 {1998, 2001}, {2004, 2001}, {0, 2001},    {-2147483647 - 1, 2001}};
+    for (const Case& c : cases) {
         runGame([&](TestGame& game) {
-            DataManager::getInstance()->setIntData("dataMenuFocus", focus);
+            DataManager::getInstance()->setIntData("dataMenuFocus", c.stored);
             auto menu = openMenu(game);
-            ASSERT_EQ(menu->pages().size(), 1u);
-            const auto& page = menu->pages()[0];
-            EXPECT_EQ(page->tag(), MenuLayer::kStagePageTag);
-            EXPECT_EQ(menu->focusTag(), MenuLayer::kStagePageTag) << focus;
-            EXPECT_FLOAT_EQ(page->position().x, 0) << focus;
-            EXPECT_EQ(page->localZOrder(), 9) << focus;
+            ASSERT_EQ(menu->pages().size(), 3u);
+            EXPECT_EQ(menu->pages()[0]->tag(), MenuLayer::kStagePageTag);
+            EXPECT_EQ(menu->focusTag(), c.shown) << c.stored;
+            for (const auto& page : menu->pages()) {
+                const bool shown = page->tag() == c.shown;
+                EXPECT_EQ(page->position().x == 0, shown) << c.stored << " page " << page->tag();
+                EXPECT_EQ(page->localZOrder(), shown ? 9 : 10) << c.stored;
+            }
 
             DataManager::getInstance()->setIntData("dataMenuFocus", 0);
             menu.reset();
             game.director().replaceScene(engine::Scene::create());
             game.frames(1);
-            EXPECT_EQ(DataManager::getInstance()->getIntData("dataMenuFocus", -1), MenuLayer::kStagePageTag) << focus;
+            EXPECT_EQ(DataManager::getInstance()->getIntData("dataMenuFocus", -1), c.shown) << c.stored;
         });
     }
+}
+
+TEST(MenuLayerPages, SwipesAndTabsTurnThePagesAndASwipeTapsNoTile) {
+    runGame([](TestGame& game) {
+        NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
+        auto menu = openMenu(game);
+        ASSERT_EQ(menu->pages().size(), 3u);
+        engine::EventDispatcher& touches = game.director().eventDispatcher();
+        // A finger from (x0, y) to (x1, y + dy) on the 640 × 1136 window: over
+        // the grid's first row, or above the other pages' buttons (which take
+        // a touch that starts on them).
+        auto swipe = [&](float x0, float x1, float dy) {
+            const float y = menu->focusTag() == MenuLayer::kStagePageTag ? 850 : 1080;
+            touches.dispatchTouch(engine::TouchPhase::Began, 1, {x0, y});
+            touches.dispatchTouch(engine::TouchPhase::Moved, 1, {(x0 + x1) / 2, y + dy / 2});
+            touches.dispatchTouch(engine::TouchPhase::Ended, 1, {x1, y + dy});
+            game.frames(2);
+            // Without a stage service the players' page says so once shown: closed here.
+            if (TarviAlert::isVisibleAlert()) TarviAlert::getInstance()->closeButton()->activate();
+        };
+        struct Step {
+            float x0, x1, dy;
+            int shown;
+        } steps[] = {
+            {400, 100, 0, 2002},   // leftwards: the next page
+            {400, 100, 20, 2003},  // mostly sideways still turns
+            {400, 100, 0, 2003},   // the last page stays
+            {100, 400, 0, 2002},   // rightwards: the page before
+            {300, 250, 0, 2002},   // too short
+            {100, 300, 150, 2002}, // too steep
+            {100, 400, 0, 2001},
+        };
+        for (const Step& s : steps) {
+            swipe(s.x0, s.x1, s.dy);
+            EXPECT_EQ(menu->focusTag(), s.shown) << s.x0 << " -> " << s.x1;
+        }
+        // The swipes across the grid's first row started nothing there.
+        auto grid = menu->pages()[0];
+        EXPECT_FALSE(grid->isScheduled("moveToGame"));
+        menu->tab(2)->activate();
+        EXPECT_EQ(menu->focusTag(), 2003);
+        EXPECT_FLOAT_EQ(menu->pages()[2]->position().x, 0);
+        EXPECT_NE(menu->pages()[0]->position().x, 0);
+        NativeCodeLauncher::setHost(nullptr);
+    });
 }

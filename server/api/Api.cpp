@@ -1,0 +1,131 @@
+#include "api/Api.h"
+
+#include "api/Routes.h"
+#include "site/SiteFiles.h"
+
+namespace stageserver {
+namespace {
+
+struct Route {
+    const char* method;
+    const char* pattern;  ///< path segments; "{…}" takes one, with any literal text after it ("{n}.json")
+    Handler handler;
+    bool limited;  ///< counted against the client's per-address limit
+};
+
+const Route kRoutes[] = {
+    {"GET", "/plus/count.json", getAdditionCount, true},
+    {"GET", "/plusadditions/{n}.json", getAddition, true},
+    {"POST", "/v1/players", postPlayer, true},
+    {"GET", "/v1/players/me", getMe, true},
+    {"PATCH", "/v1/players/me", patchMe, true},
+    {"GET", "/v1/players/me/stages", getMyStages, true},
+    {"POST", "/v1/stages", postStage, true},
+    {"GET", "/v1/stages", getStages, true},
+    {"GET", "/v1/stages/{id}", getStage, true},
+    {"DELETE", "/v1/stages/{id}", deleteStage, true},
+    {"GET", "/v1/stages/{id}/document", getStageDocument, true},
+    {"POST", "/v1/stages/{id}/plays", postPlay, true},
+    {"GET", "/v1/daily", getDaily, true},
+    {"POST", "/v1/daily/{date}/runs", postDailyRun, true},
+    {"GET", "/v1/daily/{date}/ranking", getDailyRanking, true},
+    {"GET", "/healthz", getHealth, false},
+    {"GET", "/metrics", getMetrics, false},
+};
+
+constexpr const char* kSiteRoute = "GET site";
+
+std::vector<std::string> segments(const std::string& path) {
+    std::vector<std::string> out;
+    size_t start = 1;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        out.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+/// Whether `path` fits `pattern`, with the {…} parts in `params`.
+bool matches(const char* pattern, const std::string& path, std::vector<std::string>& params) {
+    const std::vector<std::string> want = segments(pattern), have = segments(path);
+    if (want.size() != have.size()) return false;
+    std::vector<std::string> found;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const std::string& w = want[i];
+        if (!w.empty() && w[0] == '{') {
+            const std::string suffix = w.substr(w.find('}') + 1);
+            const std::string& h = have[i];
+            if (h.size() <= suffix.size() || h.compare(h.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+            found.push_back(h.substr(0, h.size() - suffix.size()));
+        } else if (w != have[i]) {
+            return false;
+        }
+    }
+    params = std::move(found);
+    return true;
+}
+
+}  // namespace
+
+Api::Api(Services services, RateLimiter& addressLimits, TrustedProxies proxies)
+    : services_(services), addressLimits_(addressLimits), proxies_(std::move(proxies)) {}
+
+std::vector<std::string> Api::routeNames() {
+    std::vector<std::string> names;
+    for (const Route& r : kRoutes) names.push_back(std::string(r.method) + " " + r.pattern);
+    names.push_back(kSiteRoute);
+    return names;
+}
+
+size_t Api::bodyLimit(const std::string& method, const std::string& target) {
+    if (method == "GET" || method == "HEAD" || method == "DELETE") return 0;
+    // An upload carries a document of up to 64 KiB, escaped inside a JSON string.
+    if (method == "POST" && (target == "/v1/stages" || target.rfind("/v1/stages?", 0) == 0)) return 160 * 1024;
+    return 4 * 1024;
+}
+
+void Api::handle(Request request, Exchange::Done done) {
+    Target target;
+    const bool wellFormed = Target::parse(request.target, target);
+    std::string client = proxies_.clientOf(request.peer, request.header("x-forwarded-for"));
+    const std::string method = request.method == "HEAD" ? "GET" : request.method;
+    auto ex = std::make_shared<Exchange>(std::move(request), std::move(target), std::move(client), std::move(done),
+                                         services_.metrics);
+    if (!wellFormed) return ex->error(400, "bad_target", "the request's path is not well formed");
+
+    const Route* route = nullptr;
+    bool pathKnown = false;
+    std::string allowed;
+    for (const Route& r : kRoutes) {
+        std::vector<std::string> params;
+        if (!matches(r.pattern, ex->target.path, params)) continue;
+        pathKnown = true;
+        allowed += (allowed.empty() ? "" : ", ") + std::string(r.method);
+        if (method == r.method && !route) {
+            route = &r;
+            ex->params = std::move(params);
+            ex->route = std::string(r.method) + " " + r.pattern;
+        }
+    }
+    if (!route && !pathKnown && method == "GET" && services_.site) {
+        ex->route = kSiteRoute;
+        std::optional<Reply> file = services_.site->serve(ex->target.path, ex->request);
+        if (file) return ex->finish(std::move(*file));
+    }
+    if (!route) {
+        if (pathKnown) return ex->error(405, "method_not_allowed", "this path takes " + allowed, {{"Allow", allowed}});
+        return ex->error(404, "not_found", "nothing is at this path");
+    }
+    if (route->limited) {
+        if (int wait = addressLimits_.take(ex->client)) {
+            services_.metrics.countRateLimited(false);
+            return ex->error(429, "too_many_requests", "too many requests from this address; wait and try again",
+                             {{"Retry-After", std::to_string(wait)}});
+        }
+    }
+    ex->guarded([&] { route->handler(services_, ex); });
+}
+
+}  // namespace stageserver

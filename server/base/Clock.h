@@ -1,0 +1,27 @@
+#pragma once
+// The server's notion of time: milliseconds since 1970 in UTC, the UTC day of
+// a moment, and the text forms replies carry.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace stageserver {
+
+/// Milliseconds since 1970-01-01T00:00:00Z.
+int64_t nowMillis();
+
+/// Microseconds since 1970, for ordering arrivals finer than a millisecond.
+int64_t nowMicros();
+
+/// "YYYY-MM-DD": the UTC day of `millis`.
+std::string utcDay(int64_t millis);
+
+/// "YYYY-MM-DDTHH:MM:SS.mmmZ" of `millis`.
+std::string utcTimestamp(int64_t millis);
+
+/// The days since 1970-01-01 of a "YYYY-MM-DD" text, or nullopt when it is not
+/// a real date in that form.
+std::optional<int64_t> dayNumber(const std::string& day);
+
+}  // namespace stageserver

@@ -1,0 +1,68 @@
+#pragma once
+// The client of the stage service (pomu-server's /v1 API, at
+// Settings::stageService): pages of players' stages, one stage by its id, and
+// the report of a play and of a clear with its drop. Requests go through the
+// engine's HTTP client with its limits, and every reply, delivered on the
+// main thread, is outside input: it reaches its callback sorted into what a
+// screen can say about it.
+//
+// Plays are made by an anonymous player: its token, given once by
+// POST /v1/players, is kept in the save file (savekeys::kPlayerToken) and sent
+// only as an Authorization header, which neither the log nor the trace shows.
+
+#include <json/value.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+/// What became of one request.
+struct ServiceReply {
+    enum class Kind {
+        Ok,           ///< a 2xx reply holding a JSON object
+        NotFound,     ///< 404: no such stage (or it was hidden)
+        Refused,      ///< any other status, with the service's error object when it sent one
+        Unreachable,  ///< no service set, no connection, or a reply that is not a JSON object
+    };
+    Kind kind = Kind::Unreachable;
+    long status = 0;
+    /// The reply's object (Ok, and Refused when the service sent one), else null.
+    Json::Value body;
+
+    bool ok() const { return kind == Kind::Ok; }
+};
+
+/// A drop as the service plays it: the size button (0, 1, 2), the field x of
+/// the finger (0–640) and the seconds after the size choice when it is lifted.
+struct ServiceDrop {
+    int size = 1;
+    double x = 320;
+    double at = 0;
+};
+
+class StageService {
+public:
+    using Callback = std::function<void(ServiceReply)>;
+    /// Stages on one page of the lists.
+    static constexpr int kPageSize = 20;
+
+    /// True when a service is set (Settings::stageService is not "").
+    static bool configured();
+
+    /// GET /v1/stages?order=ORDER&limit=20[&after=CURSOR]: `order` "new" or
+    /// "popular"; `after` the "next" of the page before ("" for the first).
+    static void listStages(const std::string& order, const std::string& after, Callback done);
+    /// GET /v1/stages/{id} for an id in its written form (text/StageId.h).
+    static void fetchStage(const std::string& id, Callback done);
+    /// POST /v1/stages/{id}/plays: a play, and with `clear` the drop that
+    /// cleared it. Made as this save's player, who is created first when the
+    /// save has no sound token (base64url characters only) or the service no
+    /// longer knows it.
+    static void reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done);
+
+    /// The JSON body of a play report.
+    static std::string playBody(const std::optional<ServiceDrop>& clear);
+    /// Sorts a transfer's outcome (status 0 and `reached` false when the
+    /// transfer itself failed) into a reply.
+    static ServiceReply sortReply(bool reached, long status, const std::string& body);
+};

@@ -1,0 +1,310 @@
+// Players' stages against the real stage service: pomu-server on loopback
+// with a fresh database, stages uploaded through its API with their proofs,
+// and the real menu and game screen played headless in this process (a fresh
+// save each time): FIND a stage by its id, play and clear it, and the
+// service's counters go up; the list's pages; a link while a game runs; the
+// service stopped.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <json/json.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "ProgramRun.h"
+#include "ReplyWait.h"
+#include "ServiceProcess.h"
+#include "engine/scene/Director.h"
+#include "layout/FieldLayout.h"
+#include "navigation/Navigation.h"
+#include "overlays/TarviAlert.h"
+#include "screens/find/FindLayer.h"
+#include "screens/game/GameLayer.h"
+#include "screens/menu/MenuLayer.h"
+#include "screens/players/PlayersLayer.h"
+#include "services/DataManager.h"
+#include "services/NativeCodeLauncher.h"
+#include "services/PlayerStages.h"
+#include "services/RecordingHost.h"
+#include "services/SaveKeys.h"
+#include "services/Settings.h"
+#include "support/TestGame.h"
+#include "text/Utility.h"
+
+namespace {
+
+/// One ball rising at column `px` from row `py`: size 2 dropped at x 320 at
+/// once clears it for px 4 and 5 (and some rows of 6).
+std::string oneBall(int px, int py) {
+    return "{\"balls\":[{\"px\":\"" + std::to_string(px) + "\",\"py\":\"" + std::to_string(py) + "\"}]}";
+}
+
+/// The service with a maker who uploads stages through the API.
+class Service {
+public:
+    /// Without rate limits: a test uploads more stages in a second than a maker would.
+    explicit Service(const programrun::TempDir& dir)
+        : process(dir, {"--token-rate", "0", "--address-rate", "0"}), client("127.0.0.1", process.port) {
+        httplib::Result player = client.Post("/v1/players", "{\"name\":\"Maker\"}", "application/json");
+        if (!player || player->status != 201) return;
+        Json::Value made;
+        Json::Reader().parse(player->body, made);
+        auth = {{"Authorization", "Bearer " + made["token"].asString()}};
+    }
+    /// Uploads `document` with the proof size 2, x 320, at 0.1; its id (also
+    /// when the service holds it already), or "" when refused.
+    std::string upload(const std::string& document) {
+        Json::Value body;
+        body["document"] = document;
+        body["proof"]["size"] = 2;
+        body["proof"]["x"] = 320;
+        body["proof"]["at"] = 0.1;
+        httplib::Result made = client.Post("/v1/stages", auth, Json::FastWriter().write(body), "application/json");
+        if (!made || (made->status != 201 && made->status != 200)) return "";
+        Json::Value reply;
+        Json::Reader().parse(made->body, reply);
+        return reply["id"].asString();
+    }
+    /// The stage as the service shows it.
+    Json::Value stage(const std::string& id) {
+        httplib::Result got = client.Get("/v1/stages/" + id);
+        Json::Value reply;
+        if (got && got->status == 200) Json::Reader().parse(got->body, reply);
+        return reply;
+    }
+
+    ServiceProcess process;
+    httplib::Client client;
+    httplib::Headers auth;
+};
+
+/// Runs frames with the replies of the HTTP client delivered in each, as the
+/// headless program does.
+void step(TestGame& game, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+        deliverPendingReplies(std::chrono::seconds(20));
+        game.director().stepFrame();
+    }
+}
+
+bool stepUntil(TestGame& game, const std::function<bool()>& done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) step(game);
+    return done();
+}
+
+/// A game on a fresh save against the service at `base`.
+void onFreshSave(const std::string& base, const std::function<void(TestGame&, RecordingHost&)>& body) {
+    runGame([&](TestGame& game) {
+        auto host = std::make_shared<RecordingHost>();
+        NativeCodeLauncher::setHost(host);
+        std::string why;
+        Settings::instance().resetToDefaults();
+        ASSERT_TRUE(Settings::instance().setStageServiceUrl(base, why)) << why;
+        body(game, *host);
+        NativeCodeLauncher::setHost(nullptr);
+    });
+}
+
+std::shared_ptr<MenuLayer> openMenu(TestGame& game) {
+    Navigation::toMenu();
+    step(game, 2);
+    return MenuLayer::fromScene(game.director().runningSceneRef());
+}
+
+std::shared_ptr<GameLayer> runningGame(TestGame& game) { return GameLayer::fromScene(game.director().runningSceneRef()); }
+
+/// Types `id` on the FIND page's pad and presses play.
+void findAndPlay(TestGame& game, const std::string& id) {
+    auto menu = openMenu(game);
+    ASSERT_TRUE(menu);
+    menu->tab(2)->activate();
+    auto find = std::dynamic_pointer_cast<FindLayer>(menu->childByTag(FindLayer::kTag));
+    ASSERT_TRUE(find);
+    EXPECT_TRUE(find->isShownPage());
+    for (char c : id) {
+        ASSERT_TRUE(find->padKey(c)) << c;
+        find->padKey(c)->activate();
+    }
+    EXPECT_EQ(find->typed(), id);
+    find->playButton()->activate();
+}
+
+/// Chooses the largest ball on the running game and lifts the finger at
+/// x 320 as soon as the rules take a drop; true when the attempt cleared.
+bool clearWithTheProof(TestGame& game) {
+    auto layer = runningGame(game);
+    if (!layer || !stepUntil(game, [&] { return layer->sizeButton(2) != nullptr; })) return false;
+    layer->sizeButton(2)->activate();
+    if (!stepUntil(game, [&] { return layer->acceptsTouches(); })) return false;
+    const engine::Vec2 point(GameLayer::windowX(320), field::window().height / 2);
+    engine::EventDispatcher& touches = game.director().eventDispatcher();
+    touches.dispatchTouch(engine::TouchPhase::Began, 1, point);
+    step(game);
+    touches.dispatchTouch(engine::TouchPhase::Ended, 1, point);
+    stepUntil(game, [&] { return layer->state() == GameLayer::kStateEnded; }, 30 * 60);
+    return layer->isCleared();
+}
+
+/// True when a list tile shows the cleared look (the stage grid's cleared tile).
+bool showsClearedLook(const engine::MenuItem& tile) {
+    const std::string path = tile.normalImage()->frame().texture->path();
+    const std::string cleared = "stage/stagebg.png";
+    return path.size() >= cleared.size() && path.compare(path.size() - cleared.size(), cleared.size(), cleared) == 0;
+}
+
+TEST(PlayersStages, FoundByItsIdOnAFreshSaveItIsPlayedClearedAndCounted) {
+    programrun::TempDir dir;
+    Service service(dir);
+    ASSERT_NE(service.process.port, 0) << service.process.log();
+    const std::string id = service.upload(oneBall(5, 1));
+    ASSERT_EQ(id.size(), 8u);
+
+    onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost& host) {
+        // A token edited into the save file is never sent: a new player is made.
+        DataManager::getInstance()->setFileText(savekeys::kPlayerToken, "x\r\nX-Injected: 1");
+        findAndPlay(game, id);
+        ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) != nullptr; }));
+        auto layer = runningGame(game);
+        EXPECT_EQ(layer->playerStageId(), id);
+        EXPECT_EQ(layer->stageLabel()->string(), id);
+        const int points = DataManager::getInstance()->getIntData(savekeys::kPoint);
+        ASSERT_TRUE(clearWithTheProof(game));
+        // Paid for as any stage; no next stage; no numbered stage recorded.
+        EXPECT_EQ(DataManager::getInstance()->getIntData(savekeys::kPoint), points - 4);
+        EXPECT_TRUE(DataManager::getInstance()->getStageData().empty());
+        EXPECT_TRUE(PlayerStages::isCleared(id));
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the stage service counted a play of " + id + " and its clear"); }))
+            << service.process.log();
+
+        // The service's token is in the save file, and in no log line.
+        const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
+        EXPECT_EQ(token.size(), 43u);
+        for (const std::string& line : game.logLines) EXPECT_EQ(line.find(token), std::string::npos) << line;
+        EXPECT_EQ(service.process.log().find(token), std::string::npos);
+        // The document is kept: the stage plays again without asking.
+        EXPECT_TRUE(PlayerStages::keptDocument(id).has_value());
+        // Shared by its id, which a friend can type on FIND.
+        ASSERT_TRUE(stepUntil(game, [&] { return layer->sharePanel()->isVisible(); }));
+        layer->pushSSShareBtn(*layer->stopButton());
+        const auto shared = std::find_if(host.calls().rbegin(), host.calls().rend(),
+                                         [](const auto& call) { return call.name == "openTweetDialogWithImage"; });
+        ASSERT_NE(shared, host.calls().rend());
+        EXPECT_EQ(shared->args.at(0).rfind("STAGE " + id + "\nCLEAR!!", 0), 0u) << shared->args.at(0);
+    });
+    const Json::Value stage = service.stage(id);
+    EXPECT_EQ(stage["plays"].asInt(), 1);
+    EXPECT_EQ(stage["clears"].asInt(), 1);
+}
+
+TEST(PlayersStages, TheListShowsPagesOfTwentyNewestFirstWithTheClearedMarked) {
+    programrun::TempDir dir;
+    Service service(dir);
+    ASSERT_NE(service.process.port, 0) << service.process.log();
+    std::vector<std::string> ids;
+    for (int px : {4, 5, 6})
+        for (int py = px == 5 ? 1 : 0; py <= 8 && ids.size() < 23; ++py)  // (5, 0) is a bundled stage
+            if (std::string id = service.upload(oneBall(px, py)); !id.empty()) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 23u);
+
+    onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost&) {
+        DataManager::getInstance()->addFileText(savekeys::kClearedPlayerStages, ids.back());
+        auto menu = openMenu(game);
+        auto list = std::dynamic_pointer_cast<PlayersLayer>(menu->childByTag(PlayersLayer::kTag));
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(list->shownIds().empty());  // nothing asked while off screen
+        menu->tab(1)->activate();
+        ASSERT_TRUE(stepUntil(game, [&] { return !list->isLoading(); }));
+        ASSERT_EQ(list->shownIds().size(), 20u);
+        EXPECT_EQ(list->shownIds().front(), ids.back());  // the newest first
+        EXPECT_TRUE(showsClearedLook(*list->tile(0)));
+        EXPECT_FALSE(showsClearedLook(*list->tile(1)));
+        ASSERT_TRUE(list->nextButton()->isVisible());
+        list->nextButton()->activate();
+        ASSERT_TRUE(stepUntil(game, [&] { return !list->isLoading(); }));
+        // The last page: the three oldest uploads and the four bundled stages.
+        ASSERT_EQ(list->shownIds().size(), 7u);
+        EXPECT_FALSE(list->nextButton()->isVisible());
+        EXPECT_EQ(list->shownIds()[0], ids[2]);
+        list->previousPage();
+        ASSERT_TRUE(stepUntil(game, [&] { return !list->isLoading(); }));
+        EXPECT_EQ(list->shownIds().front(), ids.back());
+    });
+}
+
+TEST(PlayersStages, ALinkWhileAGameRunsOpensTheStage) {
+    programrun::TempDir dir;
+    Service service(dir);
+    ASSERT_NE(service.process.port, 0) << service.process.log();
+    const std::string id = service.upload(oneBall(4, 2));
+    ASSERT_FALSE(id.empty());
+    std::ofstream(dir / "settings.json") << "{\"stageServiceUrl\":\"" << service.process.base() << "\"}\n";
+    // The link arrives at frame 60 of stage 5, in the id's lower case.
+    std::string lower = id;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::ofstream(dir / "replay.jsonl") << "{\"frame\":60,\"link\":\"stage/" << lower << "\"}\n";
+    programrun::RunResult run = programrun::run(
+        programrun::pomuPlus(),
+        {"--headless", "--stage", "5", "--frames", "120", "--clock", "1700000000", "--data-dir", dir / "data",
+         "--settings", dir / "settings.json", "--language", "en", "--replay", dir / "replay.jsonl", "--trace",
+         dir / "trace.jsonl"},
+        dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Json::Value> trace = programrun::readTrace(dir / "trace.jsonl");
+    std::vector<std::string> urls;
+    for (const Json::Value& request : programrun::eventsOf(trace, "http")) urls.push_back(request["url"].asString());
+    EXPECT_EQ(urls, (std::vector<std::string>{service.process.base() + "v1/stages/" + id})) << run.err;
+    bool opened = false;
+    for (const Json::Value& line : programrun::eventsOf(trace, "log"))
+        opened = opened || line["text"].asString() == "a link opens the player's stage " + id;
+    EXPECT_TRUE(opened);
+    // Its document is kept in the data folder, for playing offline.
+    EXPECT_FALSE(programrun::readText(dir / ("data/stages/" + id + ".json")).empty());
+}
+
+TEST(PlayersStages, WithTheServiceStoppedThePagesSaySoAndTheGamePlaysOn) {
+    programrun::TempDir dir;
+    Service service(dir);
+    ASSERT_NE(service.process.port, 0) << service.process.log();
+    const std::string kept = service.upload(oneBall(5, 3));
+    const std::string other = service.upload(oneBall(5, 4));
+    ASSERT_FALSE(kept.empty());
+    ASSERT_FALSE(other.empty());
+    const std::string document = service.stage(kept)["document"].asString();
+    const std::string base = service.process.base();
+    service.process.stop();
+
+    onFreshSave(base, [&](TestGame& game, RecordingHost&) {
+        DataManager::getInstance()->setStageData(1);
+        ASSERT_TRUE(PlayerStages::keepDocument(kept, document));
+        auto menu = openMenu(game);
+        auto list = std::dynamic_pointer_cast<PlayersLayer>(menu->childByTag(PlayersLayer::kTag));
+        menu->tab(1)->activate();
+        ASSERT_TRUE(stepUntil(game, [&] { return !list->isLoading(); }));
+        auto alert = TarviAlert::getInstance();
+        ASSERT_TRUE(TarviAlert::isVisibleAlert());
+        EXPECT_EQ(alert->messageLabel()->string(), Utility::getLocalizedString("SERVICE_UNREACHABLE"));
+        EXPECT_EQ(list->status(), Utility::getLocalizedString("SERVICE_UNREACHABLE"));
+        alert->closeButton()->activate();
+
+        // A stage never opened here cannot be had; one kept plays offline.
+        findAndPlay(game, other);
+        ASSERT_TRUE(stepUntil(game, [&] { return TarviAlert::isVisibleAlert(); }));
+        EXPECT_EQ(alert->messageLabel()->string(), Utility::getLocalizedString("SERVICE_UNREACHABLE"));
+        alert->closeButton()->activate();
+        findAndPlay(game, kept);
+        ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) != nullptr; }));
+        ASSERT_TRUE(clearWithTheProof(game));
+        EXPECT_TRUE(PlayerStages::isCleared(kept));
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("did not take the play of " + kept); }));
+
+        // The built-in stages play as before; nothing saved was lost.
+        Navigation::toStage(5);
+        step(game, 2);
+        ASSERT_TRUE(runningGame(game));
+        EXPECT_EQ(runningGame(game)->stageNumber(), 5);
+        EXPECT_EQ(DataManager::getInstance()->getStageData().size(), 1u);
+    });
+}
+
+}  // namespace

@@ -22,7 +22,7 @@ std::unique_ptr<LinkListener> listenForLinks(const std::string& dataDir) {
     std::shared_ptr<engine::MainThreadQueue> queue = engine::Director::instance().mainThreadQueue();
     auto listener = std::make_unique<LinkListener>(
         [queue](const std::string& link) {
-            queue->post([link] { engine::logLine("a link from another start of the game: %s", link.c_str()); });
+            queue->post([link] { engine::logDebug("a link from another start of the game: %s", link.c_str()); });
             AppDelegate::handOver(*handOverTextOfLink(link));
         },
         [queue](const std::string& reason) {

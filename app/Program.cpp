@@ -17,6 +17,7 @@
 #include "ReplyWait.h"
 #include "TraceFile.h"
 #include "WindowPlacement.h"
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Application.h"
@@ -216,6 +217,7 @@ int runProgram(const std::vector<std::string>& args) {
         return 0;
     }
 
+    engine::setVerboseLog(options.verbose);
     RunState run;
     run.options = &options;
     if (!options.replayFile.empty()) {

@@ -50,7 +50,7 @@ HttpManager::HttpManager() = default;
 void HttpManager::setCustomResponseCallback(const JsonCallback& success, const JsonCallback& error) {
     success_ = success;
     error_ = error;
-    engine::logText("httpAccess");
+    engine::debugText("httpAccess");
     setResponseCallback([this](engine::HttpClient& client, engine::HttpResponse& response) {
         requestCallback(client, response);
     });

@@ -56,7 +56,7 @@ bool MenuLayer::init() {
                                    [this](const auto& page) { return page->tag() == focusTag_; });
     if (!named && !pages_.empty()) focusTag_ = pages_.front()->tag();
     setViewPosition(0);
-    engine::logText("MenuInitFin");
+    engine::debugText("MenuInitFin");
     return true;
 }
 
@@ -106,7 +106,7 @@ void MenuLayer::finishLoading() { finishLoadingFromChild(); }
 void MenuLayer::finishLoadingFromChild() {
     const int before = loadingCount_--;
     if (before <= 1 && TarviLoading::getInstance()->isVisibleLoading()) {
-        engine::logText("メニュー側ロード完了");
+        engine::debugText("メニュー側ロード完了");
         TarviLoading::getInstance()->removeLoading();
     }
 }

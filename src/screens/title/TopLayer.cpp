@@ -40,7 +40,7 @@ bool TopLayer::init() {
     initWithColor(engine::Color4{0, 0, 0, 255}, win.width, win.height);
     SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
 
-    engine::logText("ANDROID");
+    engine::debugText("ANDROID");
     engine::UserDefaults& defaults = engine::UserDefaults::instance();
     if (!defaults.getBool(kSplashKey, true)) {
         defaults.setBool(kSplashKey, true);

@@ -68,6 +68,11 @@ public:
     virtual Canvas* canvas() = 0;
     /// Shows what was drawn this frame.
     virtual void present() = 0;
+    /// True while the frame presented last is still what the window shows and
+    /// what the canvas holds, as it was drawn (no new size, no new canvas, the
+    /// window not uncovered since): a frame that would draw the same picture
+    /// is then neither drawn nor presented. False by default: every frame is drawn.
+    virtual bool showsLastFrame() const { return false; }
     /// Waits until the next frame is due (the headless platform advances its
     /// virtual clock by `interval` instead of waiting).
     virtual void waitForNextFrame(double interval) = 0;
@@ -84,7 +89,7 @@ public:
 };
 
 struct SdlPlatformOptions {
-    std::string title = "My Game";
+    std::string title;
     Size frame{0, 0};  ///< pixels; 0 × 0 picks a portrait window that fits the screen
     /// The window's top-left corner on the screen; nullopt centres it.
     std::optional<Vec2> position;

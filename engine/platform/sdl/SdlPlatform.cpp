@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "engine/audio/Audio.h"
@@ -64,8 +65,9 @@ void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())) {
+SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames)
+    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())),
+      skipsUnchangedFrames_(skipsUnchangedFrames) {
     canvas_->setWorldSize(canvas_->pixelSize());
     input_.setDesignSize(canvas_->pixelSize());
     notePlacement();
@@ -77,7 +79,13 @@ SdlPlatform::~SdlPlatform() {
     SDL_QuitSubSystem(kSdlPlatformSubsystems);
 }
 
+void SdlPlatform::present() {
+    canvas_->present();
+    frameKept_ = skipsUnchangedFrames_;
+}
+
 void SdlPlatform::setDesignSize(Size design) {
+    frameKept_ = false;
     canvas_->setWorldSize(design);
     input_.setDesignSize(design);
 }
@@ -99,11 +107,16 @@ std::vector<InputEvent> SdlPlatform::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         gamepads_.handle(event);
+        // What the window shows was lost or uncovered: the next frame is drawn whole.
+        if ((event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) ||
+            event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+            frameKept_ = false;
         if (isFullScreenKey(event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
             continue;
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            frameKept_ = false;
             canvas_->fitWindow();
             notePlacement();
             InputEvent resized;
@@ -137,13 +150,10 @@ void SdlPlatform::waitForNextFrame(double interval) {
         frameStart_ = now;
         return;
     }
+    // A sleep to the due time itself (the kernel wakes within some tens of
+    // microseconds): no spinning, so an idle game keeps no core busy.
     while (now < due) {
-        Uint64 remainingMs = (due - now) * 1000 / frequency;
-        if (remainingMs >= 2) {
-            SDL_Delay(Uint32(remainingMs - 1));
-        } else {
-            std::this_thread::yield();
-        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds((due - now) * 1'000'000'000 / frequency));
         now = SDL_GetPerformanceCounter();
     }
     frameStart_ = due;
@@ -218,7 +228,7 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
                        options.renderer, window, renderer))
         return nullptr;
     setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
-    return std::make_unique<SdlPlatform>(window, renderer);
+    return std::make_unique<SdlPlatform>(window, renderer, true);
 }
 
 }  // namespace engine

@@ -32,8 +32,10 @@ bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, WindowRender
 
 class SdlPlatform : public Platform {
 public:
-    /// Takes ownership of the window and its renderer.
-    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer);
+    /// Takes ownership of the window and its renderer. With `skipsUnchangedFrames`
+    /// a frame that would draw what the window shows already is not drawn (see
+    /// showsLastFrame); the window tells when it must be drawn again.
+    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames = false);
     /// Closes the window and stops the subsystems.
     ~SdlPlatform() override;
 
@@ -47,7 +49,8 @@ public:
     std::vector<InputEvent> pollEvents() override;
     void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
     Canvas* canvas() override { return canvas_.get(); }
-    void present() override { canvas_->present(); }
+    void present() override;
+    bool showsLastFrame() const override { return frameKept_; }
     std::vector<uint8_t> readFrame() override { return canvas_->readPixels(); }
     bool isHeadless() const override { return false; }
     /// Waits on a fixed grid of `interval`; the first call opens the sound device.
@@ -73,6 +76,8 @@ private:
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;
+    bool skipsUnchangedFrames_;
+    bool frameKept_ = false;  // see showsLastFrame
 };
 
 }  // namespace engine

@@ -82,6 +82,7 @@ bool GameLayer::isPlayableDocument(const std::string& document) const {
 
 void GameLayer::updateGame(float dt) {
     if (state_ != kStateRunning) return;
+    pauseUnderAlert();
     elapsed_ += dt;
     const float top = field::top(), bottom = field::bottom();
     bool allGone = true, failed = false, playerLost = false, enemyAlive = false, stalled = false;

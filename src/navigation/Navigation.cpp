@@ -2,6 +2,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviAlert.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
@@ -33,6 +34,20 @@ engine::ScenePtr Navigation::createGameScene(int stage) {
 void Navigation::toStage(int stage) { engine::Director::instance().replaceScene(createGameScene(stage)); }
 
 void Navigation::toMenu() { engine::Director::instance().replaceScene(MenuLayer::createScene()); }
+
+void Navigation::showHandOver() {
+    std::shared_ptr<MenuLayer> menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
+    if (!menu) return;
+    std::weak_ptr<MenuLayer> weak = menu;
+    menu->schedule("showHandOver", [weak](float) {
+        std::shared_ptr<MenuLayer> shown = weak.lock();
+        if (!shown || TarviAlert::isVisibleAlert()) return;
+        auto* page = dynamic_cast<StageLayer*>(shown->childByTag(MenuLayer::kStagePageTag).get());
+        if (page && page->levelToStart() != 0) return;  // on its way to a game
+        shown->unschedule("showHandOver");
+        toMenu();
+    });
+}
 
 void Navigation::toMenu(const std::string& message, const std::string& caption) {
     auto scene = MenuLayer::createScene();

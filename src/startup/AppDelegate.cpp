@@ -10,6 +10,7 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "navigation/Navigation.h"
 #include "overlays/SaveFailureAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
@@ -32,7 +33,10 @@ HandOverSlot& handOverSlot() {
 }
 
 void recordHandOver(const std::shared_ptr<engine::MainThreadQueue>& queue, const std::string& text) {
-    queue->post([text] { DataManager::getInstance()->sendData(text); });
+    queue->post([text] {
+        DataManager::getInstance()->sendData(text);
+        Navigation::showHandOver();
+    });
 }
 
 }  // namespace

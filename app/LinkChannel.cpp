@@ -196,6 +196,10 @@ void LinkListener::answer(int peer) {
         problem = "a peer of another user (uid " + std::to_string(uid) + ")";
     } else if (!readAll(peer, kMaxHandOverLinkBytes, message)) {
         problem = "a peer that sent no whole message";
+    } else if (message == kRaiseMessage && onRaise_) {
+        onRaise_();
+        sendAll(peer, "ok\n");
+        return;
     } else {
         problem = linkMessageProblem(message);
     }

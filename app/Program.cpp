@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -187,8 +188,12 @@ std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) 
         return engine::createHeadlessPlatform(headless);
     }
     engine::SdlPlatformOptions window;
+    window.title = AppDelegate::windowTitle(options.editFile);
     window.frame = {float(options.width), float(options.height)};
     window.renderer = options.renderer;
+    // A --size below the smallest readable window is taken as asked.
+    window.minimumSize = {std::min(AppDelegate::kMinimumWindowWidth, options.width > 0 ? float(options.width) : 1e9f),
+                          std::min(AppDelegate::kMinimumWindowHeight, options.height > 0 ? float(options.height) : 1e9f)};
     // Without --size the window opens as the last run left it.
     if (options.width == 0) {
         if (std::optional<StoredWindow> stored = storedWindow()) {

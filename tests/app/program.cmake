@@ -9,3 +9,6 @@ target_compile_definitions(${name}_tests PRIVATE POMU_CMAKE_COMMAND="${CMAKE_COM
 # The package test builds the optimised package tree from the sources and packs it with cpack.
 target_compile_definitions(${name}_tests PRIVATE POMU_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
                            POMU_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The window tests ask the X server (Xlib) what a window manager shows of the game's window.
+find_package(X11 REQUIRED)
+target_link_libraries(${name}_tests PRIVATE X11::X11)

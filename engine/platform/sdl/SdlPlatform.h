@@ -34,8 +34,10 @@ class SdlPlatform : public Platform {
 public:
     /// Takes ownership of the window and its renderer. With `skipsUnchangedFrames`
     /// a frame that would draw what the window shows already is not drawn (see
-    /// showsLastFrame); the window tells when it must be drawn again.
-    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames = false);
+    /// showsLastFrame); the window tells when it must be drawn again. With
+    /// `fitsFrame` the framed window is kept inside the display's usable area.
+    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames = false,
+                bool fitsFrame = false);
     /// Closes the window and stops the subsystems.
     ~SdlPlatform() override;
 
@@ -43,7 +45,8 @@ public:
     void setDesignSize(Size design) override;
     /// Resizes the window (the frame is in pixels, the window in points).
     void setFrameSize(Size frame) override;
-    std::optional<Rect> windowPlacement() const override { return placement_; }
+    std::optional<Rect> windowPlacement() const override;
+    void raiseWindow() override;
     /// The window's events and the injected ones; a size change fits the
     /// canvas to the window and reports a Resize.
     std::vector<InputEvent> pollEvents() override;
@@ -67,6 +70,11 @@ private:
     void toggleFullScreen();
     /// Remembers where the window sits while it is not full screen.
     void notePlacement();
+    /// Where the window sits now (see windowPlacement).
+    Rect currentPlacement() const;
+    /// Once the window manager has put its frame around the window: moves and
+    /// shrinks the window so that all of it lies in the display's usable area.
+    void fitFrame();
 
     SDL_Window* window_;
     Rect placement_;
@@ -78,6 +86,8 @@ private:
     bool started_ = false;
     bool skipsUnchangedFrames_;
     bool frameKept_ = false;  // see showsLastFrame
+    /// Frames left in which fitFrame waits for the window manager's frame (0: done).
+    int fitFramesLeft_ = 0;
 };
 
 }  // namespace engine

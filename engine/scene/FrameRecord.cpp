@@ -9,47 +9,26 @@ void FrameRecord::restart(Size pixels) {
 
 void FrameRecord::drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld,
                               Color4 tint, bool flipX, bool flipY) {
-    Step step;
-    step.kind = Step::Kind::Texture;
-    step.flipX = flipX;
-    step.flipY = flipY;
-    step.color = tint;
-    step.texture = &texture;
-    step.stamp = texture.contentStamp();
-    step.rect = source;
-    step.size = quadSize;
-    step.toWorld = toWorld;
-    steps_.push_back(step);
+    steps_.push_back({.kind = Step::Kind::Texture,
+                      .flipX = flipX,
+                      .flipY = flipY,
+                      .color = tint,
+                      .texture = &texture,
+                      .stamp = texture.contentStamp(),
+                      .rect = source,
+                      .size = quadSize,
+                      .toWorld = toWorld});
 }
 
 void FrameRecord::fillRect(Size size, const Affine& toWorld, Color4 color) {
-    Step step;
-    step.kind = Step::Kind::Fill;
-    step.color = color;
-    step.size = size;
-    step.toWorld = toWorld;
-    steps_.push_back(step);
+    steps_.push_back({.kind = Step::Kind::Fill, .color = color, .size = size, .toWorld = toWorld});
 }
 
-void FrameRecord::pushClip(Rect worldRect) {
-    Step step;
-    step.kind = Step::Kind::PushClip;
-    step.rect = worldRect;
-    steps_.push_back(step);
-}
+void FrameRecord::pushClip(Rect worldRect) { steps_.push_back({.kind = Step::Kind::PushClip, .rect = worldRect}); }
 
-void FrameRecord::popClip() {
-    Step step;
-    step.kind = Step::Kind::PopClip;
-    steps_.push_back(step);
-}
+void FrameRecord::popClip() { steps_.push_back({.kind = Step::Kind::PopClip}); }
 
-void FrameRecord::clear(Color4 color) {
-    Step step;
-    step.kind = Step::Kind::Clear;
-    step.color = color;
-    steps_.push_back(step);
-}
+void FrameRecord::clear(Color4 color) { steps_.push_back({.kind = Step::Kind::Clear, .color = color}); }
 
 void FrameRecord::replay(Canvas& canvas) const {
     for (const Step& step : steps_) {

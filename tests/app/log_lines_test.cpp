@@ -17,12 +17,7 @@ TEST(LogLines, ANormalStartKeepsDebugLinesOffStderrButInTheTrace) {
     for (const Case& c : {Case{false, false}, Case{true, true}}) {
         programrun::TempDir dir;
         std::ofstream(dir / "settings.json") << "{}\n";
-        std::ofstream replay(dir / "replay.jsonl");
-        // The title tapped past its splash: the menu and its stage grid.
-        for (int frame : {100, 200})
-            replay << "{\"frame\":" << frame << ",\"touch\":\"began\",\"x\":320,\"y\":500}\n"
-                   << "{\"frame\":" << frame + 1 << ",\"touch\":\"ended\",\"x\":320,\"y\":500}\n";
-        replay.close();
+        programrun::writeTitleTaps(dir / "replay.jsonl");
         // A screenshot of a frame the run never reaches: a warning of the program.
         std::vector<std::string> args = {"--headless", "--frames", "240", "--data-dir", dir / "data",
                                          "--settings", dir / "settings.json", "--replay", dir / "replay.jsonl",

@@ -7,28 +7,36 @@ void FrameRecord::restart(Size pixels) {
     steps_.clear();
 }
 
+FrameRecord::Step& FrameRecord::add(Step::Kind kind) {
+    steps_.emplace_back().kind = kind;
+    return steps_.back();
+}
+
 void FrameRecord::drawTexture(const Texture& texture, Rect source, Size quadSize, const Affine& toWorld,
                               Color4 tint, bool flipX, bool flipY) {
-    steps_.push_back({.kind = Step::Kind::Texture,
-                      .flipX = flipX,
-                      .flipY = flipY,
-                      .color = tint,
-                      .texture = &texture,
-                      .stamp = texture.contentStamp(),
-                      .rect = source,
-                      .size = quadSize,
-                      .toWorld = toWorld});
+    Step& step = add(Step::Kind::Texture);
+    step.flipX = flipX;
+    step.flipY = flipY;
+    step.color = tint;
+    step.texture = &texture;
+    step.stamp = texture.contentStamp();
+    step.rect = source;
+    step.size = quadSize;
+    step.toWorld = toWorld;
 }
 
 void FrameRecord::fillRect(Size size, const Affine& toWorld, Color4 color) {
-    steps_.push_back({.kind = Step::Kind::Fill, .color = color, .size = size, .toWorld = toWorld});
+    Step& step = add(Step::Kind::Fill);
+    step.color = color;
+    step.size = size;
+    step.toWorld = toWorld;
 }
 
-void FrameRecord::pushClip(Rect worldRect) { steps_.push_back({.kind = Step::Kind::PushClip, .rect = worldRect}); }
+void FrameRecord::pushClip(Rect worldRect) { add(Step::Kind::PushClip).rect = worldRect; }
 
-void FrameRecord::popClip() { steps_.push_back({.kind = Step::Kind::PopClip}); }
+void FrameRecord::popClip() { add(Step::Kind::PopClip); }
 
-void FrameRecord::clear(Color4 color) { steps_.push_back({.kind = Step::Kind::Clear, .color = color}); }
+void FrameRecord::clear(Color4 color) { add(Step::Kind::Clear).color = color; }
 
 void FrameRecord::replay(Canvas& canvas) const {
     for (const Step& step : steps_) {

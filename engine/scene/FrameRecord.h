@@ -45,6 +45,9 @@ private:
                    rect == o.rect && size == o.size && toWorld == o.toWorld;
         }
     };
+    /// A new step of `kind` at the end, its other fields as default.
+    Step& add(Step::Kind kind);
+
     Size pixels_;
     std::vector<Step> steps_;
 };

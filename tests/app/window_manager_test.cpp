@@ -29,10 +29,12 @@ protected:
     }
 
     /// What every start of the game here gets: this display, no sound device,
-    /// a private runtime folder for the hand-over socket.
+    /// a private runtime folder for the hand-over socket. On an X display SDL
+    /// talks to D-Bus, whose library keeps an allocation to the end, so a
+    /// sanitised build does not count leaks in these runs.
     std::vector<std::string> environment() const {
         return {"DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                "XDG_RUNTIME_DIR=" + runtime_.path.string()};
+                "XDG_RUNTIME_DIR=" + runtime_.path.string(), "ASAN_OPTIONS=detect_leaks=0"};
     }
     std::vector<std::string> gameArgs(std::vector<std::string> extra = {}) const {
         std::vector<std::string> args = {"--data-dir", dir_ / "data", "--settings", dir_ / "settings.json",

@@ -160,7 +160,7 @@ void Director::swapScene() {
 EventDispatcher& Director::eventDispatcher() { return *dispatcher_; }
 
 void Director::drawFrame(Canvas& canvas) {
-    drawing_.restart(canvas.pixelSize());
+    drawing_.restart(canvas.pixelSize(), design_);
     drawing_.clear(Color4{0, 0, 0, 255});
     if (running_) running_->visit(drawing_, Affine::identity());
     if (platform_->showsLastFrame() && drawing_ == shown_) return;

@@ -1,10 +1,21 @@
 #include "engine/scene/FrameRecord.h"
 
+#include <algorithm>
+
 namespace engine {
 
-void FrameRecord::restart(Size pixels) {
+void FrameRecord::restart(Size pixels, Size world) {
     pixels_ = pixels;
+    world_ = world;
+    clips_ = 0;
     steps_.clear();
+}
+
+bool FrameRecord::coversWorld(Size size, const Affine& toWorld) const {
+    if (clips_ > 0 || toWorld.b != 0 || toWorld.c != 0) return false;
+    const Vec2 a = toWorld.apply({0, 0}), b = toWorld.apply({size.width, size.height});
+    return std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= world_.width &&
+           std::max(a.y, b.y) >= world_.height;
 }
 
 FrameRecord::Step& FrameRecord::add(Step::Kind kind) {
@@ -26,15 +37,26 @@ void FrameRecord::drawTexture(const Texture& texture, Rect source, Size quadSize
 }
 
 void FrameRecord::fillRect(Size size, const Affine& toWorld, Color4 color) {
+    if (color.a == 255 && coversWorld(size, toWorld)) {
+        steps_.clear();  // all of it painted over
+        clear(color);
+        return;
+    }
     Step& step = add(Step::Kind::Fill);
     step.color = color;
     step.size = size;
     step.toWorld = toWorld;
 }
 
-void FrameRecord::pushClip(Rect worldRect) { add(Step::Kind::PushClip).rect = worldRect; }
+void FrameRecord::pushClip(Rect worldRect) {
+    ++clips_;
+    add(Step::Kind::PushClip).rect = worldRect;
+}
 
-void FrameRecord::popClip() { add(Step::Kind::PopClip); }
+void FrameRecord::popClip() {
+    clips_ = std::max(0, clips_ - 1);
+    add(Step::Kind::PopClip);
+}
 
 void FrameRecord::clear(Color4 color) { add(Step::Kind::Clear).color = color; }
 

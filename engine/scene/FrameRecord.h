@@ -3,7 +3,10 @@
 // one, compares it with the frame shown last, and hands it to the platform's
 // canvas only when something differs, so a screen where nothing moves costs
 // no drawing and no present. Textures are compared by their content stamp,
-// so a picture whose pixels changed counts as changed.
+// so a picture whose pixels changed counts as changed. An opaque fill over
+// the whole world (a screen's background layer) is recorded as a clear in
+// that colour in place of everything before it: the same picture, without
+// painting every pixel twice.
 
 #include <cstdint>
 #include <vector>
@@ -14,8 +17,9 @@ namespace engine {
 
 class FrameRecord final : public Canvas {
 public:
-    /// Forgets what was recorded (keeping the memory) and records for a canvas of `pixels`.
-    void restart(Size pixels);
+    /// Forgets what was recorded (keeping the memory) and records for a canvas
+    /// of `pixels` that shows the world rectangle (0, 0, `world`).
+    void restart(Size pixels, Size world);
     /// Draws everything recorded, in order, on `canvas` (in the frame it was
     /// recorded in: the textures it names must still live).
     void replay(Canvas& canvas) const;
@@ -48,7 +52,11 @@ private:
     /// A new step of `kind` at the end, its other fields as default.
     Step& add(Step::Kind kind);
 
-    Size pixels_;
+    /// True when the rectangle (0, 0, `size`) through `toWorld` covers the whole world, unclipped.
+    bool coversWorld(Size size, const Affine& toWorld) const;
+
+    Size pixels_, world_;
+    int clips_ = 0;  ///< clips pushed and not yet popped
     std::vector<Step> steps_;
 };
 

@@ -23,6 +23,8 @@ protected:
         director().setPlatform(engine::createHeadlessPlatform(options));
         director().setDesignResolution({640, 1136}, engine::ResolutionPolicy::ExactFit);
         scene_ = runEmptyScene();
+        // A screen's opaque background over the whole window, and a picture on it.
+        scene_->addChild(engine::ColorLayer::create(engine::Color4{20, 40, 60, 255}));
         std::vector<uint8_t> red(4 * 4 * 4, 0);
         for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
         picture_ = engine::Sprite::create(engine::Texture::fromPixels(4, 4, red));

@@ -22,11 +22,15 @@ struct BackgroundProgram {
                       const std::vector<std::string>& env = {}) {
         pid = spawnProgram(program, args, dir / "background.out", dir / "background.err", environmentWith(env));
     }
+    /// Asks the program to end (SIGTERM); one that has not ended after 10 s
+    /// (hung) is killed.
     ~BackgroundProgram() {
         if (pid <= 0) return;
         kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (waitForExit(std::chrono::seconds(10)) == -1 && pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;

@@ -37,6 +37,9 @@ public:
     Screen& operator=(const Screen&) = delete;
     bool open() const { return display_ != nullptr; }
 
+    /// True once a window manager manages the screen (it has set its check
+    /// window): only then are new windows framed and mapped through it.
+    bool managed() { return !cardinals<Window>(root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }
     /// The managed window of process `pid` (by _NET_WM_PID), or 0.
     Window windowOf(pid_t pid) {
         for (Window w : cardinals<Window>(root(), "_NET_CLIENT_LIST", XA_WINDOW)) {

@@ -24,6 +24,9 @@ protected:
         if (!display_.hasWindowManager()) GTEST_SKIP() << "Xvfb or openbox is not installed";
         screen_ = std::make_unique<x11test::Screen>(display_.name());
         ASSERT_TRUE(screen_->open());
+        // A window opened while the window manager is still starting may never
+        // be mapped (SDL then waits for good): the game starts once it manages.
+        ASSERT_TRUE(x11test::waitFor([&] { return screen_->managed(); })) << "openbox did not take the screen";
         chmod(runtime_.path.c_str(), 0700);
         std::ofstream(dir_ / "settings.json") << "{}\n";
     }

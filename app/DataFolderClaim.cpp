@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "startup/AppDelegate.h"
 #include "text/HandOver.h"
@@ -20,14 +21,22 @@ constexpr auto kRetryPause = std::chrono::milliseconds(50);
 /// lines are written there too, so the trace shows them.
 std::unique_ptr<LinkListener> listenForLinks(const std::string& dataDir) {
     std::shared_ptr<engine::MainThreadQueue> queue = engine::Director::instance().mainThreadQueue();
+    // The player who started the game again (or opened a link) looks for its window.
+    auto raise = [queue] {
+        queue->post([] {
+            if (engine::Platform* platform = engine::Director::instance().platform()) platform->raiseWindow();
+        });
+    };
     auto listener = std::make_unique<LinkListener>(
-        [queue](const std::string& link) {
-            queue->post([link] { engine::logLine("a link from another start of the game: %s", link.c_str()); });
+        [queue, raise](const std::string& link) {
+            queue->post([link] { engine::logDebug("a link from another start of the game: %s", link.c_str()); });
             AppDelegate::handOver(*handOverTextOfLink(link));
+            raise();
         },
         [queue](const std::string& reason) {
             queue->post([reason] { engine::logLine("refused a hand-over: %s", reason.c_str()); });
         });
+    listener->setRaiseHandler(raise);
     std::string why;
     if (!listener->start(linkChannelPath(dataDir), why)) {
         engine::logLine("links from other starts of the game cannot reach this one: %s", why.c_str());
@@ -54,7 +63,11 @@ std::optional<int> claimDataFolder(const std::string& dataDir, const std::string
                 break;
         }
         if (link.empty()) {
-            std::cerr << "pomu-plus: the game is already running (data folder " << dataDir << ")\n";
+            // Its window is brought to the front; an older game without the
+            // message refuses it, and the start ends as before.
+            const bool raised = sendLinkToRunningGame(linkChannelPath(dataDir), kRaiseMessage, why) == LinkDelivery::Taken;
+            std::cerr << "pomu-plus: the game is already running (data folder " << dataDir << ")"
+                      << (raised ? "; its window was brought to the front" : "") << "\n";
             return 0;
         }
         const LinkDelivery delivery = sendLinkToRunningGame(linkChannelPath(dataDir), link, why);

@@ -255,6 +255,10 @@ bool LinkListener::readFrom(Peer& peer) {
 }
 
 std::string LinkListener::replyTo(const std::string& message) {
+    if (message == kRaiseMessage && onRaise_) {
+        onRaise_();
+        return "ok\n";
+    }
     if (std::string problem = handOverLinkProblem(message); !problem.empty()) {
         onRefused_(problem);
         return "refused: " + problem + "\n";

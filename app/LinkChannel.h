@@ -2,7 +2,8 @@
 // The channel through which a second start of the game hands its link to the
 // game already running on the same data folder: a Unix socket that only the
 // same user can open, in $XDG_RUNTIME_DIR/pomu-plus/ (else in the data
-// folder). One message per connection: the link's bytes, then end of input;
+// folder). One message per connection: the link's bytes (or "raise", which
+// asks the game to bring its window to the front), then end of input;
 // the answer is "ok\n" or "refused: <reason>\n". A peer has one deadline for
 // its whole message, and the listener serves every peer at once, so a slow or
 // stuck peer delays neither another peer nor the end of the game.
@@ -11,6 +12,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+/// The message of a second start without a link: the running game raises its window.
+inline constexpr const char* kRaiseMessage = "raise";
 
 /// The socket path of the game that runs on `dataDir` (an absolute path):
 /// "$XDG_RUNTIME_DIR/pomu-plus/game-<hash of the folder>.sock" when that
@@ -27,6 +31,8 @@ public:
     using RefusalHandler = std::function<void(const std::string& reason)>;
 
     LinkListener(LinkHandler onLink, RefusalHandler onRefused);
+    /// Receives the raise message, on the listener's thread (set before start).
+    void setRaiseHandler(std::function<void()> onRaise) { onRaise_ = std::move(onRaise); }
     /// Stops the thread and removes the socket.
     ~LinkListener();
     LinkListener(const LinkListener&) = delete;
@@ -54,6 +60,7 @@ private:
 
     LinkHandler onLink_;
     RefusalHandler onRefused_;
+    std::function<void()> onRaise_;
     std::string path_;
     int socket_ = -1;
     int wake_[2] = {-1, -1};  // a pipe whose write end ends the thread
@@ -67,7 +74,7 @@ enum class LinkDelivery {
     NotTaken,     ///< the link was sent and refused, or no answer came in time
 };
 
-/// Sends `link` to the game listening at `path` and waits (for at most the
+/// Sends `link` (or kRaiseMessage) to the game listening at `path` and waits (for at most the
 /// channel's deadline) for its answer; unless it was taken, `why` says why
 /// not. Only Unreachable may be tried again: a link that was sent may have
 /// been recorded.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "ReplyWait.h"
 #include "startup/TraceFile.h"
 #include "WindowPlacement.h"
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/platform/Application.h"
@@ -199,8 +201,12 @@ std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) 
         return engine::createHeadlessPlatform(headless);
     }
     engine::SdlPlatformOptions window;
+    window.title = AppDelegate::windowTitle(options.editFile);
     window.frame = {float(options.width), float(options.height)};
     window.renderer = options.renderer;
+    // A --size below the smallest readable window is taken as asked.
+    window.minimumSize = {std::min(AppDelegate::kMinimumWindowWidth, options.width > 0 ? float(options.width) : 1e9f),
+                          std::min(AppDelegate::kMinimumWindowHeight, options.height > 0 ? float(options.height) : 1e9f)};
     // Without --size the window opens as the last run left it.
     if (options.width == 0) {
         if (std::optional<StoredWindow> stored = storedWindow()) {
@@ -229,6 +235,7 @@ int runProgram(const std::vector<std::string>& args) {
         return 0;
     }
 
+    engine::setVerboseLog(options.verbose);
     RunState run;
     run.options = &options;
     if (!options.replayFile.empty()) {

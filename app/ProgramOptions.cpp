@@ -79,6 +79,8 @@ std::string programHelpText() {
            "  --record FILE         write the input of this run to FILE in the replay format\n"
            "  --trace FILE          write what the game does to FILE, one JSON object per line\n"
            "  --screenshot F:FILE   save a PNG of frame F (repeatable)\n"
+           "  --verbose             print the game's debug lines on stderr too (a normal run\n"
+           "                        prints only warnings and errors; --trace keeps every line)\n"
            "  --version             print the version and exit\n"
            "  --help                print this help and exit\n"
            "\n"
@@ -187,6 +189,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--sibling-installed") {
             o.siblingInstalled = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg.rfind("--", 0) == 0) {
             std::string value;
             bool hasValue = false;

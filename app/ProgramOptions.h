@@ -33,6 +33,7 @@ struct ProgramOptions {
     std::string recordFile;    ///< --record
     std::string traceFile;     ///< --trace
     std::vector<ScreenshotRequest> screenshots;  ///< --screenshot (repeatable)
+    bool verbose = false;      ///< --verbose: debug lines on stderr too
     std::string link;          ///< the positional hand-over link, as given
     std::string linkText;      ///< the stage text it carries ("3+4+12")
     bool help = false, version = false;

@@ -31,6 +31,7 @@ public:
     void injectEvent(const engine::InputEvent& event) override { inner_->injectEvent(event); }
     engine::Canvas* canvas() override { return inner_->canvas(); }
     void present() override { inner_->present(); }
+    bool showsLastFrame() const override { return inner_->showsLastFrame(); }
     void waitForNextFrame(double interval) override { inner_->waitForNextFrame(interval); }
     std::vector<uint8_t> readFrame() override { return inner_->readFrame(); }
     bool isHeadless() const override { return inner_->isHeadless(); }

@@ -2,7 +2,7 @@
 
 #include "ReplyWait.h"
 
-#include <thread>
+#include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -13,14 +13,15 @@ bool deliverPendingReplies(std::chrono::milliseconds limit) {
     if (client.pendingCount() == 0) return true;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     engine::MainThreadQueue& queue = *engine::Director::instance().mainThreadQueue();
+    // A reply's callback may send the next request: that one is waited for too.
     for (;;) {
-        queue.drain();
-        if (client.pendingCount() == 0) return true;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!client.waitUntilAnswered(std::max(left, std::chrono::milliseconds(0)))) {
             engine::logLine("no reply within %lld ms; the game goes on without waiting",
                             static_cast<long long>(limit.count()));
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        queue.drain();
+        if (client.pendingCount() == 0) return true;
     }
 }

@@ -23,6 +23,7 @@ struct ChildResult {
     bool ok = false;          ///< started and exited with status 0
     double seconds = 0;       ///< wall time from spawn to exit
     long peakResidentKb = 0;  ///< the child's peak resident set (ru_maxrss)
+    double cpuSeconds = 0;    ///< the child's CPU time, user and system, all its threads
 };
 
 /// Runs `args` (args[0] is the program's path) with its output thrown away.
@@ -47,6 +48,8 @@ inline ChildResult runChild(const std::vector<std::string>& args) {
     if (wait4(pid, &status, 0, &usage) != pid) return result;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakResidentKb = usage.ru_maxrss;
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
@@ -74,20 +77,30 @@ inline bool haveDisplay() {
 struct BesideBare {
     ChildResult bare;        ///< the bare SDL program with SDL's own renderer (the floor)
     ChildResult software;    ///< the bare SDL program with the software renderer
+    ChildResult title;       ///< the bare SDL program drawing the title's pictures, when asked for
     ChildResult game;
 };
 
-/// Runs the bare SDL program (SDL's own renderer, then the software renderer)
-/// and then `game` once per benchmark iteration, in that order so all
-/// see the same machine, handing each iteration's results to `add`; the game's
-/// wall time is the iteration's manual time. Skips the benchmark when a run fails.
+/// The pictures the game's first frame (the title's splash) draws, as files.
+inline std::vector<std::string> titlePictures() { return {std::string(POMU_RESOURCE_DIR) + "/top/splash.png"}; }
+
+/// Runs the bare SDL program (SDL's own renderer, then the software renderer,
+/// then, when `titleFloor` is given, with those arguments) and then `game`
+/// once per benchmark iteration, in that order so all see the same machine,
+/// handing each iteration's results to `add`; the game's wall time is the
+/// iteration's manual time. Skips the benchmark when a run fails.
 template <class State, class Add>
-void runBesideBareSdl(State& state, const std::vector<std::string>& game, Add add) {
+void runBesideBareSdl(State& state, const std::vector<std::string>& game, Add add,
+                      const std::vector<std::string>& titleFloor = {}) {
     const std::vector<std::string> floor{bareSdlProgram()};
     const std::vector<std::string> softwareFloor{bareSdlProgram(), "--software"};
     for (auto _ : state) {
-        BesideBare runs{runChild(floor), runChild(softwareFloor), runChild(game)};
-        if (!runs.bare.ok || !runs.software.ok || !runs.game.ok) {
+        BesideBare runs;
+        runs.bare = runChild(floor);
+        runs.software = runChild(softwareFloor);
+        if (!titleFloor.empty()) runs.title = runChild(titleFloor);
+        runs.game = runChild(game);
+        if (!runs.bare.ok || !runs.software.ok || !runs.game.ok || (!titleFloor.empty() && !runs.title.ok)) {
             state.SkipWithError("a child run failed");
             return;
         }

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openjdk-17-jdk-headless python3 python3-pil lame nginx-light
   fonts-noto-cjk fonts-dejavu-core fonts-lato python3-fonttools xdg-utils xdg-user-dirs
-  xvfb xauth
+  xvfb xauth openbox
   dpkg-dev help2man lintian appstream desktop-file-utils bash-completion
   libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev zlib1g-dev
   postgresql python3-yaml haproxy wrk

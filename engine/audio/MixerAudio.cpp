@@ -68,7 +68,7 @@ public:
         if (!chunk) return 0;
         if (pitch != 1 && !pitchNoted_) {
             pitchNoted_ = true;
-            logLine("Audio: effects play at their recorded pitch (pitch %.2f ignored)", pitch);
+            logDebug("Audio: effects play at their recorded pitch (pitch %.2f ignored)", pitch);
         }
         int channel = mix_->playChannel(-1, chunk, 0);
         if (channel < 0) return 0;

@@ -47,6 +47,7 @@ struct Rect {
 /// A 2D affine transform: p' = (a*x + c*y + tx, b*x + d*y + ty).
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    constexpr bool operator==(const Affine&) const = default;
     /// The transform that leaves every point in place.
     static constexpr Affine identity() { return {}; }
     /// Applies the transform to a point.

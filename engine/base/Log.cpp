@@ -1,8 +1,9 @@
-// Debug lines: formatted once, then copied to standard error and to the
-// calling thread's sinks.
+// Log lines: formatted once, then copied to standard error (debug lines only
+// when verbose) and to the calling thread's sinks.
 
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -31,11 +32,15 @@ std::mutex& stderrMutex() {
     return mutex;
 }
 
-}  // namespace
+std::atomic<bool>& verbose() {
+    static std::atomic<bool> on{false};
+    return on;
+}
 
-void logText(const std::string& line) {
+/// Copies `line` to standard error (when `shown` and the thread allows it) and to the thread's sinks.
+void writeLine(const std::string& line, bool shown) {
     ThreadLog& log = threadLog();
-    if (log.toStderr) {
+    if (shown && log.toStderr) {
         std::lock_guard<std::mutex> lock(stderrMutex());
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -45,14 +50,11 @@ void logText(const std::string& line) {
     for (auto& [id, sink] : sinks) sink(line);
 }
 
-void logLine(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string formatLine(const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     char small[512];
     int needed = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
     std::string line;
     if (needed < 0) {
         line = format;  // a broken format: show it as it stands
@@ -64,7 +66,31 @@ void logLine(const char* format, ...) {
         line.resize(static_cast<size_t>(needed));
     }
     va_end(again);
+    return line;
+}
+
+}  // namespace
+
+void logText(const std::string& line) { writeLine(line, true); }
+
+void debugText(const std::string& line) { writeLine(line, verbose().load(std::memory_order_relaxed)); }
+
+void setVerboseLog(bool on) { verbose().store(on, std::memory_order_relaxed); }
+
+void logLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatLine(format, args);
+    va_end(args);
     logText(line);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatLine(format, args);
+    va_end(args);
+    debugText(line);
 }
 
 namespace {

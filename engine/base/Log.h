@@ -1,5 +1,7 @@
 #pragma once
-// Debug log: every line goes to standard error and to every registered sink.
+// The log: every line goes to every registered sink (the trace). On standard
+// error a normal run shows only warnings and errors (logLine, logText); debug
+// lines (logDebug, debugText) join them once verbose logging is on.
 
 #include <cstddef>
 #include <functional>
@@ -8,10 +10,17 @@
 
 namespace engine {
 
-/// Writes one debug line (printf-style format). Safe from any thread.
+/// Writes one warning or error line (printf-style format). Safe from any thread.
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-/// Writes one debug line as it stands. Safe from any thread.
+/// Writes one warning or error line as it stands. Safe from any thread.
 void logText(const std::string& line);
+/// Writes one debug line (printf-style format): to the sinks, and to standard
+/// error only while verbose logging is on. Safe from any thread.
+void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Writes one debug line as it stands (see logDebug). Safe from any thread.
+void debugText(const std::string& line);
+/// Turns verbose logging on or off for the whole process (off by default).
+void setVerboseLog(bool on);
 
 /// `bytes` made safe to show on a terminal: control characters (C0, DEL and
 /// C1) and bytes that are not well-formed UTF-8 become "\xNN"; the rest,

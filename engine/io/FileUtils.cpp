@@ -401,7 +401,7 @@ int FileUtils::removeStaleTemporaries(const std::string& folder) {
         if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         if (fs::remove(entry.path(), ec)) ++removed;
     }
-    if (removed > 0) logLine("FileUtils: removed %d stale temporary files from %s", removed, folder.c_str());
+    if (removed > 0) logDebug("FileUtils: removed %d stale temporary files from %s", removed, folder.c_str());
     return removed;
 }
 

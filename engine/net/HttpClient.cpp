@@ -3,6 +3,9 @@
 
 #include "engine/net/HttpClient.h"
 
+#include <atomic>
+#include <thread>
+
 #include "engine/base/Log.h"
 #include "engine/net/TransferRunner.h"
 #include "engine/scene/Director.h"
@@ -21,6 +24,8 @@ struct Job {
 struct DeliveryState {
     bool clientAlive = true;
     size_t pending = 0;
+    /// Replies queued for the engine thread and not yet delivered (counted by the transfer threads).
+    std::atomic<size_t> queued{0};
 };
 
 }  // namespace
@@ -36,8 +41,10 @@ struct HttpClient::Impl {
 
 void HttpClient::Impl::deliver(HttpClient& client, Job job, HttpResponse response) {
     auto reply = std::make_shared<HttpResponse>(std::move(response));
+    ++state->queued;
     job.replyQueue->post([state = state, client = &client, request = std::move(job.request),
                           reply]() mutable {
+        --state->queued;
         if (!state->clientAlive) return;
         --state->pending;
         // Taken out of the closure so the request is released right after its
@@ -85,5 +92,15 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
 }
 
 size_t HttpClient::pendingCount() const { return impl_->state->pending; }
+
+bool HttpClient::waitUntilAnswered(std::chrono::milliseconds limit) const {
+    const DeliveryState& state = *impl_->state;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (state.queued.load() < state.pending) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace engine

@@ -104,6 +104,12 @@ public:
     void setSendObserver(std::function<void(const HttpRequest&)> fn) { observer_ = std::move(fn); }
     /// Number of requests sent but not yet delivered.
     size_t pendingCount() const;
+    /// Waits, in real time and without running a frame, until every request
+    /// sent has its reply queued for the engine thread (the next frame, or a
+    /// drain of the main-thread queue, delivers them). So a game on a virtual
+    /// clock meets a reply in the frame after its request however slow the
+    /// exchange was. False when `limit` passed first.
+    bool waitUntilAnswered(std::chrono::milliseconds limit) const;
 
     struct Impl;
 

@@ -56,9 +56,14 @@ public:
     /// system may give it another size); a headless frame takes it at once.
     /// Either way the next pollEvents reports the size taken as a Resize event.
     virtual void setFrameSize(Size frame) = 0;
-    /// Where the window last sat on the screen while it was not full screen
-    /// (position and size in screen points), or nullopt without a window.
+    /// Where the window last sat on the screen while it was not full screen, in
+    /// screen points: the top-left corner of its frame (the window manager's
+    /// title bar and borders included, the corner a new window is placed by)
+    /// and the size of what it shows; nullopt without a window.
     virtual std::optional<Rect> windowPlacement() const = 0;
+    /// Brings the window to the front of the screen, restored when it was
+    /// minimised, and asks for the keyboard focus (nothing without a window).
+    virtual void raiseWindow() {}
     /// Tells the platform how design space maps to the frame (set by the director).
     virtual void setDesignSize(Size design) = 0;
     /// Collects what happened since the last call (window events, injected events).
@@ -69,6 +74,11 @@ public:
     virtual Canvas* canvas() = 0;
     /// Shows what was drawn this frame.
     virtual void present() = 0;
+    /// True while the frame presented last is still what the window shows and
+    /// what the canvas holds, as it was drawn (no new size, no new canvas, the
+    /// window not uncovered since): a frame that would draw the same picture
+    /// is then neither drawn nor presented. False by default: every frame is drawn.
+    virtual bool showsLastFrame() const { return false; }
     /// Waits until the next frame is due (the headless platform advances its
     /// virtual clock by `interval` instead of waiting).
     virtual void waitForNextFrame(double interval) = 0;
@@ -85,17 +95,23 @@ public:
 };
 
 struct SdlPlatformOptions {
-    std::string title = "My Game";
+    std::string title;  ///< the window's title (task bars, Alt+Tab, the title bar)
     Size frame{0, 0};  ///< pixels; 0 × 0 picks a portrait window that fits the screen
-    /// The window's top-left corner on the screen; nullopt centres it.
+    /// The top-left corner of the window's frame on the screen (as
+    /// windowPlacement gives it); nullopt centres the window.
     std::optional<Vec2> position;
     /// The frame and position were remembered from an earlier run: a frame
     /// larger than the display's usable area is shrunk to it, and a window
     /// that no display would show enough of (a screen since unplugged, an
     /// edited file) is moved onto the display, or centred when none is near.
+    /// Once the window manager has framed it, the whole window, title bar
+    /// included, is moved (and shrunk) into the display's usable area.
     bool fitScreen = false;
     /// The renderer that draws the window.
     WindowRenderer renderer = WindowRenderer::Accelerated;
+    /// The smallest window the player can make, in points (0 × 0: no limit);
+    /// a window asked for smaller than this opens at this size.
+    Size minimumSize{0, 0};
 };
 /// A resizable window with the renderer `options.renderer` asks for (by
 /// default the accelerated one), and the SDL2_mixer

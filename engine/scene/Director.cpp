@@ -166,6 +166,18 @@ void Director::swapScene() {
 
 EventDispatcher& Director::eventDispatcher() { return *dispatcher_; }
 
+void Director::drawFrame(Canvas& canvas) {
+    drawing_.restart(canvas.pixelSize(), design_);
+    drawing_.clear(Color4{0, 0, 0, 255});
+    if (running_) running_->visit(drawing_, Affine::identity());
+    if (platform_->showsLastFrame() && drawing_ == shown_) return;
+    drawing_.replay(canvas);
+    platform_->present();
+    ++presented_;
+    // The record keeps its memory for the frame after next.
+    std::swap(shown_, drawing_);
+}
+
 int Director::run() {
     if (!platform_) {
         logLine("Director: run() needs a platform");
@@ -229,13 +241,8 @@ void Director::stepFrame() {
 
     if (next_) swapScene();
 
-    if (animating_ && platform_) {
-        if (Canvas* canvas = platform_->canvas()) {
-            canvas->clear(Color4{0, 0, 0, 255});
-            if (running_) running_->visit(*canvas, Affine::identity());
-            platform_->present();
-        }
-    }
+    if (animating_ && platform_)
+        if (Canvas* canvas = platform_->canvas()) drawFrame(*canvas);
 
     stamp.inFrame = false;
     ++frames_;

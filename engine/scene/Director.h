@@ -8,7 +8,9 @@
 // deliver them; advance the timers and actions of every running node (scene
 // tree order, each node's timers before its actions); step the physics world
 // once (one animation interval); swap in a scene set with replaceScene; draw
-// (when the platform renders). run() hands stepFrame() to the platform's frame
+// (when the platform renders). Drawing records the scene's picture first and
+// hands it to the canvas and presents it only when it differs from the frame
+// the platform still shows: where nothing moves, nothing new is drawn. run() hands stepFrame() to the platform's frame
 // loop (stepFrame() and waitForNextFrame() in a loop, or the browser's animation
 // frames), so a test that calls stepFrame() by hand runs exactly the frames the
 // windowed game runs. stepFrame() itself never waits:
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/FrameRecord.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -128,6 +131,9 @@ public:
     /// True while this thread's director runs a frame (its input, updates and
     /// physics); false between frames.
     bool isInFrame() const;
+    /// Frames drawn and presented so far (a frame that would show what the
+    /// platform still shows is not).
+    uint64_t framesPresented() const { return presented_; }
 
     /// The queue that other threads post main-thread work to.
     const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainQueue_; }
@@ -145,6 +151,9 @@ private:
     void swapScene();
     /// The design size for a frame of `frame` pixels, and the nodes told of it.
     void followFrame(Size frame);
+    /// Draws the running scene on `canvas` and presents it, unless it is the
+    /// picture the platform still shows.
+    void drawFrame(Canvas& canvas);
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::shared_ptr<MainThreadQueue> mainQueue_ = std::make_shared<MainThreadQueue>();
@@ -153,7 +162,8 @@ private:
     float minimumTouchPixels_ = 0;
     double interval_ = 1.0 / 60.0;
     bool animating_ = true, ended_ = false;
-    uint64_t frames_ = 0;
+    uint64_t frames_ = 0, presented_ = 0;
+    FrameRecord shown_, drawing_;  // the frame shown last, and the one being drawn
     std::function<void(uint64_t)> frameHook_;
     std::function<bool()> quitHandler_;
     std::vector<NodePtr> tickList_;  // the nodes one frame ticks (see stepFrame)

@@ -1,6 +1,7 @@
 #include "engine/scene/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -12,7 +13,15 @@ namespace engine {
 namespace {
 // Larger images are refused rather than allocated (a damaged header can claim billions of pixels).
 constexpr int kMaxTextureSide = 16384;
+
+/// The next content stamp; shared by every thread, so no two textures ever share one.
+uint64_t nextContentStamp() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
+
+Texture::Texture() : stamp_(nextContentStamp()) {}
 
 Texture::~Texture() = default;
 
@@ -96,6 +105,7 @@ void Texture::updatePixels(std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     decoded_ = true;
     fromFile_ = false;
+    stamp_ = nextContentStamp();
     // Renderers upload the new pixels on their next draw.
     backing_.reset();
 }

@@ -37,18 +37,24 @@ public:
     /// drawn with this texture afterwards shows the new image.
     void updatePixels(std::vector<uint8_t> rgba);
 
+    /// A number that names this texture's pixels: no other texture has it, and
+    /// updatePixels gives a new one (a frame that draws the same stamps in the
+    /// same places shows the same picture).
+    uint64_t contentStamp() const { return stamp_; }
+
     /// Renderer-private handle; the renderer owns what it stores here.
     struct Backing;
     Backing* backing() const { return backing_.get(); }
     void setBacking(std::unique_ptr<Backing> b);
 
 private:
-    Texture() = default;
+    Texture();
     int width_ = 0, height_ = 0;
     std::string path_;
     mutable std::vector<uint8_t> pixels_;
     mutable bool decoded_ = false;
     bool fromFile_ = false;  // the pixels are the file's, so they can be decoded again
+    uint64_t stamp_;
     std::unique_ptr<Backing> backing_;
 };
 

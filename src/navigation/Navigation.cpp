@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/ArrivingFiles.h"
 #include "engine/scene/Director.h"
+#include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
 #include "play/Progress.h"
 #include "screens/editor/EditorLayer.h"
@@ -65,6 +66,20 @@ void Navigation::toStage(int stage) {
 }
 
 void Navigation::toMenu() { replaceWhenHere(MenuLayer::createScene); }
+
+void Navigation::showHandOver() {
+    std::shared_ptr<MenuLayer> menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
+    if (!menu) return;
+    std::weak_ptr<MenuLayer> weak = menu;
+    menu->schedule("showHandOver", [weak](float) {
+        std::shared_ptr<MenuLayer> shown = weak.lock();
+        if (!shown || TarviAlert::isVisibleAlert()) return;
+        auto* page = dynamic_cast<StageLayer*>(shown->childByTag(MenuLayer::kStagePageTag).get());
+        if (page && page->levelToStart() != 0) return;  // on its way to a game
+        shown->unschedule("showHandOver");
+        toMenu();
+    });
+}
 
 void Navigation::toMenu(const std::string& message, const std::string& caption) {
     replaceWhenHere([message, caption] {

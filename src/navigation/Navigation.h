@@ -40,6 +40,10 @@ public:
     /// Replaces the running scene with a new main menu that shows `message` in
     /// an error alert with one button captioned `caption`.
     static void toMenu(const std::string& message, const std::string& caption);
+    /// A hand-over has been recorded: a running menu is made anew, so its
+    /// stage grid shows the stages as cleared, as soon as no alert or loading
+    /// overlay shows and no tile has been tapped (at once, mostly).
+    static void showHandOver();
 
     /// Replaces the running scene with the game screen playing `stage` (a
     /// stage document, or a level text as the built-in stage it stands for:

@@ -64,7 +64,7 @@ bool TarviLoading::showLoadingWithCallback(engine::Node* host, std::function<voi
 void TarviLoading::dismiss(const char* logLine) {
     if (!parent()) return;
     removeFromParent(true);
-    engine::logText(logLine);
+    engine::debugText(logLine);
     // Called through a copy: a handler that shows the overlay again replaces the callback.
     if (std::function<void(int)> handler = callback_) handler(1);
 }

@@ -49,7 +49,7 @@ bool HttpManager::parseJson(std::string_view text, Json::Value& out) {
 void HttpManager::setCustomResponseCallback(const JsonCallback& success, const JsonCallback& error) {
     success_ = success;
     error_ = error;
-    engine::logText("httpAccess");
+    engine::debugText("httpAccess");
     setResponseCallback([this](engine::HttpClient& client, engine::HttpResponse& response) {
         requestCallback(client, response);
     });

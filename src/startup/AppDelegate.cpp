@@ -38,8 +38,10 @@ void recordHandOver(const std::shared_ptr<engine::MainThreadQueue>& queue, const
     queue->post([text] {
         if (std::optional<std::string> id = playerStageOfHandOver(text))
             Navigation::openPlayerStageLink(*id);
-        else
+        else {
             DataManager::getInstance()->sendData(text);
+            Navigation::showHandOver();
+        }
     });
 }
 
@@ -71,9 +73,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
         slot.pending.clear();
     }
 
-    // 1. A window titled "My Game" when the program gave the director none.
+    // 1. A window of the game's title when the program gave the director none.
     if (!director.platform()) {
-        std::unique_ptr<engine::Platform> platform = engine::createSdlPlatform({});
+        engine::SdlPlatformOptions window;
+        window.title = windowTitle();
+        window.minimumSize = {kMinimumWindowWidth, kMinimumWindowHeight};
+        std::unique_ptr<engine::Platform> platform = engine::createSdlPlatform(window);
         if (!platform) {
             engine::logLine("no window could be opened; running without one");
             platform = engine::createHeadlessPlatform({});
@@ -130,6 +135,12 @@ void AppDelegate::calcPoint() {
     DataSprite::creditPoints(static_cast<long long>(static_cast<float>(now - last) / interval));
     // A gauge already on screen shows the caught-up points now, not at its next point.
     DataSprite::getInstance()->showStoredPoints();
+}
+
+std::string AppDelegate::windowTitle(const std::string& editedFile) {
+    if (editedFile.empty()) return "Pomu+";
+    const size_t slash = editedFile.find_last_of('/');
+    return (slash == std::string::npos ? editedFile : editedFile.substr(slash + 1)) + " \u2014 Pomu+";
 }
 
 void AppDelegate::handOver(const std::string& text) {

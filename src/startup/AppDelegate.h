@@ -34,6 +34,11 @@ public:
     /// any thread: the text is recorded on the game's main thread at its next
     /// frame. A text that arrives before start-up is kept until then.
     static void handOver(const std::string& text);
+    /// The window's title: "Pomu+", or "FILE — Pomu+" while the editor edits
+    /// the file named `editedFile` (its name without the folders).
+    static std::string windowTitle(const std::string& editedFile = "");
+    /// The smallest window (in points) on which every screen stays readable.
+    static constexpr float kMinimumWindowWidth = 360, kMinimumWindowHeight = 640;
 
 private:
     std::function<engine::ScenePtr()> firstSceneFactory_;

@@ -147,6 +147,15 @@ inline RunResult runWithFileSizeLimit(const std::string& program, const std::vec
 inline std::string pomuPlus() { return std::string(POMU_BINARY_DIR) + "/app/pomu-plus"; }
 inline std::string pomuStages() { return std::string(POMU_BINARY_DIR) + "/tools/pomu-stages"; }
 
+/// Writes a replay that taps the title at frames 100 and 200 (past its
+/// splash): the menu and its stage grid from then on.
+inline void writeTitleTaps(const std::string& path) {
+    std::ofstream replay(path);
+    for (int frame : {100, 200})
+        replay << "{\"frame\":" << frame << ",\"touch\":\"began\",\"x\":320,\"y\":500}\n"
+               << "{\"frame\":" << frame + 1 << ",\"touch\":\"ended\",\"x\":320,\"y\":500}\n";
+}
+
 /// The lines of a trace file, parsed.
 inline std::vector<Json::Value> readTrace(const std::string& path) {
     std::vector<Json::Value> events;

@@ -78,11 +78,7 @@ TEST(HeadlessRun, WithTheSiblingGameInstalledTheGridAsksForTheAdditionalStages) 
     for (const Case& c : {Case{true, 1, 50 + 4}, Case{false, 0, 50}}) {
         programrun::TempDir dir;
         std::ofstream(dir / "settings.json") << "{}\n";
-        std::ofstream replay(dir / "replay.jsonl");
-        for (int frame : {100, 200})
-            replay << "{\"frame\":" << frame << ",\"touch\":\"began\",\"x\":320,\"y\":500}\n"
-                   << "{\"frame\":" << frame + 1 << ",\"touch\":\"ended\",\"x\":320,\"y\":500}\n";
-        replay.close();
+        programrun::writeTitleTaps(dir / "replay.jsonl");
         std::vector<std::string> args = {"--headless", "--frames", "260", "--data-dir", dir / "data",
                                          "--settings", dir / "settings.json", "--replay", dir / "replay.jsonl",
                                          "--trace", dir / "trace.jsonl", "pomu-plus://clear/46+47+48+49"};

@@ -144,15 +144,14 @@ public:
         for (int i = 0; i < count; ++i) engine::Director::instance().stepFrame();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-    /// Runs frames (waiting a little for the real worker thread) until every
-    /// request has been answered; false after `limit` of real time.
+    /// Waits, the game's clock standing still, until every request has been
+    /// answered by the real worker thread, then runs the frames that deliver
+    /// the replies; false after `limit` of real time.
     bool answerRequests(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (engine::HttpClient::instance().pendingCount() > 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+        do {
+            if (!engine::HttpClient::instance().waitUntilAnswered(limit)) return false;
             frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        } while (engine::HttpClient::instance().pendingCount() > 0);
         frames(2);
         return true;
     }

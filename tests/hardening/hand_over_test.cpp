@@ -178,3 +178,30 @@ TEST(CraftedHandOver, JunkIsNeverAStageAndEveryLoggedPieceIsEscaped) {
         }, row.name);
     }
 }
+
+// A link handed over while the stage grid shows is on the grid at once, as it
+// is on a grid opened afterwards; one that arrives while an alert is up waits
+// for the alert to be closed.
+TEST(HandOverWhileTheGridShows, TheGridShowsTheClearedStagesAtOnce) {
+    for (bool alertUp : {false, true}) {
+        ScratchDir scratch;
+        runLaunched(scratch, {}, [&](LaunchedGame& game) {
+            DataManager::getInstance()->setBoolData("pomu_plus_review", true);
+            game.launchToMenu();
+            ASSERT_EQ(game.tappableTiles(), std::vector<int>{1});
+            if (alertUp) {
+                TarviAlert::getInstance()->showAlert(game.grid());
+                TarviAlert::getInstance()->setText("a message", "OK");
+            }
+            handOverFromTheHost("1+2+3");
+            game.frames(2);
+            if (alertUp) {
+                EXPECT_EQ(game.tappableTiles(), std::vector<int>{1}) << "the grid under the alert stays";
+                EXPECT_TRUE(game.closeAlert());
+                game.frames(2);
+            }
+            EXPECT_EQ(game.screen(), "menu");
+            EXPECT_EQ(game.tappableTiles(), upTo(4));
+        }, alertUp ? "an alert up" : "nothing in the way");
+    }
+}

@@ -279,3 +279,42 @@ TEST(FullDisk, WritesFailTheSaveStaysWholeAndTheStoredSettingsHoldTheValue) {
         EXPECT_EQ(LaunchedGame::points(), 59);
     });
 }
+
+// The alert that progress is not being saved comes up the moment the attempt
+// is paid for: the attempt waits under it, paused, and plays on once the
+// player has closed the alert and resumed.
+TEST(FullDisk, AnAttemptWaitsPausedWhileTheAlertIsUp) {
+    ScratchDir scratch;
+    runLaunched(scratch, {}, [&](LaunchedGame& game) {
+        writeFile(game.dataDir / "saveData.db", soundSaveFile());
+        game.launchToMenu();
+        game.openStage(7);
+        ASSERT_EQ(game.screen(), "game");
+        {
+            FullDisk full;
+            ASSERT_TRUE(game.chooseSize(0));
+            game.frames(2);
+        }
+        ASSERT_EQ(game.alertMessages(), std::vector<std::string>{Utility::getLocalizedString("SAVE_FAILED")});
+        auto layer = GameLayer::fromScene(engine::Director::instance().runningSceneRef());
+        ASSERT_NE(layer, nullptr);
+        std::vector<engine::Vec2> before;
+        for (const BallSpritePtr& ball : layer->balls()) before.push_back(ball->position());
+        // Long enough for every ball of stage 7 to rise out of the top unpaused.
+        game.seconds(20);
+        EXPECT_TRUE(layer->isPaused());
+        EXPECT_EQ(game.screen(), "game");
+        std::vector<engine::Vec2> after;
+        for (const BallSpritePtr& ball : layer->balls()) after.push_back(ball->position());
+        EXPECT_EQ(after, before) << "the balls wait under the alert";
+
+        EXPECT_TRUE(game.closeAlert());
+        EXPECT_TRUE(layer->isPaused()) << "the pause menu waits for the player";
+        auto* resume = dynamic_cast<engine::MenuItem*>(layer->pauseMenu()->childByTag(GameLayer::kResumeTag).get());
+        ASSERT_NE(resume, nullptr);
+        resume->activate();
+        game.seconds(1);
+        ASSERT_FALSE(layer->balls().empty());
+        EXPECT_NE(layer->balls().front()->position(), before.front());
+    });
+}

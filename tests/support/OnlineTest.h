@@ -82,15 +82,14 @@ private:
     bool holding_ = false;
 };
 
-/// Runs frames until every request sent has been answered (the worker thread
-/// is real, so frames wait a little for it); false when that took too long.
+/// Waits, the game's clock standing still, until every request sent has been
+/// answered (the worker thread is real), then runs the frame that delivers
+/// the replies; false when that took too long.
 inline bool answerRequests(TestGame& game) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (engine::HttpClient::instance().pendingCount() > 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+    do {
+        if (!engine::HttpClient::instance().waitUntilAnswered(std::chrono::seconds(20))) return false;
         game.frames(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    } while (engine::HttpClient::instance().pendingCount() > 0);
     return true;
 }
 

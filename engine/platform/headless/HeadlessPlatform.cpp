@@ -27,6 +27,7 @@ public:
         if (!(frame.width >= 1 && frame.height >= 1)) return;
         options_.frame = frame;
         canvas_.reset();  // made again, for the new frame, when next asked for
+        frameKept_ = false;
         InputEvent resized;
         resized.kind = InputEvent::Kind::Resize;
         resized.frame = frame;
@@ -38,6 +39,7 @@ public:
     void setDesignSize(Size design) override {
         design_ = design;
         canvas_.reset();  // made again, for the new design size, when next asked for
+        frameKept_ = false;
     }
 
     std::vector<InputEvent> pollEvents() override { return std::exchange(queued_, {}); }
@@ -52,7 +54,10 @@ public:
         return canvas_.get();
     }
 
-    void present() override {}  // the canvas itself holds the last frame
+    // The canvas itself holds the last frame.
+    void present() override { frameKept_ = canvas_ != nullptr; }
+
+    bool showsLastFrame() const override { return frameKept_; }
 
     void waitForNextFrame(double interval) override { clock_.advance(interval); }
 
@@ -69,6 +74,7 @@ private:
     Size design_;
     std::vector<InputEvent> queued_;
     std::unique_ptr<OffscreenCanvas> canvas_;
+    bool frameKept_ = false;  // see showsLastFrame
 };
 
 }  // namespace

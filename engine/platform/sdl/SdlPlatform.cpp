@@ -6,7 +6,12 @@
 
 #include <SDL.h>
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstring>
 #include <thread>
 
 #include "engine/audio/Audio.h"
@@ -33,6 +38,18 @@ SDL_Point portraitWindowSize() {
 
 /// How much of a remembered window a display must show for the window to stay there.
 constexpr int kMinShown = 64;
+/// How many frames a window waits for the window manager's frame to be fitted
+/// on the screen (there may be no window manager at all).
+constexpr int kFrameWaitFrames = 120;
+
+/// The window manager's frame around `window` (its title bar and borders), or
+/// nullopt while there is none.
+std::optional<SDL_Rect> frameBorders(SDL_Window* window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return std::nullopt;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return std::nullopt;
+    return SDL_Rect{left, top, right, bottom};  // x, y: left and top; w, h: right and bottom
+}
 
 /// A remembered window made to fit the displays there are now: onto the first
 /// display that shows enough of it (else centred on the first display), no
@@ -64,10 +81,12 @@ void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())) {
+SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames, bool fitsFrame)
+    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())),
+      skipsUnchangedFrames_(skipsUnchangedFrames), fitFramesLeft_(fitsFrame ? kFrameWaitFrames : 0) {
     canvas_->setWorldSize(canvas_->pixelSize());
     input_.setDesignSize(canvas_->pixelSize());
+    fitFrame();
     notePlacement();
 }
 
@@ -77,7 +96,44 @@ SdlPlatform::~SdlPlatform() {
     SDL_QuitSubSystem(kSdlPlatformSubsystems);
 }
 
+void SdlPlatform::fitFrame() {
+    if (fitFramesLeft_ == 0 || isFullScreen()) return;
+    --fitFramesLeft_;
+    const std::optional<SDL_Rect> borders = frameBorders(window_);
+    SDL_Rect usable;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (!borders || display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    fitFramesLeft_ = 0;
+    const int extraW = borders->x + borders->w, extraH = borders->y + borders->h;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    const int fitW = std::clamp(w, 1, std::max(1, usable.w - extraW));
+    const int fitH = std::clamp(h, 1, std::max(1, usable.h - extraH));
+    // The frame's corner, kept inside the usable area with the whole frame.
+    const int frameX = std::clamp(x - borders->x, usable.x, std::max(usable.x, usable.x + usable.w - fitW - extraW));
+    const int frameY = std::clamp(y - borders->y, usable.y, std::max(usable.y, usable.y + usable.h - fitH - extraH));
+    if (fitW != w || fitH != h) SDL_SetWindowSize(window_, fitW, fitH);
+    if (frameX != x - borders->x || frameY != y - borders->y) SDL_SetWindowPosition(window_, frameX, frameY);
+}
+
+void SdlPlatform::raiseWindow() {
+    // The window's state as the window system has it now (minimised since
+    // the last frame's events, say); the events stay queued for the frame.
+    SDL_PumpEvents();
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    if (!(flags & SDL_WINDOW_SHOWN)) SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlPlatform::present() {
+    canvas_->present();
+    frameKept_ = skipsUnchangedFrames_;
+}
+
 void SdlPlatform::setDesignSize(Size design) {
+    frameKept_ = false;
     canvas_->setWorldSize(design);
     input_.setDesignSize(design);
 }
@@ -96,14 +152,20 @@ void SdlPlatform::setFrameSize(Size frame) {
 std::vector<InputEvent> SdlPlatform::pollEvents() {
     std::vector<InputEvent> events = std::move(injected_);
     injected_.clear();
+    fitFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         gamepads_.handle(event);
+        // What the window shows was lost or uncovered: the next frame is drawn whole.
+        if ((event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) ||
+            event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+            frameKept_ = false;
         if (isFullScreenKey(event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
             continue;
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            frameKept_ = false;
             canvas_->fitWindow();
             notePlacement();
             InputEvent resized;
@@ -137,13 +199,10 @@ void SdlPlatform::waitForNextFrame(double interval) {
         frameStart_ = now;
         return;
     }
+    // A sleep to the due time itself (the kernel wakes within some tens of
+    // microseconds): no spinning, so an idle game keeps no core busy.
     while (now < due) {
-        Uint64 remainingMs = (due - now) * 1000 / frequency;
-        if (remainingMs >= 2) {
-            SDL_Delay(Uint32(remainingMs - 1));
-        } else {
-            std::this_thread::yield();
-        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds((due - now) * 1'000'000'000 / frequency));
         now = SDL_GetPerformanceCounter();
     }
     frameStart_ = due;
@@ -162,11 +221,21 @@ void SdlPlatform::toggleFullScreen() {
 }
 
 void SdlPlatform::notePlacement() {
-    if (isFullScreen()) return;
+    if (!isFullScreen()) placement_ = currentPlacement();
+}
+
+Rect SdlPlatform::currentPlacement() const {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
-    placement_ = Rect{float(x), float(y), float(w), float(h)};
+    // The frame's corner (the window manager may put its frame around the
+    // window at any time): a window placed there next time shows where this one is.
+    const SDL_Rect borders = frameBorders(window_).value_or(SDL_Rect{0, 0, 0, 0});
+    return Rect{float(x - borders.x), float(y - borders.y), float(w), float(h)};
+}
+
+std::optional<Rect> SdlPlatform::windowPlacement() const {
+    return isFullScreen() ? placement_ : currentPlacement();
 }
 
 bool startSdlVideo(const char* failure) {
@@ -199,6 +268,10 @@ bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, WindowRender
 }
 
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
+    // The window system takes the title by the C library's character set:
+    // it is made UTF-8 (the game's text) where it is not, so a title such as
+    // "FILE — Pomu+" reaches task bars whole.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!startSdlVideo("Window: no display")) return nullptr;
     if (SDL_GetNumVideoDisplays() < 1) {
         logLine("Window: no display: %s", sdlErrorText().c_str());
@@ -217,8 +290,15 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     if (!openSdlWindow(options.title.c_str(), {x, y, size.x, size.y}, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE,
                        options.renderer, window, renderer))
         return nullptr;
+    if (options.minimumSize.width > 0 && options.minimumSize.height > 0) {
+        // Never taller or wider than the screen can show.
+        SDL_Rect usable{0, 0, int(options.minimumSize.width), int(options.minimumSize.height)};
+        SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable);
+        SDL_SetWindowMinimumSize(window, std::min(int(options.minimumSize.width), usable.w * 9 / 10),
+                                 std::min(int(options.minimumSize.height), usable.h * 9 / 10));
+    }
     setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
-    return std::make_unique<SdlPlatform>(window, renderer);
+    return std::make_unique<SdlPlatform>(window, renderer, true, options.fitScreen);
 }
 
 }  // namespace engine

@@ -32,8 +32,12 @@ bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, WindowRender
 
 class SdlPlatform : public Platform {
 public:
-    /// Takes ownership of the window and its renderer.
-    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer);
+    /// Takes ownership of the window and its renderer. With `skipsUnchangedFrames`
+    /// a frame that would draw what the window shows already is not drawn (see
+    /// showsLastFrame); the window tells when it must be drawn again. With
+    /// `fitsFrame` the framed window is kept inside the display's usable area.
+    SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames = false,
+                bool fitsFrame = false);
     /// Closes the window and stops the subsystems.
     ~SdlPlatform() override;
 
@@ -41,13 +45,15 @@ public:
     void setDesignSize(Size design) override;
     /// Resizes the window (the frame is in pixels, the window in points).
     void setFrameSize(Size frame) override;
-    std::optional<Rect> windowPlacement() const override { return placement_; }
+    std::optional<Rect> windowPlacement() const override;
+    void raiseWindow() override;
     /// The window's events and the injected ones; a size change fits the
     /// canvas to the window and reports a Resize.
     std::vector<InputEvent> pollEvents() override;
     void injectEvent(const InputEvent& event) override { injected_.push_back(event); }
     Canvas* canvas() override { return canvas_.get(); }
-    void present() override { canvas_->present(); }
+    void present() override;
+    bool showsLastFrame() const override { return frameKept_; }
     std::vector<uint8_t> readFrame() override { return canvas_->readPixels(); }
     bool isHeadless() const override { return false; }
     /// Waits on a fixed grid of `interval`; the first call opens the sound device.
@@ -64,6 +70,11 @@ private:
     void toggleFullScreen();
     /// Remembers where the window sits while it is not full screen.
     void notePlacement();
+    /// Where the window sits now (see windowPlacement).
+    Rect currentPlacement() const;
+    /// Once the window manager has put its frame around the window: moves and
+    /// shrinks the window so that all of it lies in the display's usable area.
+    void fitFrame();
 
     SDL_Window* window_;
     Rect placement_;
@@ -73,6 +84,10 @@ private:
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;
+    bool skipsUnchangedFrames_;
+    bool frameKept_ = false;  // see showsLastFrame
+    /// Frames left in which fitFrame waits for the window manager's frame (0: done).
+    int fitFramesLeft_ = 0;
 };
 
 }  // namespace engine

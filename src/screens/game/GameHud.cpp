@@ -10,6 +10,7 @@
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
 #include "overlays/LocalizedLabel.h"
+#include "overlays/TarviAlert.h"
 #include "screens/game/GameLayer.h"
 #include "screens/game/ResultLayer.h"
 #include "services/DataSprite.h"
@@ -158,6 +159,10 @@ void GameLayer::placePauseDim() {
 }
 
 bool GameLayer::isPaused() const { return pauseMenu_ && pauseMenu_->isVisible(); }
+
+void GameLayer::pauseUnderAlert() {
+    if (state_ == kStateRunning && !isPaused() && TarviAlert::isVisibleAlert()) pushStopBtn(*stopButton_);
+}
 
 void GameLayer::endPause() {
     if (!isPaused()) return;

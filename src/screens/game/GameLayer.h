@@ -192,6 +192,10 @@ public:
     void pushRetire(engine::MenuItem& sender);
     /// True while the pause menu is up.
     bool isPaused() const;
+    /// Pauses a running attempt while an alert (or the loading overlay) is up:
+    /// input is blocked under it, so balls that played on would lose the
+    /// attempt before the player could answer. The pause menu waits below.
+    void pauseUnderAlert();
     /// Stops the layer's callbacks and goes to the menu.
     void toHome();
     /// Menu music and a new menu scene.

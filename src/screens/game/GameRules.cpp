@@ -77,6 +77,8 @@ bool GameLayer::isPlayableDocument(const std::string& document) const {
 
 void GameLayer::updateGame(float) {
     if (state_ != kStateRunning || !attempt_) return;
+    pauseUnderAlert();
+    if (state_ != kStateRunning) return;
     const std::vector<AttemptEvent> events = attempt_->step();
     placeBalls();
     for (const AttemptEvent& event : events) {

@@ -65,7 +65,7 @@ bool MenuLayer::init() {
     if (!named && !pages_.empty()) focusTag_ = pages_.front()->tag();
     buildTabs();
     showPage(focusTag_);
-    engine::logText("MenuInitFin");
+    engine::debugText("MenuInitFin");
     return true;
 }
 
@@ -166,7 +166,7 @@ void MenuLayer::finishLoading() { finishLoadingFromChild(); }
 void MenuLayer::finishLoadingFromChild() {
     const int before = loadingCount_--;
     if (before <= 1 && TarviLoading::getInstance()->isVisibleLoading()) {
-        engine::logText("メニュー側ロード完了");
+        engine::debugText("メニュー側ロード完了");
         TarviLoading::getInstance()->removeLoading();
     }
 }

@@ -45,7 +45,7 @@ bool TopLayer::init() {
     initWithColor(engine::Color4{0, 0, 0, 255}, win.width, win.height);
     SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
 
-    engine::logText("ANDROID");
+    engine::debugText("ANDROID");
     engine::UserDefaults& defaults = engine::UserDefaults::instance();
     if (!defaults.getBool(kSplashKey, savekeys::kSplashShown.fallback)) {
         defaults.setBool(kSplashKey, true);

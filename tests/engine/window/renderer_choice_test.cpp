@@ -6,10 +6,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/RendererChoice.h"
 #include "engine/scene/Canvas.h"
+#include "support/VirtualDisplay.h"
 
 namespace pomutest {
 namespace {
@@ -81,44 +78,6 @@ TEST_F(WindowRendererTest, EachRendererKeepsTheFrameShownForReadingBack) {
         engine::setAudio(engine::createSilentAudio());
     }
 }
-
-/// A virtual X server of its own (Xvfb, which has no direct rendering), for
-/// one test; not started when Xvfb is not installed.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // Xvfb writes its display number, then a line break, once it accepts
-        // clients; it may write them apart, and dies when the pipe is closed
-        // before the line break, so read up to it.
-        std::string number;
-        char c = 0;
-        while (pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (c == '\n' && !number.empty()) display_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    /// The display name (":N"), "" when none started.
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 TEST(X11RendererChoice, TheSoftwareRendererLoadsNoOpenGL) {
     VirtualDisplay display;

@@ -119,3 +119,39 @@ TEST_F(SdlWindowTest, ARememberedWindowIsMadeToFitTheScreen) {
 
 }  // namespace
 }  // namespace pomutest
+
+namespace pomutest {
+namespace {
+
+// The window keeps the frame shown last until something covers it up or
+// changes its size: then the next frame must be drawn whole again.
+TEST_F(SdlWindowTest, TheWindowKeepsItsFrameUntilUncoveredOrResized) {
+    engine::SdlPlatformOptions options;
+    options.frame = {40, 20};
+    open(options);
+    EXPECT_FALSE(platform_->showsLastFrame()) << "nothing shown yet";
+    platform_->canvas()->clear({0, 255, 0, 255});
+    platform_->present();
+    EXPECT_TRUE(platform_->showsLastFrame());
+    platform_->pollEvents();
+    EXPECT_TRUE(platform_->showsLastFrame()) << "no event in between";
+
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&exposed);
+    platform_->pollEvents();
+    EXPECT_FALSE(platform_->showsLastFrame()) << "uncovered";
+
+    platform_->present();
+    platform_->setFrameSize({60, 90});
+    platform_->pollEvents();
+    EXPECT_FALSE(platform_->showsLastFrame()) << "resized";
+}
+
+}  // namespace
+}  // namespace pomutest

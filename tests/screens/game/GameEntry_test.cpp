@@ -89,15 +89,10 @@ protected:
         Settings::instance().resetToDefaults();
         GameTest::TearDown();
     }
-    // Runs frames until every request has been answered (bounded by wall time).
-    // A frame every 5 ms: the loading overlay gives up after 30 s of frames
-    // (1800), which must not pass before a reply on a busy machine does.
+    // Waits (the game's clock standing still) until every request has been
+    // answered, then runs the frames that deliver the replies and act on them.
     void stepUntilAnswered() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        while (engine::HttpClient::instance().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-            game().step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(engine::HttpClient::instance().waitUntilAnswered(std::chrono::seconds(20)));
         game().step(2);
     }
     // The message the menu's alert shows, or "" when the menu is not running.
@@ -168,8 +163,12 @@ TEST_F(Entry, UnplayableDocumentIsRefusedOnArrivalForNothing) {
         EXPECT_EQ(DataManager::getInstance()->getIntData("point", 100), 100) << document;
         const std::string source = "stage document " + std::to_string(50 + n) + ":1:";
         bool named = false;
-        for (const std::string& line : lines) named = named || line.find(source) != std::string::npos;
-        EXPECT_TRUE(named) << document;
+        std::string all;
+        for (const std::string& line : lines) {
+            named = named || line.find(source) != std::string::npos;
+            all += line + "\n";
+        }
+        EXPECT_TRUE(named) << document << "\n" << all;
         ++n;
     }
 }

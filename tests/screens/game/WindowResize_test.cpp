@@ -217,7 +217,9 @@ TEST(WindowResize, AnAttemptGoesOnWhereItWasOnTheField) {
             EXPECT_NEAR(dim.size.height, 1136 * fieldScale(r.frame), 0.05f) << r.name;
             expectAlertFits(r.name);
         }
-        // Resumed, the attempt goes on from there at the new scale, as it would have.
+        // The alert answered and the pause left, the attempt goes on from
+        // there at the new scale, as it would have.
+        TarviAlert::getInstance()->rightButton()->activate();
         engine::NodePtr resume;
         for (const engine::NodePtr& item : layer->pauseMenu()->children())
             if (item->tag() == 2) resume = item;

@@ -29,6 +29,7 @@
 #include <unordered_set>
 
 #include "ChildRun.h"
+#include "support/LoopbackPort.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
 #include "store/Migrations.h"
@@ -55,18 +56,6 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
     fs::path path;
 };
-
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 bool accepts(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -234,7 +223,7 @@ std::string httpGet(int port, const std::string& path) {
 void StageFetch(benchmark::State& state) {
     TempDir dir;
     const std::vector<std::string> ids = fillStages((dir.path / "stages.db").string(), 100000);
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + (dir.path / "stages.db").string(), port, dir.path);
     if (!server) return state.SkipWithError("pomu-server did not start");
     // The same replies as static files for nginx, for a sample of the ids.
@@ -244,7 +233,7 @@ void StageFetch(benchmark::State& state) {
         paths.push_back("/v1/stages/" + ids[i]);
         std::ofstream(dir.path / "www" / "v1" / "stages" / ids[i]) << httpGet(port, paths.back());
     }
-    const int nginxPort = freePort();
+    const int nginxPort = unusedLoopbackPort();
     const fs::path prefix = dir.path / "nginx";
     fs::create_directories(prefix);
     std::ofstream(prefix / "nginx.conf")
@@ -277,7 +266,7 @@ void StageFetch(benchmark::State& state) {
 WrkResult pageRate(size_t count, const fs::path& dir) {
     const std::string db = (dir / ("pages-" + std::to_string(count) + ".db")).string();
     fillStages(db, count);
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + db, port, dir);
     if (!server) return {};
     std::vector<std::string> paths{"/v1/stages?limit=20", "/v1/stages?order=popular&limit=20"};
@@ -306,7 +295,7 @@ void StagePage(benchmark::State& state) {
 /// Uploads a second, each a new document with a drop, on `workers` proof workers.
 WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
     const std::string db = (dir / ("uploads-" + std::to_string(workers) + ".db")).string();
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + db, port, dir, workers);
     if (!server) return {};
     std::string reply;
@@ -362,7 +351,7 @@ void MixedLoadMemory(benchmark::State& state) {
     TempDir dir;
     const std::string db = (dir.path / "mixed.db").string();
     const std::vector<std::string> ids = fillStages(db, 10000);
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + db, port, dir.path);
     if (!server) return state.SkipWithError("pomu-server did not start");
     std::vector<std::string> paths{"/plus/count.json", "/v1/stages?limit=20", "/v1/stages?order=popular&limit=50",

@@ -48,8 +48,10 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     raiseDescriptorLimit();
     Store store(pool);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    ProofQueue proofs(gameReferees(options.resources.empty() ? defaultResourceDir() : options.resources),
-                      options.proofWorkers ? options.proofWorkers : cores, options.proofQueue);
+    auto queue = std::make_unique<ProofQueue>(
+        gameReferees(options.resources.empty() ? defaultResourceDir() : options.resources),
+        options.proofWorkers ? options.proofWorkers : cores, options.proofQueue);
+    ProofQueue& proofs = *queue;
     Metrics metrics(Api::routeNames());
     metrics.addGauge({"pomu_proof_queue_waiting", "Proofs waiting for a worker.", "gauge", [&] { return double(proofs.waiting()); }});
     metrics.addGauge({"pomu_proof_queue_playing", "Proofs being played.", "gauge", [&] { return double(proofs.playing()); }});
@@ -69,6 +71,8 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     const std::string host = http.host.find(':') != std::string::npos ? "[" + http.host + "]" : http.host;
     logEvent("listening", "http://" + host + ":" + std::to_string(server->port()) + "/");
     server->run();
+    // The proofs still waiting are answered while the loops they reply to still exist.
+    queue.reset();
     logEvent("stopped", "pomu-server stopped");
     return 0;
 }

@@ -43,7 +43,12 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
             std::fprintf(stderr, "pomu-server: --site %s is not a folder\n", options.site.c_str());
             return 2;
         }
-        site = std::make_unique<SiteFiles>(options.site);
+        try {
+            site = std::make_unique<SiteFiles>(options.site);
+        } catch (const std::filesystem::filesystem_error& e) {
+            std::fprintf(stderr, "pomu-server: --site %s: %s\n", options.site.c_str(), e.what());
+            return 2;
+        }
     }
     raiseDescriptorLimit();
     Store store(pool);

@@ -122,8 +122,13 @@ void Api::handle(Request request, Exchange::Done done) {
     }
     if (!route && !pathKnown && method == "GET" && services_.site) {
         ex->route = kSiteRoute;
-        std::optional<Reply> file = services_.site->serve(ex->target.path, ex->request);
-        if (file) return ex->finish(std::move(*file));
+        bool served = false;
+        ex->guarded([&] {
+            std::optional<Reply> file = services_.site->serve(ex->target.path, ex->request);
+            if (file) ex->finish(std::move(*file));
+            served = file.has_value();
+        });
+        if (served) return;
     }
     if (!route) {
         if (pathKnown) return ex->error(405, "method_not_allowed", "this path takes " + allowed, {{"Allow", allowed}});

@@ -8,8 +8,9 @@
 //   cursors) with 1 000 000 stages against 1 000 (ratio at least 1/1.3).
 // - Uploads: uploads with their proofs on every core against one proof alone
 //   times the cores (ratio at least 0.8).
-// - MixedLoadMemory: the server's resident memory over a mixed load of
-//   POMU_SERVER_SOAK_SECONDS (default 60; 600 for the full ten minutes).
+// - MixedLoadMemory: the server's resident memory over a mixed load (reads
+//   of every kind beside plays with their drops) of POMU_SERVER_SOAK_SECONDS
+//   (default 60; 600 for the full ten minutes).
 // wrk runs on cores of its own, away from the server's.
 
 #include <arpa/inet.h>
@@ -29,6 +30,7 @@
 #include <unordered_set>
 
 #include "ChildRun.h"
+#include "support/LoopbackPort.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
 #include "store/Migrations.h"
@@ -55,18 +57,6 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
     fs::path path;
 };
-
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 bool accepts(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -234,7 +224,7 @@ std::string httpGet(int port, const std::string& path) {
 void StageFetch(benchmark::State& state) {
     TempDir dir;
     const std::vector<std::string> ids = fillStages((dir.path / "stages.db").string(), 100000);
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + (dir.path / "stages.db").string(), port, dir.path);
     if (!server) return state.SkipWithError("pomu-server did not start");
     // The same replies as static files for nginx, for a sample of the ids.
@@ -244,7 +234,7 @@ void StageFetch(benchmark::State& state) {
         paths.push_back("/v1/stages/" + ids[i]);
         std::ofstream(dir.path / "www" / "v1" / "stages" / ids[i]) << httpGet(port, paths.back());
     }
-    const int nginxPort = freePort();
+    const int nginxPort = unusedLoopbackPort();
     const fs::path prefix = dir.path / "nginx";
     fs::create_directories(prefix);
     std::ofstream(prefix / "nginx.conf")
@@ -277,7 +267,7 @@ void StageFetch(benchmark::State& state) {
 WrkResult pageRate(size_t count, const fs::path& dir) {
     const std::string db = (dir / ("pages-" + std::to_string(count) + ".db")).string();
     fillStages(db, count);
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + db, port, dir);
     if (!server) return {};
     std::vector<std::string> paths{"/v1/stages?limit=20", "/v1/stages?order=popular&limit=20"};
@@ -303,29 +293,33 @@ void StagePage(benchmark::State& state) {
     }
 }
 
-/// Uploads a second, each a new document with a drop, on `workers` proof workers.
-WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
-    const std::string db = (dir / ("uploads-" + std::to_string(workers) + ".db")).string();
-    const int port = freePort();
-    auto server = startServer("sqlite:" + db, port, dir, workers);
-    if (!server) return {};
+/// A new player's token from the server on `port` ("" when it gave none).
+std::string newPlayerToken(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(port));
     std::string reply;
-    {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(uint16_t(port));
-        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
         const std::string request = "POST /v1/players HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         (void)!write(fd, request.data(), request.size());
         char buffer[4096];
         for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, size_t(n));
-        close(fd);
     }
+    close(fd);
     const size_t at = reply.find("\"token\":\"");
-    if (at == std::string::npos) return {};
-    const std::string token = reply.substr(at + 9, 43);
+    return at == std::string::npos ? "" : reply.substr(at + 9, 43);
+}
+
+/// Uploads a second, each a new document with a drop, on `workers` proof workers.
+WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
+    const std::string db = (dir / ("uploads-" + std::to_string(workers) + ".db")).string();
+    const int port = unusedLoopbackPort();
+    auto server = startServer("sqlite:" + db, port, dir, workers);
+    if (!server) return {};
+    const std::string token = newPlayerToken(port);
+    if (token.empty()) return {};
     // Each request a document of its own (a counter per wrk thread), so every upload plays its proof.
     const std::string script =
         "local counter = 0\nlocal thread_base = 0\n"
@@ -362,7 +356,7 @@ void MixedLoadMemory(benchmark::State& state) {
     TempDir dir;
     const std::string db = (dir.path / "mixed.db").string();
     const std::vector<std::string> ids = fillStages(db, 10000);
-    const int port = freePort();
+    const int port = unusedLoopbackPort();
     auto server = startServer("sqlite:" + db, port, dir.path);
     if (!server) return state.SkipWithError("pomu-server did not start");
     std::vector<std::string> paths{"/plus/count.json", "/v1/stages?limit=20", "/v1/stages?order=popular&limit=50",
@@ -371,8 +365,18 @@ void MixedLoadMemory(benchmark::State& state) {
         paths.push_back("/v1/stages/" + ids[i]);
         paths.push_back("/v1/stages/" + ids[i] + "/document");
     }
+    // Beside the reads, plays with their drops (each one a proof and a write) on a few connections.
+    const std::string token = newPlayerToken(port);
+    if (token.empty()) return state.SkipWithError("no player token");
+    std::string plays = "local ids = {\n";
+    for (size_t i = 0; i < ids.size(); i += 10) plays += "  \"" + ids[i] + "\",\n";
+    plays += "}\nrequest = function()\n  return wrk.format(\"POST\", \"/v1/stages/\" .. ids[math.random(#ids)] .. \"/plays\", "
+             "{[\"Authorization\"] = \"Bearer " + token + "\"}, '{\"drop\":{\"size\":2,\"x\":320,\"at\":0.1}}')\nend\n";
+    const fs::path playsDir = dir.path / "plays";
+    fs::create_directories(playsDir);
     for (auto _ : state) {
         std::thread load([&] { runWrk(dir.path, port, 64, randomPaths(paths), seconds); });
+        std::thread writes([&] { runWrk(playsDir, port, 4, plays, seconds); });
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const long early = server->residentKb();
         long peak = early;
@@ -381,6 +385,7 @@ void MixedLoadMemory(benchmark::State& state) {
             peak = std::max(peak, server->residentKb());
         }
         load.join();
+        writes.join();
         const long late = server->residentKb();
         state.counters["rss_kb_at_10s"] = double(early);
         state.counters["rss_kb_end"] = double(late);

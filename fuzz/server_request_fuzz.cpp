@@ -46,8 +46,18 @@ struct Service {
 
 }  // namespace
 
+Service* service() {
+    static Service* made = new Service;  // lives for the whole run, like the server
+    return made;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    service();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Service* service = new Service;  // lives for the whole run, like the server
+    Service* service = ::service();
     std::string input = fuzz::text(data, size);
     for (size_t at; (at = input.find("@TOKEN@")) != std::string::npos;) input.replace(at, 7, service->token);
 

@@ -43,13 +43,20 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
             std::fprintf(stderr, "pomu-server: --site %s is not a folder\n", options.site.c_str());
             return 2;
         }
-        site = std::make_unique<SiteFiles>(options.site);
+        try {
+            site = std::make_unique<SiteFiles>(options.site);
+        } catch (const std::filesystem::filesystem_error& e) {
+            std::fprintf(stderr, "pomu-server: --site %s: %s\n", options.site.c_str(), e.what());
+            return 2;
+        }
     }
     raiseDescriptorLimit();
     Store store(pool);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    ProofQueue proofs(gameReferees(options.resources.empty() ? defaultResourceDir() : options.resources),
-                      options.proofWorkers ? options.proofWorkers : cores, options.proofQueue);
+    auto queue = std::make_unique<ProofQueue>(
+        gameReferees(options.resources.empty() ? defaultResourceDir() : options.resources),
+        options.proofWorkers ? options.proofWorkers : cores, options.proofQueue);
+    ProofQueue& proofs = *queue;
     Metrics metrics(Api::routeNames());
     metrics.addGauge({"pomu_proof_queue_waiting", "Proofs waiting for a worker.", "gauge", [&] { return double(proofs.waiting()); }});
     metrics.addGauge({"pomu_proof_queue_playing", "Proofs being played.", "gauge", [&] { return double(proofs.playing()); }});
@@ -69,6 +76,8 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     const std::string host = http.host.find(':') != std::string::npos ? "[" + http.host + "]" : http.host;
     logEvent("listening", "http://" + host + ":" + std::to_string(server->port()) + "/");
     server->run();
+    // The proofs still waiting are answered while the loops they reply to still exist.
+    queue.reset();
     logEvent("stopped", "pomu-server stopped");
     return 0;
 }

@@ -47,9 +47,18 @@ std::vector<std::string> segments(const std::string& path) {
     return out;
 }
 
-/// Whether `path` fits `pattern`, with the {…} parts in `params`.
-bool matches(const char* pattern, const std::string& path, std::vector<std::string>& params) {
-    const std::vector<std::string> want = segments(pattern), have = segments(path);
+/// Each route's pattern split once into its segments.
+const std::vector<std::vector<std::string>>& routeSegments() {
+    static const std::vector<std::vector<std::string>> all = [] {
+        std::vector<std::vector<std::string>> out;
+        for (const Route& r : kRoutes) out.push_back(segments(r.pattern));
+        return out;
+    }();
+    return all;
+}
+
+/// Whether the path's segments `have` fit the pattern's `want`, with the {…} parts in `params`.
+bool matches(const std::vector<std::string>& want, const std::vector<std::string>& have, std::vector<std::string>& params) {
     if (want.size() != have.size()) return false;
     std::vector<std::string> found;
     for (size_t i = 0; i < want.size(); ++i) {
@@ -98,9 +107,11 @@ void Api::handle(Request request, Exchange::Done done) {
     const Route* route = nullptr;
     bool pathKnown = false;
     std::string allowed;
-    for (const Route& r : kRoutes) {
+    const std::vector<std::string> path = segments(ex->target.path);
+    for (size_t i = 0; i < std::size(kRoutes); ++i) {
+        const Route& r = kRoutes[i];
         std::vector<std::string> params;
-        if (!matches(r.pattern, ex->target.path, params)) continue;
+        if (!matches(routeSegments()[i], path, params)) continue;
         pathKnown = true;
         allowed += (allowed.empty() ? "" : ", ") + std::string(r.method);
         if (method == r.method && !route) {
@@ -111,8 +122,13 @@ void Api::handle(Request request, Exchange::Done done) {
     }
     if (!route && !pathKnown && method == "GET" && services_.site) {
         ex->route = kSiteRoute;
-        std::optional<Reply> file = services_.site->serve(ex->target.path, ex->request);
-        if (file) return ex->finish(std::move(*file));
+        bool served = false;
+        ex->guarded([&] {
+            std::optional<Reply> file = services_.site->serve(ex->target.path, ex->request);
+            if (file) ex->finish(std::move(*file));
+            served = file.has_value();
+        });
+        if (served) return;
     }
     if (!route) {
         if (pathKnown) return ex->error(405, "method_not_allowed", "this path takes " + allowed, {{"Allow", allowed}});

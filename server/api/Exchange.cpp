@@ -9,19 +9,15 @@
 namespace stageserver {
 
 std::string jsonText(const Json::Value& value) {
-    static const std::unique_ptr<Json::StreamWriter> writer = [] {
+    // One writer a thread: writing keeps state in the writer while it runs.
+    thread_local const std::unique_ptr<Json::StreamWriter> writer = [] {
         Json::StreamWriterBuilder builder;
         builder["indentation"] = "";
         builder["emitUTF8"] = true;
         return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
     }();
-    // StreamWriter::write keeps no state between calls, but guard it all the same.
-    static std::mutex mutex;
     std::ostringstream out;
-    {
-        std::lock_guard lock(mutex);
-        writer->write(value, &out);
-    }
+    writer->write(value, &out);
     return out.str();
 }
 

@@ -13,7 +13,8 @@ namespace stageserver {
 struct Request {
     std::string method;  ///< "GET", "POST", …
     std::string target;  ///< the path with its query, as sent
-    /// Header fields with lower-case names; a repeated field keeps its first value.
+    /// Header fields with lower-case names; a field sent more than once holds its
+    /// values joined with ", " in the order sent.
     std::map<std::string, std::string> headers;
     std::string body;
     std::string peer;  ///< the address of the other end of the connection

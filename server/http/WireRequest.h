@@ -1,6 +1,6 @@
 #pragma once
 // A request as Beast parsed it off the wire, turned into the API's Request:
-// the header names in lower case (a repeated field keeps its first value).
+// the header names in lower case, a repeated field joined into one list.
 
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>

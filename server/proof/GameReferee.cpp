@@ -4,6 +4,7 @@
 
 #include "screens/game/StageSimulation.h"
 #include "services/InstalledResources.h"
+#include "services/QuietHost.h"
 
 namespace stageserver {
 namespace {
@@ -39,6 +40,9 @@ public:
 
 private:
     static HeadlessGameOptions options(const std::string& resourceDir) {
+        // A host that keeps nothing: the default one records an analytics event
+        // for every attempt, for as long as the server runs.
+        QuietHost::installOnThisThread();
         HeadlessGameOptions o;
         o.resourceDir = resourceDir;
         return o;

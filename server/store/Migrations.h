@@ -1,5 +1,6 @@
 #pragma once
-// The database's schema, in numbered steps written once for each dialect.
+// The database's schema, in numbered steps written once for both dialects
+// (with the type names each gives its own).
 // Each step runs in its own transaction and is recorded in schema_migrations;
 // a database is brought up to date by running the steps it has not recorded.
 
@@ -13,8 +14,7 @@ namespace stageserver {
 struct Migration {
     int version;
     std::string name;
-    std::string sqlite;
-    std::string postgres;
+    std::string sql;  ///< with {BIG}, {REAL} and {FLAG} for the dialect's types
 };
 
 /// Every step, in order.

@@ -201,6 +201,9 @@ std::optional<StageRecord> Store::dailyStage(const std::string& day) {
     const std::optional<int64_t> number = dayNumber(day);
     if (!number) return std::nullopt;
     std::optional<std::string> chosen;
+    // Once chosen, the day's stage is only read: no write lock for the common case.
+    if (SqlRows kept = pool_.acquire()->query("SELECT stage FROM daily WHERE day = $1", {day}); !kept.empty())
+        return stage(kept[0].text(0), true);
     pool_.transaction([&](Connection& c) {
         SqlRows kept = c.query("SELECT stage FROM daily WHERE day = $1", {day});
         if (!kept.empty()) {

@@ -12,8 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "ProgramRun.h"
-#include "ScriptedPlayer.h"
+#include "AdditionalStageReplay.h"
 #include "support/LoopbackPort.h"
 
 namespace {
@@ -89,24 +88,12 @@ TEST(NginxServer, AdditionalStageTwoIsPlayedFromAPublishedFolder) {
     Nginx nginx(dir, dir / "www");
     ASSERT_TRUE(nginx.running()) << nginx.errorLog();
 
-    PlaySetup setup;
-    setup.firstStage = 52;
-    setup.serverBase = nginx.base();
-    const PlayedGame played = playAdditionalStage(setup);
-    ASSERT_EQ(played.error, "");
-
-    std::ofstream(dir / "settings.json") << "{}\n";
-    std::ofstream replay(dir / "replay.jsonl");
-    for (const ReplayEvent& e : played.input) replay << replayLine(e) << "\n";
-    replay.close();
-    programrun::RunResult run = programrun::run(
-        programrun::pomuPlus(),
-        {"--headless", "--stage", "52", "--server", nginx.base(), "--frames", std::to_string(played.frames),
-         "--clock", "1700000000", "--data-dir", dir / "data", "--settings", dir / "settings.json", "--language",
-         "en", "--replay", dir / "replay.jsonl", "--trace", dir / "trace.jsonl"},
-        dir);
+    const ReplayedStage replayed = replayAdditionalStage(52, nginx.base(), dir);
+    ASSERT_EQ(replayed.played.error, "");
+    const PlayedGame& played = replayed.played;
+    const programrun::RunResult& run = replayed.run;
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<Json::Value> trace = programrun::readTrace(dir / "trace.jsonl");
+    const std::vector<Json::Value>& trace = replayed.trace;
 
     const std::vector<Json::Value> requests = programrun::eventsOf(trace, "http");
     ASSERT_EQ(requests.size(), 1u);

@@ -9,8 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "ProgramRun.h"
-#include "ScriptedPlayer.h"
+#include "AdditionalStageReplay.h"
 #include "ServiceProcess.h"
 
 namespace {
@@ -19,28 +18,14 @@ namespace {
 /// then replays the same input in pomu-plus --headless and checks that the
 /// program cleared it too, with its one request for the stage's document.
 void expectClearedByTheProgram(const ServiceProcess& service, int stage, const programrun::TempDir& dir) {
-    PlaySetup setup;
-    setup.firstStage = stage;
-    setup.serverBase = service.base();
-    const PlayedGame played = playAdditionalStage(setup);
-    ASSERT_EQ(played.error, "");
-
-    std::ofstream(dir / "settings.json") << "{}\n";
-    std::ofstream replay(dir / "replay.jsonl");
-    for (const ReplayEvent& e : played.input) replay << replayLine(e) << "\n";
-    replay.close();
-    programrun::RunResult run = programrun::run(
-        programrun::pomuPlus(),
-        {"--headless", "--stage", std::to_string(stage), "--server", service.base(), "--frames",
-         std::to_string(played.frames), "--clock", "1700000000", "--data-dir", dir / "data", "--settings",
-         dir / "settings.json", "--language", "en", "--replay", dir / "replay.jsonl", "--trace", dir / "trace.jsonl"},
-        dir);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<Json::Value> trace = programrun::readTrace(dir / "trace.jsonl");
+    const ReplayedStage replayed = replayAdditionalStage(stage, service.base(), dir);
+    ASSERT_EQ(replayed.played.error, "");
+    ASSERT_EQ(replayed.run.status, 0) << replayed.run.err;
+    const std::vector<Json::Value>& trace = replayed.trace;
     const std::vector<Json::Value> requests = programrun::eventsOf(trace, "http");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]["url"].asString(), service.base() + "plusadditions/" + std::to_string(stage - 50) + ".json");
-    EXPECT_EQ(programrun::gameEvents(trace), programrun::gameEvents(played.trace));
+    EXPECT_EQ(programrun::gameEvents(trace), programrun::gameEvents(replayed.played.trace));
     EXPECT_EQ(programrun::clearedStages(dir / "data"), (std::vector<int>{stage}));
     EXPECT_NE(service.log().find("\"path\":\"/plusadditions/" + std::to_string(stage - 50) + ".json\",\"route\":\"GET "
                                  "/plusadditions/{n}.json\",\"status\":200"),

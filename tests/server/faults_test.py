@@ -179,7 +179,10 @@ class FullDisk(unittest.TestCase):
         if os.geteuid() != 0:
             self.skipTest("mounting a small file system needs root (CI runs as root)")
         disk = tempfile.mkdtemp(prefix="pomu-disk-")
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", disk], check=True)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", disk], capture_output=True, text=True)
+        if mounted.returncode != 0:
+            os.rmdir(disk)
+            self.skipTest("this machine lets no small file system be mounted: " + mounted.stderr.strip())
         try:
             database = "sqlite:" + os.path.join(disk, "stages.db")
             server = Server(SERVER, database, ["--token-rate", "0", "--address-rate", "0"], openapi=api)

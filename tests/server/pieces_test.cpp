@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/Secrets.h"
 #include "http/Message.h"
+#include "http/WireRequest.h"
 #include "safety/ClientAddress.h"
 #include "safety/RateLimiter.h"
 
@@ -43,6 +44,19 @@ TEST(Targets, PathsAndQueriesAreDecoded) {
     EXPECT_EQ(t.query.at("limit"), "5");
     EXPECT_EQ(t.query.at("flag"), "");
     for (const char* bad : {"", "v1", "/a%2", "/a%zz", "/a%00b", "/a?x=%4"}) EXPECT_FALSE(Target::parse(bad, t)) << bad;
+}
+
+TEST(WireRequests, ARepeatedFieldIsOneListInTheOrderSent) {
+    boost::beast::http::request<boost::beast::http::string_body> message{boost::beast::http::verb::get, "/v1/daily", 11};
+    message.insert("X-Forwarded-For", "198.51.100.9");
+    message.insert("x-forwarded-for", "203.0.113.7");
+    message.insert("Accept", "*/*");
+    const Request request = requestFromWire(std::move(message), "10.0.0.1");
+    EXPECT_EQ(request.header("x-forwarded-for"), "198.51.100.9, 203.0.113.7");
+    EXPECT_EQ(request.header("accept"), "*/*");
+    // So a client's own entry can never stand where the trusted proxy put the real one.
+    TrustedProxies proxies({*AddressBlock::parse("10.0.0.0/8")});
+    EXPECT_EQ(proxies.clientOf(request.peer, request.header("x-forwarded-for")), "203.0.113.7");
 }
 
 TEST(RateBuckets, ABurstThenTheSteadyRate) {

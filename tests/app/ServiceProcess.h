@@ -23,7 +23,9 @@ public:
     explicit ServiceProcess(const programrun::TempDir& dir, const std::vector<std::string>& options = {})
         : dir_(dir), database_("sqlite:" + (dir / "stages.db")) {
         const std::string stages = std::string(POMU_RESOURCE_DIR) + "/../tools/stages/additional";
-        programrun::RunResult published = programrun::run(programrun::pomuStages(), {"publish", stages, dir / "www"}, dir);
+        // The bundled stages' clearing drops are checked elsewhere: no full-grid proof here.
+        programrun::RunResult published =
+            programrun::run(programrun::pomuStages(), {"publish", stages, dir / "www", "--unclearable"}, dir);
         EXPECT_EQ(published.status, 0) << published.err;
         programrun::RunResult imported = verb({"import", dir / "www"});
         EXPECT_EQ(imported.status, 0) << imported.err;

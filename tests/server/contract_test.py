@@ -55,7 +55,9 @@ def setUpModule():
     else:
         state["database"] = "sqlite:" + os.path.join(work, "stages.db")
     published = os.path.join(work, "published")
-    subprocess.run([STAGES, "publish", os.path.join(SOURCE, "tools", "stages", "additional"), published],
+    # The bundled stages' clearing drops are checked elsewhere: no full-grid proof here.
+    subprocess.run([STAGES, "publish", os.path.join(SOURCE, "tools", "stages", "additional"), published,
+                    "--unclearable"],
                    check=True, capture_output=True)
     done = subprocess.run([SERVER, "import", published, "--database", state["database"]], capture_output=True, text=True)
     assert done.returncode == 0, done.stderr

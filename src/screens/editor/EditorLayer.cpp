@@ -216,6 +216,7 @@ void EditorLayer::changed(const char* what, bool made, const std::string& status
     event["change"] = what;
     event["made"] = made;
     event["balls"] = Json::UInt64(session_->balls().size());
+    event["file"] = session_->path();
     status_ = status;
     if (const auto& refusal = session_->refusal(); refusal && !made) {
         event["problem"] = refusal->message;

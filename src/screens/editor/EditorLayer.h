@@ -1,8 +1,8 @@
 #pragma once
 // The stage editor: the field at its real proportions with the grid of the
 // stage format below its bottom edge (columns px 1–9, rows py 0–8, numbered),
-// every ball at its size, and a panel beside it (play, save, open where the
-// host lets the player pick a file, undo, redo,
+// every ball at its size, and a panel beside it (play, save, save as where
+// the host has no file picker and open where it has one, undo, redo,
 // delete, the size strip, the ball count against the limit, what happened
 // last). The code is split by concern: EditorLayer.cpp (scene, panel, keys,
 // play-test, save and leaving), EditorSaveAs.cpp (Save As), EditorField.cpp (drawing the field and the

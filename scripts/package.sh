@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the game: an optimised tree with only the
 # programs (preset "package", by default in build/package; the one argument
-# names another folder), then cpack -G DEB. Prints the path of the .deb
+# names another folder), then cpack -G DEB, and beside it the stage service's
+# <tree>/pomu-server_<version>_<arch>.deb. Prints the path of the game's .deb
 # (<tree>/pomu-plus_<version>_<arch>.deb); install it with
 # `sudo apt install ./build/package/pomu-plus_*.deb`.
 #
@@ -42,6 +43,6 @@ trap 'rm -rf "$stage"' EXIT
 dpkg-deb -R "$deb" "$stage/root"
 find "$stage/root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 dpkg-deb --root-owner-group -Zxz --build "$stage/root" "$deb" >/dev/null
-echo "$deb"
 # The stage service's own package, from the same tree (packaging/server/build-deb.sh).
-cd "$sources" && packaging/server/build-deb.sh "$tree"
+(cd "$sources" && packaging/server/build-deb.sh "$tree" >/dev/null)
+echo "$deb"

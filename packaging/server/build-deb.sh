@@ -54,6 +54,10 @@ Description: stage service of the Pomu+ puzzle game
  packed resources, which the pomu-plus package installs.
 CONTROL
 out="$tree/pomu-server_${version}_${arch}.deb"
+# The same bytes from every build: the files' times clamped to the release's
+# date (scripts/package.sh sets it), dpkg-deb packing them in name order.
+chmod 0755 "$root"
+find "$root" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-$(date +%s)}" {} +
 dpkg-deb --root-owner-group -Zxz --build "$root" "$out" >/dev/null
 
 # lintian warns when it runs as root (as CI does); its findings are what count.

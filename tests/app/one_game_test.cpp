@@ -286,7 +286,8 @@ TEST(OneGamePerFolder, ALinkIsTakenOnceWhileAPeerTricklesBytes) {
     RuntimeFolder runtime;
     programrun::TempDir dir;
     const std::string data = dir / "data";
-    programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
+    // Verbose: the line of a taken link is a debug line.
+    programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--verbose", "--data-dir", data}, dir);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const std::string socketPath = socketOnceListening(runtime, game, deadline);
     ASSERT_FALSE(socketPath.empty()) << programrun::readText(dir / "background.err");

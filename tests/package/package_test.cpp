@@ -182,6 +182,15 @@ TEST(Package, BuildsTheSameDebFromAnyFolderThatPlaysFromWhereItIsUnpackedAndPass
     ASSERT_NE(again, "");
     EXPECT_EQ(fs::path(again).filename(), fs::path(deb).filename());
     EXPECT_TRUE(programrun::readText(again) == programrun::readText(deb)) << deb << " and " << again << " differ";
+    // The stage service's package, made beside the game's, is the same from both builds too.
+    const auto serverDeb = [](const std::string& gameDeb) {
+        const fs::path game(gameDeb);
+        return (game.parent_path() / ("pomu-server" + game.filename().string().substr(std::string("pomu-plus").size())))
+            .string();
+    };
+    ASSERT_TRUE(fs::is_regular_file(serverDeb(deb))) << serverDeb(deb);
+    EXPECT_TRUE(programrun::readText(serverDeb(again)) == programrun::readText(serverDeb(deb)))
+        << serverDeb(deb) << " and " << serverDeb(again) << " differ";
     fs::remove_all(dir.path / "sources");
 
     const fs::path root = dir.path / "root";

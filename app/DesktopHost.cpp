@@ -12,9 +12,11 @@
 #include <sstream>
 
 #include "startup/AnalyticsEvent.h"
+#include "startup/AppDelegate.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "services/Settings.h"
 
 extern char** environ;
@@ -189,6 +191,10 @@ void DesktopHost::sendEvent(const std::string& category, const std::string& acti
         events.erase(0, cut == std::string::npos ? events.size() : cut + 1);
     }
     if (!engine::FileUtils::writeFileAtomic(path, events)) engine::logLine("could not append to %s", path.c_str());
+}
+
+void DesktopHost::setEditedFile(const std::string& path) {
+    engine::Director::instance().setWindowTitle(AppDelegate::windowTitle(path));
 }
 
 int DesktopHost::getUrlSchemeEnabled(const std::string& package) {

@@ -47,6 +47,8 @@ public:
     /// 1 when "<package>.desktop" is in an XDG applications folder or the
     /// sibling scheme's name is a command on PATH, else 0.
     int getUrlSchemeEnabled(const std::string& package) override;
+    /// The window's title names the file ("FILE — Pomu+").
+    void setEditedFile(const std::string& path) override;
 
     /// The folder shared pictures are copied to: `xdg-user-dir PICTURES`, else
     /// the data directory.

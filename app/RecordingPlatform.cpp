@@ -68,6 +68,10 @@ void RecordingPlatform::record(uint64_t frame, const engine::InputEvent& input) 
         case engine::InputEvent::Kind::Quit: event.kind = ReplayEvent::Kind::Quit; break;
         case engine::InputEvent::Kind::Resize: return;  // a replay plays on the frame its run is given
         case engine::InputEvent::Kind::Wheel: return;   // replays hold touches and keys
+        case engine::InputEvent::Kind::Text:
+            event.kind = ReplayEvent::Kind::Text;
+            event.text = input.text;
+            break;
     }
     out_ << replayLine(event) << '\n';
 }

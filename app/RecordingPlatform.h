@@ -4,7 +4,7 @@
 //
 // Touches of the first finger down are written (the game is played with one
 // finger), every press and release of a key or gamepad button (a press and
-// its release in one frame as one line), background and foreground. The wall
+// its release in one frame as one line), text typed, background and foreground. The wall
 // clock is kept in step too: when the real clock has run ahead of the frames'
 // own time (a slow frame, a suspended process) by a second or more, a "clock"
 // line carries the difference. The first such line, at frame 0, carries the
@@ -36,6 +36,8 @@ public:
     std::vector<uint8_t> readFrame() override { return inner_->readFrame(); }
     bool isHeadless() const override { return inner_->isHeadless(); }
     engine::VirtualClock* virtualClock() override { return inner_->virtualClock(); }
+    void setTextInput(bool on) override { inner_->setTextInput(on); }
+    void setWindowTitle(const std::string& title) override { inner_->setWindowTitle(title); }
 
 private:
     void keepClockInStep(uint64_t frame);

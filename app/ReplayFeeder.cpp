@@ -55,6 +55,11 @@ void applyReplayEvent(const ReplayEvent& event, engine::Platform& platform) {
             input.kind = engine::InputEvent::Kind::Quit;
             platform.injectEvent(input);
             break;
+        case ReplayEvent::Kind::Text:
+            input.kind = engine::InputEvent::Kind::Text;
+            input.text = event.text;
+            platform.injectEvent(input);
+            break;
         case ReplayEvent::Kind::Clock:
             if (engine::VirtualClock* clock = platform.virtualClock()) {
                 clock->shiftWall(event.seconds);

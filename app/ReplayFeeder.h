@@ -13,7 +13,7 @@ class Platform;
 
 /// Feeds one event into the game now: touches and keys as injected platform
 /// events (delivered in the frame that starts next, or the one running),
-/// background and foreground likewise, a clock line to the virtual wall
+/// typed text, background and foreground likewise, a clock line to the virtual wall
 /// clock, a link as a hand-over from another thread.
 void applyReplayEvent(const ReplayEvent& event, engine::Platform& platform);
 

@@ -40,7 +40,7 @@ std::string readKey(const Json::Value& object, ReplayEvent& event) {
         event.key = engine::keyNamed(text);
         if (event.key == engine::KeyCode::Unknown)
             return "\"key\" must be \"back\", \"enter\", \"space\", \"left\", \"right\", \"up\", \"down\", "
-                   "\"pause\", a digit \"0\" to \"9\", \"delete\", \"undo\" or \"redo\"";
+                   "\"pause\", a digit \"0\" to \"9\", \"delete\", \"undo\", \"redo\", \"save\" or \"saveas\"";
     } else {
         event.button = engine::padButtonNamed(text);
         if (event.button == engine::PadButton::None)
@@ -66,8 +66,8 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
     event.frame = frame.asUInt64();
 
     int kinds = 0;
-    for (const char* key : {"touch", "key", "button", "app", "clock", "link"}) kinds += object.isMember(key) ? 1 : 0;
-    if (kinds != 1) return "needs exactly one of \"touch\", \"key\", \"button\", \"app\", \"clock\", \"link\"";
+    for (const char* key : {"touch", "key", "button", "app", "clock", "link", "text"}) kinds += object.isMember(key) ? 1 : 0;
+    if (kinds != 1) return "needs exactly one of \"touch\", \"key\", \"button\", \"app\", \"clock\", \"link\", \"text\"";
 
     if (object.isMember("touch")) {
         const std::string phase = object["touch"].isString() ? object["touch"].asString() : "";
@@ -97,6 +97,10 @@ std::string readEvent(const Json::Value& object, ReplayEvent& event) {
             return "\"clock\" must be a number of seconds from -253402300799 to 253402300799";
         event.kind = ReplayEvent::Kind::Clock;
         event.seconds = seconds.asDouble();
+    } else if (object.isMember("text")) {
+        if (!object["text"].isString()) return "\"text\" must be a string";
+        event.kind = ReplayEvent::Kind::Text;
+        event.text = object["text"].asString();
     } else {
         if (!object["link"].isString()) return "\"link\" must be a string";
         event.kind = ReplayEvent::Kind::Link;
@@ -166,6 +170,7 @@ std::string replayLine(const ReplayEvent& event) {
         case ReplayEvent::Kind::Quit: object["app"] = "quit"; break;
         case ReplayEvent::Kind::Clock: object["clock"] = event.seconds; break;
         case ReplayEvent::Kind::Link: object["link"] = event.link; break;
+        case ReplayEvent::Kind::Text: object["text"] = event.text; break;
     }
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";

@@ -9,9 +9,10 @@
 //   {"frame":F,"app":"background"|"foreground"|"quit"}   ("quit": the window closed)
 //   {"frame":F,"clock":SECONDS}     advance the wall clock
 //   {"frame":F,"link":"3+4+12"}     a hand-over arriving from another thread
+//   {"frame":F,"text":"lvl 2.json"} text typed (UTF-8), as a text field takes it
 // Key names: "back", "enter", "space", "left", "right", "up", "down", "pause",
 // the digits "0" to "9", "delete", "undo" and "redo" (Ctrl+Z, Ctrl+Shift+Z) and
-// "save" (Ctrl+S).
+// "save" (Ctrl+S) and "saveas" (Ctrl+Shift+S).
 // Button names: "a", "b", "start", "dpup", "dpdown", "dpleft", "dpright", and
 // "stickleft", "stickright" for the left stick pushed to one side.
 // --replay reads it and --record writes it.
@@ -33,7 +34,7 @@ constexpr size_t kMaxReplayBytes = 16u << 20;
 constexpr double kLatestClock = 253402300799;
 
 struct ReplayEvent {
-    enum class Kind { Touch, Key, Background, Foreground, Quit, Clock, Link };
+    enum class Kind { Touch, Key, Background, Foreground, Quit, Clock, Link, Text };
     /// What a key line does: press and release at once, or one of the two.
     enum class Press { Tap, Pressed, Released };
     uint64_t frame = 0;
@@ -45,6 +46,7 @@ struct ReplayEvent {
     Press press = Press::Tap;                              ///< Key
     double seconds = 0;                                    ///< Clock
     std::string link;                                      ///< Link
+    std::string text;                                      ///< Text
 
     bool operator==(const ReplayEvent&) const = default;
 };

@@ -24,6 +24,7 @@ struct Entry {
     TouchListener touch;
     KeyListener key;
     std::function<void(float)> wheel;
+    std::function<void(const std::string&)> text;
     bool alive = true;
 
     bool nodeAlive() const { return alive && (!shared || !weakNode.expired()); }
@@ -150,6 +151,13 @@ int EventDispatcher::addWheelListener(std::function<void(float)> onWheel, Node& 
     return impl_->add(std::move(entry), node);
 }
 
+int EventDispatcher::addTextListener(std::function<void(const std::string&)> onText, Node& node) {
+    auto entry = std::make_shared<Entry>();
+    entry->isTouch = false;
+    entry->text = std::move(onText);
+    return impl_->add(std::move(entry), node);
+}
+
 void EventDispatcher::removeListener(int id) {
     std::erase_if(impl_->entries, [id](const EntryPtr& e) {
         if (e->id != id) return false;
@@ -187,6 +195,13 @@ void EventDispatcher::dispatchKey(KeyCode key, bool released) {
         const auto& handler = released ? e->key.onReleased : e->key.onPressed;
         if (handler) handler(key);
     }
+}
+
+void EventDispatcher::dispatchText(const std::string& text) {
+    impl_->prune();
+    std::vector<EntryPtr> listeners = impl_->entries;
+    for (const EntryPtr& e : listeners)
+        if (e->text && e->running()) e->text(text);
 }
 
 void EventDispatcher::dispatchWheel(float lines) {

@@ -40,12 +40,13 @@ struct TouchListener {
 
 /// The keys the game knows. The arrows move the aim and the keyboard focus,
 /// Enter and Space press and drop, Pause pauses, Back leaves. The stage editor
-/// takes the digits 0 to 9, Delete, and the two chords Undo (Ctrl+Z) and Redo
-/// (Ctrl+Shift+Z), which arrive as keys of their own.
+/// takes the digits 0 to 9, Delete, and the chords Undo (Ctrl+Z), Redo
+/// (Ctrl+Shift+Z), Save (Ctrl+S) and SaveAs (Ctrl+Shift+S), which arrive as
+/// keys of their own.
 enum class KeyCode {
     Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Delete, Undo, Redo, Save
+    Delete, Undo, Redo, Save, SaveAs
 };
 
 /// The digit 0 to 9 of a digit key, or -1 for any other key.
@@ -58,7 +59,7 @@ enum class PadButton { None, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight,
 /// The key a gamepad input stands for: A Enter, B Back, Start Pause, the
 /// d-pad and the stick the arrows.
 KeyCode keyOfPadButton(PadButton button);
-/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo", "save"), "" for Unknown.
+/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo", "save", "saveas"), "" for Unknown.
 const char* keyName(KeyCode key);
 /// The key called `name`, or Unknown.
 KeyCode keyNamed(const std::string& name);
@@ -86,6 +87,10 @@ public:
     /// turned, positive when the wheel turns away from the player (towards
     /// the top of what it scrolls); returns its id.
     int addWheelListener(std::function<void(float)> onWheel, Node& node);
+    /// Registers a text listener bound to `node`: it is told the text typed
+    /// (UTF-8, a character or a composed piece at a time) while the platform's
+    /// text input is on (Director::setTextInput); returns its id.
+    int addTextListener(std::function<void(const std::string&)> onText, Node& node);
     /// Removes one listener.
     void removeListener(int id);
     /// Removes every listener bound to `node`.
@@ -97,6 +102,8 @@ public:
     void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     /// Delivers a key event to every keyboard listener whose node is running.
     void dispatchKey(KeyCode key, bool released);
+    /// Delivers typed text to every text listener whose node is running.
+    void dispatchText(const std::string& text);
     /// Delivers a turn of the mouse wheel to every wheel listener whose node is running.
     void dispatchWheel(float lines);
 

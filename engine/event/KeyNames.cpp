@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<KeyCode, const char*>, 22> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, const char*>, 23> kKeyNames{{
     {KeyCode::Back, "back"},
     {KeyCode::Enter, "enter"},
     {KeyCode::Space, "space"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<KeyCode, const char*>, 22> kKeyNames{{
     {KeyCode::Undo, "undo"},
     {KeyCode::Redo, "redo"},
     {KeyCode::Save, "save"},
+    {KeyCode::SaveAs, "saveas"},
 }};
 
 struct PadEntry {

@@ -23,7 +23,7 @@ class Canvas;
 
 /// Something that happened outside the game, in design coordinates.
 struct InputEvent {
-    enum class Kind { Touch, Key, Background, Foreground, Quit, Resize, Wheel } kind = Kind::Touch;
+    enum class Kind { Touch, Key, Background, Foreground, Quit, Resize, Wheel, Text } kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     int touchId = 0;
     Vec2 location;  ///< design coordinates (lower left origin)
@@ -33,6 +33,7 @@ struct InputEvent {
     bool released = true;
     Size frame;  ///< Resize: the frame's new size in pixels
     float wheelLines = 0;  ///< Wheel: lines turned, positive away from the player
+    std::string text;      ///< Text: what was typed, UTF-8
 };
 
 /// The director's frame loop as a platform runs it.
@@ -64,6 +65,11 @@ public:
     /// Brings the window to the front of the screen, restored when it was
     /// minimised, and asks for the keyboard focus (nothing without a window).
     virtual void raiseWindow() {}
+    /// Starts (true) or stops delivering typed text as Text events; off at
+    /// first. Keys still arrive as Key events either way.
+    virtual void setTextInput(bool /*on*/) {}
+    /// Gives the window a new title (nothing without a window).
+    virtual void setWindowTitle(const std::string& /*title*/) {}
     /// Tells the platform how design space maps to the frame (set by the director).
     virtual void setDesignSize(Size design) = 0;
     /// Collects what happened since the last call (window events, injected events).

@@ -222,6 +222,9 @@ void Director::stepFrame() {
                 case InputEvent::Kind::Wheel:
                     dispatcher_->dispatchWheel(event.wheelLines);
                     break;
+                case InputEvent::Kind::Text:
+                    dispatcher_->dispatchText(event.text);
+                    break;
             }
         }
     }
@@ -246,6 +249,14 @@ void Director::stepFrame() {
 
     stamp.inFrame = false;
     ++frames_;
+}
+
+void Director::setTextInput(bool on) {
+    if (platform_) platform_->setTextInput(on);
+}
+
+void Director::setWindowTitle(const std::string& title) {
+    if (platform_) platform_->setWindowTitle(title);
 }
 
 }  // namespace engine

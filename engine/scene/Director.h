@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -118,6 +119,10 @@ public:
     /// user first and ends it later). Without one the application ends.
     void setQuitRequestHandler(std::function<bool()> handler) { quitHandler_ = std::move(handler); }
     bool hasEnded() const { return ended_; }
+    /// Starts or stops the platform's text input (Text events for a text field).
+    void setTextInput(bool on);
+    /// Gives the window a new title (nothing without a window).
+    void setWindowTitle(const std::string& title);
 
     /// Runs frames until `end()` (or the platform asks to quit); returns 0
     /// (1 without a platform). In a browser it never returns (see

@@ -53,4 +53,7 @@ public:
     /// Tells the host whether work would be lost if the program were closed
     /// now (a page then asks before it closes). The default ignores it.
     virtual void setUnsavedWork(bool /*unsaved*/) {}
+    /// Tells the host that the editor now edits the file `path` (after Save
+    /// As): a window takes its name as its title. The default ignores it.
+    virtual void setEditedFile(const std::string& /*path*/) {}
 };

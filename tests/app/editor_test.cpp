@@ -18,7 +18,8 @@ namespace {
 using programrun::TempDir;
 
 // The panel's buttons on the 640 × 1136 window, by their centres.
-constexpr engine::Vec2 kPlay{536, 1053}, kSave{536, 999}, kUndo{486, 945}, kRedo{586, 945}, kDelete{536, 891};
+constexpr engine::Vec2 kPlay{536, 1053}, kSave{486, 999}, kSaveAs{586, 999}, kUndo{486, 945}, kRedo{586, 945},
+    kDelete{536, 891};
 
 /// The editor's geometry on a window of `pixels` (design units 640 wide).
 EditorGeometry geometryOf(engine::Size pixels) {
@@ -61,6 +62,12 @@ public:
     }
     Script& key(const std::string& name) {
         lines_ += "{\"frame\":" + std::to_string(frame_) + ",\"key\":\"" + name + "\"}\n";
+        frame_ += 3;
+        return *this;
+    }
+    /// Text typed, as a text field takes it.
+    Script& type(const std::string& text) {
+        lines_ += "{\"frame\":" + std::to_string(frame_) + ",\"text\":\"" + text + "\"}\n";
         frame_ += 3;
         return *this;
     }
@@ -479,6 +486,105 @@ TEST(EditorReplay, SaveWritesTheFileALinkNamesKeepsItsModeAndSaysWhyItCannot) {
         if (c.status)
             EXPECT_EQ(save["status"].asString(), "Cannot save: cannot write " + edited + ": " + c.status);
     }
+}
+
+TEST(EditorReplay, SaveAsWritesTheTypedFileAndEditsItFromThenOn) {
+    namespace fs = std::filesystem;
+    const std::string kDocument = R"({"balls":[{"mx":"0","my":"0","px":"5","py":"5"}]})" "\n";
+    const std::string kRisingLevel = "px,py,mx,my,size\n5,0,0,-3,5\n";
+    // The replace question's right button ("Replace") on the 640 × 1136 window.
+    constexpr engine::Vec2 kReplace{450, 428};
+    struct Case {
+        const char* name;
+        const char* file;       ///< the edited file
+        const char* before;     ///< its text
+        bool byButton;          ///< the panel's button (else Ctrl+Shift+S)
+        bool eraseAll;          ///< Backspace over the whole prefilled path (else over the file's name only)
+        const char* typed;
+        const char* answer;     ///< the last key: "enter" or "back"
+        const char* other;      ///< a file already where the typed path points (nullptr: none)
+        const char* written;    ///< the typed file afterwards (nullptr: not there)
+        const char* status;     ///< the Save As status, DIR standing for the folder
+    };
+    const std::string kMadeDocument =
+        R"({"balls":[{"mx":"0","my":"0","px":"3","py":"3"},{"mx":"0","my":"0","px":"5","py":"5"}]})"
+        "\n";
+    const std::vector<Case> cases{
+        {"a relative name by the button", "old.json", kDocument.c_str(), true, true, "new.json", "enter", nullptr,
+         "canon", "Saved DIR/new.json"},
+        {"the prefilled name edited by the keys", "old.json", kDocument.c_str(), false, false, "new.json", "enter",
+         nullptr, "canon", "Saved DIR/new.json"},
+        {"a document as a level file", "old.json", kDocument.c_str(), false, false, "new.csv", "enter", nullptr,
+         "px,py,mx,my,size\n5,5,0,0,5\n3,3,0,0,5\n", "Saved DIR/new.csv"},  // the balls in the order made
+        {"another file replaced when the player says so", "old.json", kDocument.c_str(), false, false, "new.json",
+         "enter", "{\"balls\":[]}\n", "canon", "Saved DIR/new.json"},
+        {"a name that is no stage file", "old.json", kDocument.c_str(), false, false, "new.txt", "enter", nullptr,
+         nullptr, "Cannot save as DIR/new.txt: the name must end in .json or .csv"},
+        {"a rising ball a document cannot hold", "old.csv", kRisingLevel.c_str(), false, false, "new.json", "enter",
+         nullptr, nullptr,
+         "Cannot save as DIR/new.json: a stage document cannot hold this stage: ball at px 5, py 0: \"my\" is -3, "
+         "outside 0 to 10"},
+        {"cancelled with Escape", "old.json", kDocument.c_str(), false, false, "new.json", "back", nullptr, nullptr,
+         "Save as cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.path.string();
+        const std::string old = dir / c.file, target = dir / c.typed;
+        if (c.other) std::ofstream(target, std::ios::binary) << c.other;
+        Script script;
+        script.tap(Script::cell(3, 3));  // a change, so that the old file must stay as it was
+        if (c.byButton)
+            script.tap(kSaveAs);
+        else
+            script.key("saveas");
+        const size_t erase = c.eraseAll ? old.size() : std::string(c.file).size();
+        for (size_t i = 0; i < erase; ++i) script.key("delete");
+        script.type(c.typed).key(c.answer);
+        if (c.other) script.wait(5).tap(kReplace);
+        script.wait(5);
+        const EditorRun run = runEditor(dir, c.file, script, c.before);
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        EXPECT_EQ(run.saved, c.before) << "the old file stays as it was";
+        ASSERT_FALSE(run.edits.empty());
+        const Json::Value& saveAs = run.edits.back();
+        EXPECT_EQ(saveAs["change"].asString(), "saveas");
+        std::string status = c.status;
+        if (const size_t at = status.find("DIR"); at != std::string::npos) status.replace(at, 3, folder);
+        EXPECT_EQ(saveAs["status"].asString(), status);
+        EXPECT_EQ(saveAs["made"].asBool(), c.written != nullptr);
+        for (const Json::Value& alert : programrun::eventsOf(run.trace, "alert"))
+            EXPECT_EQ(alert["message"].asString().find("before leaving"), std::string::npos) << "Escape only cancels";
+        if (!c.written) {
+            EXPECT_EQ(fs::exists(target), c.other != nullptr);
+            continue;
+        }
+        const std::string written = programrun::readText(target);
+        if (std::string(c.written) == "canon") {
+            EXPECT_EQ(written, kMadeDocument);
+            EXPECT_EQ(programrun::run(programrun::pomuStages(), {"canon", target}, dir).out, written);
+        } else {
+            EXPECT_EQ(written, c.written);
+        }
+        EXPECT_EQ(saveAs["file"].asString(), target) << "the editor edits the new file";
+    }
+}
+
+TEST(EditorReplay, AfterSaveAsSaveWritesTheNewFile) {
+    TempDir dir;
+    const std::string before = R"({"balls":[]})" "\n";
+    Script script;
+    script.key("saveas");
+    for (size_t i = 0; i < std::string("old.json").size(); ++i) script.key("delete");
+    script.type("new.json").key("enter").wait(5).tap(Script::cell(4, 4)).key("save");
+    const EditorRun run = runEditor(dir, "old.json", script, before);
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.saved, before);
+    EXPECT_EQ(programrun::readText(dir / "new.json"),
+              R"({"balls":[{"mx":"0","my":"0","px":"4","py":"4"}]})" "\n");
+    ASSERT_FALSE(run.edits.empty());
+    EXPECT_EQ(run.edits.back()["status"].asString(), "Saved " + (dir / "new.json"));
 }
 
 TEST(EditorReplay, AFileItCannotEditIsABadArgument) {

@@ -107,11 +107,16 @@ TEST(ReplayFormat, EveryKindReadsBackAsWritten) {
         "{\"frame\":15,\"button\":\"a\"}\n"
         "{\"frame\":16,\"button\":\"stickright\",\"state\":\"pressed\"}\n"
         "{\"frame\":17,\"key\":\"save\"}\n"
-        "{\"frame\":18,\"app\":\"quit\"}\n";
+        "{\"frame\":18,\"app\":\"quit\"}\n"
+        "{\"frame\":19,\"key\":\"saveas\"}\n"
+        "{\"frame\":19,\"text\":\"st\u00e4ge 2.json\"}\n";
     ReplayScript script = parseReplay(text, "r.jsonl");
     ASSERT_TRUE(script.ok()) << script.error;
-    ASSERT_EQ(script.events.size(), 14u);
+    ASSERT_EQ(script.events.size(), 16u);
     EXPECT_EQ(script.events[12].key, engine::KeyCode::Save);
+    EXPECT_EQ(script.events[14].key, engine::KeyCode::SaveAs);
+    EXPECT_EQ(script.events[15].kind, ReplayEvent::Kind::Text);
+    EXPECT_EQ(script.events[15].text, "st\u00e4ge 2.json");
     EXPECT_EQ(script.events[13].kind, ReplayEvent::Kind::Quit);
     EXPECT_EQ(script.events[0].location, engine::Vec2(320, 100.5f));
     EXPECT_EQ(script.events[2].phase, engine::TouchPhase::Ended);
@@ -160,6 +165,7 @@ TEST(ReplayFormat, FaultsNameTheFileAndLine) {
                           Case{"{\"frame\":5,\"app\":\"sleep\"}", "background"},
                           Case{"{\"frame\":5,\"clock\":\"soon\"}", "clock"},
                           Case{"{\"frame\":5,\"link\":7}", "link"},
+                          Case{"{\"frame\":5,\"text\":[\"a\"]}", "\"text\" must be a string"},
                           Case{"{\"frame\":5}", "exactly one"},
                           Case{"{\"frame\":5,\"key\":\"back\",\"app\":\"background\"}", "exactly one"},
                           Case{"{\"frame\":1,\"key\":\"back\"}", "comes after frame 2"},

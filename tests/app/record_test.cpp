@@ -32,6 +32,12 @@ ReplayEvent plain(uint64_t frame, ReplayEvent::Kind kind) {
     return e;
 }
 
+ReplayEvent typed(uint64_t frame, const std::string& text) {
+    ReplayEvent e = plain(frame, ReplayEvent::Kind::Text);
+    e.text = text;
+    return e;
+}
+
 ReplayEvent backKey(uint64_t frame) {
     ReplayEvent e = plain(frame, ReplayEvent::Kind::Key);
     e.key = engine::KeyCode::Back;
@@ -43,7 +49,7 @@ TEST(Record, TheDeliveredInputIsWrittenInTheReplayFormat) {
     const std::vector<ReplayEvent> input = {
         touchAt(130, engine::TouchPhase::Began, 320, 400), touchAt(131, engine::TouchPhase::Moved, 321.5f, 410),
         touchAt(132, engine::TouchPhase::Ended, 321.5f, 410), plain(150, ReplayEvent::Kind::Background),
-        plain(160, ReplayEvent::Kind::Foreground), backKey(200)};
+        plain(160, ReplayEvent::Kind::Foreground), typed(170, "st\u00e4ge.json"), backKey(200)};
     std::ofstream replay(dir / "in.jsonl");
     for (const ReplayEvent& e : input) replay << replayLine(e) << "\n";
     replay.close();

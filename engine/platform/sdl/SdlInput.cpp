@@ -27,7 +27,7 @@ KeyCode keyOf(SDL_Keycode key) {
 // Ctrl+Z is Undo, Ctrl+Shift+Z Redo and Ctrl+S Save; a plain Z or S is no key of the game.
 KeyCode chordOf(SDL_Keycode key, Uint16 mod) {
     if ((mod & KMOD_CTRL) == 0) return KeyCode::Unknown;
-    if (key == SDLK_s) return KeyCode::Save;
+    if (key == SDLK_s) return (mod & KMOD_SHIFT) != 0 ? KeyCode::SaveAs : KeyCode::Save;
     if (key != SDLK_z) return KeyCode::Unknown;
     return (mod & KMOD_SHIFT) != 0 ? KeyCode::Redo : KeyCode::Undo;
 }
@@ -155,6 +155,11 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& event, Size windo
             InputEvent e = simple(InputEvent::Kind::Key);
             e.key = key;
             e.released = event.type == SDL_KEYUP;
+            return e;
+        }
+        case SDL_TEXTINPUT: {
+            InputEvent e = simple(InputEvent::Kind::Text);
+            e.text = event.text.text;
             return e;
         }
         case SDL_CONTROLLERBUTTONDOWN:

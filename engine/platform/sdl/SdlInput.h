@@ -3,7 +3,8 @@
 // button is touch 0, real fingers are touches 1 and up, Escape and the Android
 // back key are the back key, Enter, Space, the arrows and P their own keys,
 // the digits (main row and keypad) the digit keys, Delete and Backspace the
-// delete key, Ctrl+Z undo and Ctrl+Shift+Z redo,
+// delete key, Ctrl+Z undo and Ctrl+Shift+Z redo, Ctrl+S save and Ctrl+Shift+S
+// save-as, text typed while text input is on a Text event,
 // minimising and restoring are background and foreground. A game controller's
 // A, B, Start and d-pad, and its left stick pushed left or right, become the
 // keys they stand for (keyOfPadButton), marked with the button. Positions are

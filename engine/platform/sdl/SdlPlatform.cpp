@@ -127,6 +127,15 @@ void SdlPlatform::raiseWindow() {
     SDL_RaiseWindow(window_);
 }
 
+void SdlPlatform::setTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlPlatform::setWindowTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 void SdlPlatform::present() {
     canvas_->present();
     frameKept_ = skipsUnchangedFrames_;
@@ -257,6 +266,8 @@ bool openSdlWindow(const char* title, SDL_Rect place, Uint32 flags, WindowRender
     const ChosenRenderer chosen = createWindowRenderer(window, kind);
     if (!chosen.note.empty()) logLine("Window: %s", chosen.note.c_str());
     renderer = chosen.renderer;
+    // SDL starts with text input on; it is off until a text field asks for it.
+    SDL_StopTextInput();
     if (!renderer) {
         logLine("Window: no renderer: %s", sdlErrorText().c_str());
         SDL_DestroyWindow(window);

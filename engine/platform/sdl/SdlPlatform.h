@@ -47,6 +47,8 @@ public:
     void setFrameSize(Size frame) override;
     std::optional<Rect> windowPlacement() const override;
     void raiseWindow() override;
+    void setTextInput(bool on) override;
+    void setWindowTitle(const std::string& title) override;
     /// The window's events and the injected ones; a size change fits the
     /// canvas to the window and reports a Resize.
     std::vector<InputEvent> pollEvents() override;

@@ -145,11 +145,12 @@ void EditorLayer::buildPanel() {
     // the player pick a file (a page), "Open" shares the line of "Save".
     auto always = [] { return true; };
     using Action = std::pair<std::string, std::function<void()>>;
+    // Elsewhere (the desktop) "Save As" shares it instead.
     const Action saving{"Save", [this] { save(); }};
     const std::vector<std::vector<Action>> rows{
         {{"Play", [this] { playTest(); }}},
-        NativeCodeLauncher::host().canPickPlayerFiles() ? std::vector<Action>{{"Open", [this] { open(); }}, saving}
-                                                        : std::vector<Action>{saving},
+        canSaveAs() ? std::vector<Action>{saving, {"Save As", [this] { saveAs(); }}}
+                    : std::vector<Action>{{"Open", [this] { open(); }}, saving},
     };
     for (const std::vector<Action>& row : rows) {
         y -= kButtonHeight;
@@ -215,6 +216,7 @@ void EditorLayer::changed(const char* what, bool made, const std::string& status
     event["change"] = what;
     event["made"] = made;
     event["balls"] = Json::UInt64(session_->balls().size());
+    event["file"] = session_->path();
     status_ = status;
     if (const auto& refusal = session_->refusal(); refusal && !made) {
         event["problem"] = refusal->message;
@@ -342,6 +344,7 @@ bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session) {
 
 void EditorLayer::onKeyPressed(engine::KeyCode key) {
     if (TarviAlert::isVisibleAlert() || isProving()) return;
+    if (key == engine::KeyCode::Back) backPressed_ = true;
     if (const int digit = engine::digitOfKey(key); digit >= 0) {
         chooseSize(digit);
         return;
@@ -351,6 +354,7 @@ void EditorLayer::onKeyPressed(engine::KeyCode key) {
         case engine::KeyCode::Undo: undo(); break;
         case engine::KeyCode::Redo: redo(); break;
         case engine::KeyCode::Save: save(); break;
+        case engine::KeyCode::SaveAs: saveAs(); break;
         case engine::KeyCode::Enter: playTest(); break;
         // The arrows move the selected ball one cell; up is towards the field (py counts down).
         case engine::KeyCode::Left: moveBy(-1, 0); break;
@@ -362,6 +366,10 @@ void EditorLayer::onKeyPressed(engine::KeyCode key) {
 }
 
 void EditorLayer::onKeyReleased(engine::KeyCode key) {
-    if (TarviAlert::isVisibleAlert() || isProving() || key != engine::KeyCode::Back) return;
+    if (key != engine::KeyCode::Back) return;
+    // Only an Escape pressed here leaves: not the one that closed an alert.
+    const bool pressedHere = backPressed_;
+    backPressed_ = false;
+    if (!pressedHere || TarviAlert::isVisibleAlert() || isProving()) return;
     leave();
 }

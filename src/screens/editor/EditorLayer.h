@@ -1,11 +1,11 @@
 #pragma once
 // The stage editor: the field at its real proportions with the grid of the
 // stage format below its bottom edge (columns px 1–9, rows py 0–8, numbered),
-// every ball at its size, and a panel beside it (play, save, open where the
-// host lets the player pick a file, undo, redo,
+// every ball at its size, and a panel beside it (play, save, save as where
+// the host has no file picker and open where it has one, undo, redo,
 // delete, the size strip, the ball count against the limit, what happened
 // last). The code is split by concern: EditorLayer.cpp (scene, panel, keys,
-// play-test, save and leaving), EditorField.cpp (drawing the field and the
+// play-test, save and leaving), EditorSaveAs.cpp (Save As), EditorField.cpp (drawing the field and the
 // balls), EditorInput.cpp (taps and drags on the field).
 //
 // On the field: a tap on an empty cell places a ball of the last size, a tap
@@ -15,7 +15,8 @@
 // drawn as dots. Balls take a touch first; the handle sits off its ball and
 // takes only a drag that starts on it (a tap there is a tap on the cell
 // below). Keys: 0–9 set the size, Delete removes the selected ball, Ctrl+Z
-// and Ctrl+Shift+Z undo and redo, Ctrl+S saves, the arrows move the selected
+// and Ctrl+Shift+Z undo and redo, Ctrl+S saves, Ctrl+Shift+S saves as (on
+// the desktop), the arrows move the selected
 // ball one cell, Enter plays, Escape leaves (asking first when there are
 // unsaved changes). Every change is checked (EditorSession); a
 // problem is shown beside the ball it concerns.
@@ -108,6 +109,18 @@ public:
     bool isProving() const;
     /// "Save": writes the file (EditorSession::save) and says how it went.
     void save();
+    /// "Save As" (where the host has no file picker: the desktop): a field
+    /// in the alert, prefilled with the file's path, where the player types a
+    /// path (Enter saves, Escape cancels, Backspace takes back a character).
+    void saveAs();
+    /// What Enter does with the path typed: one relative to the edited file's
+    /// folder is taken from there; a name that ends in neither ".json" nor
+    /// ".csv" is refused; another file already there is replaced only when the
+    /// player says so. Then the stage is written as that file
+    /// (EditorSession::saveAs) and the editor edits it.
+    void saveAsTyped(const std::string& typed);
+    /// True where Save As is offered: the host has no file picker.
+    static bool canSaveAs();
     /// "Open" (where the host lets the player pick a file: a page): the
     /// player's file in the editor, asking first when there are unsaved changes.
     void open();
@@ -163,6 +176,14 @@ private:
     void onKeyPressed(engine::KeyCode key);
     void onKeyReleased(engine::KeyCode key);
 
+    // EditorSaveAs.cpp
+    /// Shows the path typed so far in the alert.
+    void showTypedPath();
+    /// Stops taking text and keys for the field.
+    void closePathField();
+    /// Writes the stage as `path` and edits it from then on; says how it went.
+    void writeAs(const std::string& path);
+
     // EditorField.cpp
     void buildField();
     /// Draws the balls, the selected ball's arrow, handle and path, and the problems again.
@@ -197,6 +218,9 @@ private:
     engine::LabelPtr statusLabel_, countLabel_, aboutLabel_;
     std::vector<Button> buttons_;
     std::string status_;
+    engine::NodePtr pathField_;  ///< holds Save As's listeners while its field shows
+    std::string typedPath_;      ///< what Save As's field holds
+    bool backPressed_ = false;   ///< Escape went down on the editor (not under an alert)
 
     Gesture gesture_ = Gesture::None;
     engine::Vec2 touchStart_;

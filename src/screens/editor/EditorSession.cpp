@@ -15,15 +15,26 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+/// Why a file of this name is not edited.
+std::string notAStageFile(const std::string& path) {
+    return path + ": not a level file (.csv) or a stage document (.json)";
+}
+
 }  // namespace
 
+std::optional<EditorSession::Kind> EditorSession::kindOfName(const std::string& path) {
+    if (endsWith(path, ".json")) return Kind::Document;
+    if (endsWith(path, ".csv")) return Kind::Level;
+    return std::nullopt;
+}
+
 std::shared_ptr<EditorSession> EditorSession::open(const std::string& path, std::string& error) {
-    const bool document = endsWith(path, ".json");
-    if (!document && !endsWith(path, ".csv")) {
-        error = path + ": not a level file (.csv) or a stage document (.json)";
+    const std::optional<Kind> named = kindOfName(path);
+    if (!named) {
+        error = notAStageFile(path);
         return nullptr;
     }
-    const Kind kind = document ? Kind::Document : Kind::Level;
+    const Kind kind = *named;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         return std::make_shared<EditorSession>(path, kind, std::vector<BallDescription>{});
@@ -206,4 +217,37 @@ bool EditorSession::save(std::string& error) {
     if (!NativeCodeLauncher::host().writePlayerFile(path_, text(), error)) return false;
     savedBalls_ = balls_;
     return true;
+}
+
+bool EditorSession::saveAs(const std::string& path, std::string& error) {
+    const std::optional<Kind> kind = kindOfName(path);
+    if (!kind) {
+        error = notAStageFile(path);
+        return false;
+    }
+    // The session takes the new name and form to check and write them, and
+    // goes back to what it was unless the file is written.
+    const std::string oldPath = path_, oldText = openedText_;
+    const Kind oldKind = kind_;
+    const std::vector<BallDescription> oldOpened = openedBalls_;
+    path_ = path;
+    kind_ = *kind;
+    if (kind_ != oldKind) openedText_.clear();  // a level file written anew has the standard header
+    const std::vector<BallProblem> left = problems();
+    const std::string written = text();
+    if (left.empty() && NativeCodeLauncher::host().writePlayerFile(path_, written, error)) {
+        openedText_ = written;
+        openedBalls_ = savedBalls_ = balls_;
+        return true;
+    }
+    if (!left.empty()) {
+        const char* form = kind_ == Kind::Level ? "a level file" : "a stage document";
+        error = (kind_ != oldKind ? std::string(form) + " cannot hold this stage: " : std::string()) +
+                describe(left.front());
+    }
+    path_ = oldPath;
+    kind_ = oldKind;
+    openedText_ = oldText;
+    openedBalls_ = oldOpened;
+    return false;
 }

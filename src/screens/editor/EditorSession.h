@@ -101,6 +101,15 @@ public:
     /// on the desktop atomically, in a page as a download). False with `error`
     /// while the balls have problems or when it cannot be written.
     bool save(std::string& error);
+    /// The form a file named `path` is written in: a document for ".json", a
+    /// level file for ".csv", nullopt for any other name.
+    static std::optional<Kind> kindOfName(const std::string& path);
+    /// Writes the stage as the file `path` as save does, in the form its name
+    /// asks for, and goes on editing that file (its path, and its kind when it
+    /// differs); the history stays. False with `error`, the session as it was,
+    /// when the name is neither ".json" nor ".csv", the stage has problems in
+    /// that form (a ball a level file cannot hold, say) or it cannot be written.
+    bool saveAs(const std::string& path, std::string& error);
 
 private:
     /// A session on a file read (open, fromText).

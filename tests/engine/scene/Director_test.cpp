@@ -56,6 +56,8 @@ TEST_F(DirectorFrames, InjectedEventsAreDeliveredOnceAtTheStartOfTheNextFrame) {
     engine::KeyListener keys;
     keys.onReleased = [&](engine::KeyCode k) { seen.push_back(k == engine::KeyCode::Back ? "back" : "key"); };
     director().eventDispatcher().addKeyListener(keys, *scene);
+    director().eventDispatcher().addTextListener([&](const std::string& text) { seen.push_back("text " + text); },
+                                                 *scene);
     // Something scheduled sees the touch of the same frame already delivered.
     scene->scheduleOnce("probe", [&](float) { seen.push_back("tick"); }, 0);
 
@@ -65,9 +67,13 @@ TEST_F(DirectorFrames, InjectedEventsAreDeliveredOnceAtTheStartOfTheNextFrame) {
     back.kind = InputEvent::Kind::Key;
     back.key = engine::KeyCode::Back;
     director().platform()->injectEvent(back);
+    InputEvent typed;
+    typed.kind = InputEvent::Kind::Text;
+    typed.text = "a/b";
+    director().platform()->injectEvent(typed);
     EXPECT_TRUE(seen.empty());
     frames(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"began 12", "ended 12", "back", "tick"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 12", "ended 12", "back", "text a/b", "tick"}));
 }
 
 TEST_F(DirectorFrames, ReplacingASceneTakesEffectAtTheEndOfTheFrame) {

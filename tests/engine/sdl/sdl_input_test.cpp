@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/platform/sdl/SdlInput.h"
 
 namespace pomutest {
@@ -173,7 +175,9 @@ TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoRedoAndSaveChords) {
                           Case{chord(SDL_KEYUP, SDLK_z, KMOD_RCTRL), true, KeyCode::Redo, true},
                           Case{key(SDL_KEYDOWN, SDLK_s), false, {}, false},  // a plain S neither
                           Case{chord(SDL_KEYDOWN, SDLK_s, KMOD_LCTRL), true, KeyCode::Save, false},
-                          Case{chord(SDL_KEYUP, SDLK_s, 0), true, KeyCode::Save, true}}) {
+                          Case{chord(SDL_KEYUP, SDLK_s, 0), true, KeyCode::Save, true},
+                          Case{chord(SDL_KEYDOWN, SDLK_s, KMOD_LCTRL | KMOD_RSHIFT), true, KeyCode::SaveAs, false},
+                          Case{chord(SDL_KEYUP, SDLK_s, KMOD_RSHIFT), true, KeyCode::SaveAs, true}}) {
         auto e = feed(c.event);
         SCOPED_TRACE(std::to_string(c.event.key.keysym.sym) + (c.event.type == SDL_KEYUP ? " up" : " down"));
         ASSERT_EQ(bool(e), c.delivered);
@@ -183,6 +187,16 @@ TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoRedoAndSaveChords) {
     }
     EXPECT_EQ(engine::digitOfKey(KeyCode::Digit4), 4);
     EXPECT_EQ(engine::digitOfKey(KeyCode::Delete), -1);
+}
+
+TEST_F(SdlInputTest, TypedTextIsATextEventOfItsUtf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "\xC3\xA4/");
+    const std::optional<InputEvent> typed = feed(e);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->kind, InputEvent::Kind::Text);
+    EXPECT_EQ(typed->text, "\xC3\xA4/");
 }
 
 TEST_F(SdlInputTest, GamepadButtonsBecomeTheKeysTheyStandFor) {

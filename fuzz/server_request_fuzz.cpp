@@ -13,7 +13,7 @@
 #include "api/Api.h"
 #include "http/WireRequest.h"
 #include "ops/RequestLog.h"
-#include "proof/GameReferee.h"
+#include "proof/ModelReferee.h"
 #include "site/SiteFiles.h"
 #include "store/Migrations.h"
 #include "store/SqliteDatabase.h"
@@ -35,10 +35,10 @@ struct Service {
     }
     ConnectionPool pool{std::make_unique<SqliteDatabase>(":memory:")};
     Store store{pool};
-    ProofQueue proofs{gameReferees(defaultResourceDir()), 1, 4};
+    ProofQueue proofs{modelReferees(), 1, 4};
     Metrics metrics{Api::routeNames()};
     RateLimiter addressLimits{RateRule{0, 0}}, tokenLimits{RateRule{0, 0}};
-    SiteFiles site{defaultResourceDir()};
+    SiteFiles site{POMU_RESOURCE_DIR};
     Api api{Services{store, proofs, metrics, tokenLimits, &site}, addressLimits,
             TrustedProxies({*AddressBlock::parse("127.0.0.0/8")})};
     std::string token;

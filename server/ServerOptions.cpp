@@ -20,7 +20,6 @@ const char* const kServerUsage =
     "  --database URL       sqlite:PATH (default sqlite:pomu-server.db) or postgresql://USER@HOST:PORT/DB\n"
     "  --listen HOST:PORT   where to answer (default 127.0.0.1:8090; port 0 takes a free one)\n"
     "  --site DIR           also serve the web page's folder (build/web) on the same origin\n"
-    "  --resources DIR      the game's packed resources the proofs are played with\n"
     "  --threads N          HTTP threads (default one per core)\n"
     "  --proof-workers N    threads playing proofs (default one per core)\n"
     "  --proof-queue N      proofs that may wait before uploads get 503 (default 64)\n"
@@ -55,8 +54,6 @@ std::string apply(const std::string& name, const std::string& value, ServerOptio
         out.database = value;
     } else if (name == "site") {
         out.site = value;
-    } else if (name == "resources") {
-        out.resources = value;
     } else if (name == "threads" || name == "proof-workers") {
         if (!wholeNumber(value, 1024, n) || n == 0) return "--" + name + " is a number of threads from 1 to 1024";
         (name == "threads" ? out.threads : out.proofWorkers) = unsigned(n);

@@ -18,7 +18,6 @@ struct ServerOptions {
     std::string listen = "127.0.0.1:8090";
     std::string database = "sqlite:pomu-server.db";
     std::string site;                 ///< the page's folder; "" serves none
-    std::string resources;            ///< the game's packed resources; "" finds them
     unsigned threads = 0;             ///< HTTP threads; 0: one per core
     unsigned proofWorkers = 0;        ///< 0: one per core
     size_t proofQueue = 64;

@@ -12,7 +12,7 @@
 #include "api/Api.h"
 #include "http/HttpServer.h"
 #include "ops/RequestLog.h"
-#include "proof/GameReferee.h"
+#include "proof/ModelReferee.h"
 #include "site/SiteFiles.h"
 #include "store/Migrations.h"
 
@@ -53,9 +53,8 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     raiseDescriptorLimit();
     Store store(pool);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    auto queue = std::make_unique<ProofQueue>(
-        gameReferees(options.resources.empty() ? defaultResourceDir() : options.resources),
-        options.proofWorkers ? options.proofWorkers : cores, options.proofQueue);
+    auto queue = std::make_unique<ProofQueue>(modelReferees(), options.proofWorkers ? options.proofWorkers : cores,
+                                              options.proofQueue);
     ProofQueue& proofs = *queue;
     Metrics metrics(Api::routeNames());
     metrics.addGauge({"pomu_proof_queue_waiting", "Proofs waiting for a worker.", "gauge", [&] { return double(proofs.waiting()); }});

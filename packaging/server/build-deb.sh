@@ -41,7 +41,7 @@ Package: pomu-server
 Version: $version
 Architecture: $arch
 Maintainer: Pomu+ developers <games@pomu.example.org>
-Depends: $shlibs, pomu-plus (= $version)
+Depends: $shlibs
 Suggests: postgresql
 Section: net
 Priority: optional
@@ -50,8 +50,7 @@ Description: stage service of the Pomu+ puzzle game
  pomu-server keeps players' stages in SQLite or PostgreSQL, proves each
  one clearable by playing the drop its author sends with the game's own
  rules, and serves pages of stages, plays, a daily challenge and the
- game's additional stages over HTTP. It plays proofs with the game's
- packed resources, which the pomu-plus package installs.
+ game's additional stages over HTTP.
 CONTROL
 out="$tree/pomu-server_${version}_${arch}.deb"
 # The same bytes from every build: the files' times clamped to the release's

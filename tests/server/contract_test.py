@@ -201,6 +201,22 @@ class Uploads(unittest.TestCase):
         # Nothing was kept: the right proof still makes a new stage.
         self.assertEqual(upload(self.player["token"], document, proof).status, 201)
 
+    def test_a_proof_ends_on_the_frame_the_stage_tool_plays_it_to(self):
+        document, proof = fresh_stage()
+        path = os.path.join(state["work"], "judged.json")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(document)
+        missed = dict(proof, x=640 - proof["x"] if proof["x"] != 320 else 0)
+        # The drop that does not clear first: a stage kept after its clear is not played again.
+        for drop, status, result in [(missed, 422, "lost"), (proof, 201, "cleared")]:
+            played = subprocess.run([STAGES, "sim", path, "--size", str(drop["size"]), "--x", str(drop["x"]),
+                                     "--at", str(drop["at"]), "--limit", "30"], capture_output=True, text=True)
+            self.assertEqual(played.returncode, 0, played.stderr)
+            sim = json.loads(played.stdout)
+            reply = upload(self.player["token"], document, drop)
+            self.assertEqual((reply.status, reply.json()["frames"]), (status, sim["frames"]), reply.body)
+            self.assertEqual(sim["result"], result)
+
     def test_the_stage_checks_refuse_unsound_documents(self):
         shared = json.dumps({"balls": [{"px": "2", "py": "2", "mx": "0", "my": "0"}] * 2})
         crowded = json.dumps({"balls": [{"px": str(1 + i % 9), "py": str(i // 9 % 9), "mx": "0", "my": "0"}

@@ -6,6 +6,9 @@ naming the file, the line and the include, on an arrow that runs upward (a
 lower folder including a higher one) or between two screens. The programs
 given after it (app/, web/, tools/) stand side by side above all of src/: each
 may include the game's folders and its own files, never another program's.
+The stage service (server/, after --server) includes its own files and only
+the rules below services/: text/, stagedoc/, layout/ and play/, so that it
+plays proofs with no screen, save data or host behind them.
 The folders, from the bottom up:
 
     text/         the text helpers every layer uses (splitting, the string table)
@@ -21,7 +24,7 @@ The folders, from the bottom up:
 
 Engine headers ("engine/...") may be included from anywhere.
 
-    check_include_arrows.py SRC_DIR [PROGRAM_DIR...]
+    check_include_arrows.py SRC_DIR [PROGRAM_DIR...] [--server SERVER_DIR]
 """
 import pathlib
 import re
@@ -30,6 +33,7 @@ import sys
 RANKS = {"text": 0, "stagedoc": 1, "layout": 2, "play": 3, "services": 4, "overlays": 5, "solving": 6,
          "screens": 7, "navigation": 8, "startup": 9}
 NAVIGATION_HEADER = "navigation/Navigation.h"
+SERVER_HIGHEST = "play"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -89,12 +93,29 @@ def program_problem(path, root, target, others):
     return "includes a file outside the game's folders and its own program"
 
 
+def server_problem(path, root, target, programs):
+    """Why a file of the stage service may not include target, or None."""
+    below = unit(target)
+    if below is not None and below[1] > RANKS[SERVER_HIGHEST]:
+        return f"{root.name}/ may include src/ up to {SERVER_HIGHEST}/ only, not {below[0]}/"
+    return program_problem(path, root, target, programs)
+
+
 def main(argv):
-    if len(argv) < 2:
+    args = argv[1:]
+    server = None
+    if "--server" in args:
+        at = args.index("--server")
+        if at + 1 >= len(args):
+            args = []
+        else:
+            server = pathlib.Path(args[at + 1])
+            del args[at:at + 2]
+    if not args:
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
-    root = pathlib.Path(argv[1])
-    programs = [pathlib.Path(p) for p in argv[2:]]
+    root = pathlib.Path(args[0])
+    programs = [pathlib.Path(p) for p in args[1:]]
     found = 0
     for _, source, number, target in includes(root):
         why = problem(source, target)
@@ -107,6 +128,12 @@ def main(argv):
             why = program_problem(path, program, target, others)
             if why:
                 print(f"{program.name}/{source}:{number}: #include \"{target}\": {why}")
+                found += 1
+    if server is not None:
+        for path, source, number, target in includes(server):
+            why = server_problem(path, server, target, programs)
+            if why:
+                print(f"{server.name}/{source}:{number}: #include \"{target}\": {why}")
                 found += 1
     print(f"{found} include arrow(s) against the layering" if found else "include arrows: all one way")
     return 1 if found else 0

@@ -1,10 +1,6 @@
-#include "proof/GameReferee.h"
+#include "proof/ModelReferee.h"
 
-#include <cstdlib>
-
-#include "screens/game/StageSimulation.h"
-#include "services/InstalledResources.h"
-#include "services/QuietHost.h"
+#include "play/Simulation.h"
 
 namespace stageserver {
 namespace {
@@ -20,47 +16,28 @@ const char* reasonText(const SimulationOutcome& outcome) {
     }
 }
 
-class GameReferee : public ProofReferee {
+class ModelReferee : public ProofReferee {
 public:
-    explicit GameReferee(const std::string& resourceDir) : game_(options(resourceDir)) {}
-
     Verdict play(const std::string& document, const ProofDrop& drop) override {
         SimulationRequest request;
         request.source.kind = StageSource::Kind::Document;
         request.source.text = document;
         request.aim(Drop{drop.sizeTag, float(drop.x), drop.at});
         request.limit = kAttemptSeconds;
-        const SimulationOutcome outcome = simulateAttempt(game_, request);
+        // A document reads no packed resource: only built-in stages would.
+        const SimulationOutcome outcome = simulate(request, "");
         Verdict verdict;
         verdict.cleared = outcome.error.empty() && outcome.result == DropResult::Cleared;
         verdict.frames = int64_t(outcome.frames);
         if (!verdict.cleared) verdict.reason = reasonText(outcome);
         return verdict;
     }
-
-private:
-    static HeadlessGameOptions options(const std::string& resourceDir) {
-        // A host that keeps nothing: the default one records an analytics event
-        // for every attempt, for as long as the server runs.
-        QuietHost::installOnThisThread();
-        HeadlessGameOptions o;
-        o.resourceDir = resourceDir;
-        return o;
-    }
-    HeadlessGame game_;
 };
 
 }  // namespace
 
-RefereeFactory gameReferees(std::string resourceDir) {
-    return [dir = std::move(resourceDir)] { return std::make_unique<GameReferee>(dir); };
-}
-
-std::string defaultResourceDir() {
-    const char* dir = std::getenv("POMU_RESOURCE_DIR");
-    if (dir && *dir) return dir;
-    if (std::string installed = resourcesBesideProgram(); !installed.empty()) return installed;
-    return POMU_RESOURCE_DIR;
+RefereeFactory modelReferees() {
+    return [] { return std::make_unique<ModelReferee>(); };
 }
 
 }  // namespace stageserver

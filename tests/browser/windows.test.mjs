@@ -97,10 +97,10 @@ describe('back', () => {
 
 /// The box of the stage grid's green tile outlines (bright on cleared tiles,
 /// dimmer on the others) on a picture of the page, below the title (the top
-/// `skip` pixels left out).
-function tileBox(shot, skip) {
+/// `skip` pixels left out) and above the row `end`.
+function tileBox(shot, skip, end) {
   let left = shot.width, right = -1, top = shot.height, bottom = -1;
-  for (let y = skip; y < shot.height; ++y) {
+  for (let y = skip; y < end; ++y) {
     for (let x = 0; x < shot.width; ++x) {
       const [r, g, b] = shot.pixel(x, y);
       if (!(g > 100 && g > r + 50 && g > b + 20)) continue;
@@ -163,7 +163,8 @@ describe('on wide windows', () => {
       const { width, height } = device.viewport;
       const unit = height / 1136;  // pixels a field unit
       await game.page.waitForTimeout(500);
-      const box = tileBox(readPng(await game.page.screenshot()), Math.round(170 * unit));
+      // Above the menu's page tabs, which stand along the field's bottom in the same green.
+      const box = tileBox(readPng(await game.page.screenshot()), Math.round(170 * unit), height - Math.round(110 * unit));
       assert.ok(Math.abs((box.left + box.right) / 2 - width / 2) <= 3, `tiles from x ${box.left} to ${box.right}`);
       // Four rows whole: three pitches of 124 units and a tile of 110.
       assert.ok(Math.abs(box.bottom - box.top - (3 * 124 + 110) * unit) <= 6, `tiles from y ${box.top} to ${box.bottom}`);

@@ -2,7 +2,8 @@
 #
 # The game's own font ("font/HelveticaNeueThin.ttf" and its italic, the names
 # the game opens) is Lato Thin and Lato Thin Italic of Debian's fonts-lato,
-# which the package depends on: the source tree holds links to Debian's files,
+# which the package depends on, and its face for text drawn small
+# ("font/HelveticaNeueSmall.ttf") is Lato Light: the source tree holds links to Debian's files,
 # and an install gets the same links, relative under a /usr prefix (the
 # package), absolute elsewhere.
 #

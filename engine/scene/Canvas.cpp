@@ -52,17 +52,19 @@ private:
 /// Draws nothing; stands in when an offscreen image cannot be made.
 class NullCanvas final : public OffscreenCanvas {
 public:
-    NullCanvas(int width, int height) : width_(width), height_(height) {}
+    NullCanvas(int width, int height, Size worldSize) : width_(width), height_(height), world_(worldSize) {}
     void drawTexture(const Texture&, Rect, Size, const Affine&, Color4, bool, bool) override {}
     void fillRect(Size, const Affine&, Color4) override {}
     void pushClip(Rect) override {}
     void popClip() override {}
     void clear(Color4) override {}
     Size pixelSize() const override { return Size(float(width_), float(height_)); }
+    Size worldSize() const override { return world_; }
     std::vector<uint8_t> readPixels() override { return std::vector<uint8_t>(size_t(width_) * height_ * 4, 0); }
 
 private:
     int width_, height_;
+    Size world_;
 };
 
 }  // namespace
@@ -72,7 +74,7 @@ std::unique_ptr<OffscreenCanvas> createOffscreenCanvas(int pixelWidth, int pixel
     pixelHeight = std::max(1, pixelHeight);
     auto canvas = std::make_unique<SurfaceCanvas>(pixelWidth, pixelHeight, worldSize);
     if (canvas->ok()) return canvas;
-    return std::make_unique<NullCanvas>(pixelWidth, pixelHeight);
+    return std::make_unique<NullCanvas>(pixelWidth, pixelHeight, worldSize);
 }
 
 std::vector<uint8_t> renderToPixels(Node& root, Size worldSize, int pixelWidth, int pixelHeight,

@@ -34,6 +34,8 @@ public:
     virtual void clear(Color4 color) = 0;
     /// The pixel size of what this canvas draws into.
     virtual Size pixelSize() const = 0;
+    /// The size of the world rectangle stretched over those pixels.
+    virtual Size worldSize() const = 0;
 };
 
 /// A canvas that draws into an RGBA image in memory (software rendering). The

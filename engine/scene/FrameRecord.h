@@ -33,6 +33,7 @@ public:
     void popClip() override;
     void clear(Color4 color) override;
     Size pixelSize() const override { return pixels_; }
+    Size worldSize() const override { return world_; }
 
 private:
     struct Step {

@@ -67,14 +67,39 @@ void stampLine(SDL_Surface* line, int x, int y, std::vector<uint8_t>& rgba, int 
     SDL_FreeSurface(converted);
 }
 
+/// `block` drawn white with `font` (the colours are applied as a tint when
+/// drawing) into an image of `width` × `height` pixels, the lines aligned
+/// inside it, vertically too when the label has a box height.
+TexturePtr rasterise(TTF_Font* font, const TextBlock& block, bool boxed, TextAlign hAlign, VerticalAlign vAlign,
+                     int width, int height) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 255);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    int top = 0;
+    if (boxed && vAlign != VerticalAlign::Top)
+        top = (height - block.height) / (vAlign == VerticalAlign::Center ? 2 : 1);
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const std::string& line = block.lines[i];
+        if (line.empty()) continue;
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), white);
+        if (!rendered) continue;
+        int free = width - rendered->w;
+        int x = hAlign == TextAlign::Left ? 0 : hAlign == TextAlign::Center ? free / 2 : free;
+        stampLine(rendered, x, top + int(i) * block.lineSkip, rgba, width, height);
+        SDL_FreeSurface(rendered);
+    }
+    return Texture::fromPixels(width, height, std::move(rgba));
+}
+
 }  // namespace
 
 Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-std::shared_ptr<Label> Label::createWithFont(const std::string& text, const std::string& fontPath, float size) {
+std::shared_ptr<Label> Label::createWithFont(const std::string& text, const std::string& fontPath, float size,
+                                             const std::string& smallFontPath) {
     auto label = std::make_shared<Label>();
     label->text_ = text;
-    label->setFont(fontPath, size);
+    label->setFont(fontPath, size, smallFontPath);
     return label;
 }
 
@@ -91,9 +116,10 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
-void Label::setFont(const std::string& fontPath, float size) {
+void Label::setFont(const std::string& fontPath, float size, const std::string& smallFontPath) {
     fontSize_ = size;
     fontPath_ = fontPath;
+    smallFontPath_ = smallFontPath;
     std::string full = FileUtils::instance().fullPath(fontPath);
     if (full.empty() || !openFont({full, 0}, pixelSizeOf(size))) {
         logLine("Label: font \"%s\" cannot be opened, using the system font", fontPath.c_str());
@@ -105,6 +131,7 @@ void Label::setFont(const std::string& fontPath, float size) {
 void Label::setSystemFont(float size) {
     fontSize_ = size;
     fontPath_.clear();
+    smallFontPath_.clear();
     relayout();
 }
 
@@ -141,33 +168,37 @@ void Label::relayout() {
     setContentSize(size);
 }
 
+int Label::smallPixelsFor(const Canvas& canvas, const Affine& toWorld) const {
+    if (smallFontPath_.empty() || fontPath_.empty()) return 0;
+    const Size pixels = canvas.pixelSize(), world = canvas.worldSize();
+    if (!(world.height > 0)) return 0;
+    const float shown = fontSize_ * std::hypot(toWorld.c, toWorld.d) * pixels.height / world.height;
+    return shown < kSmallTextPixels ? pixelSizeOf(shown) : 0;
+}
+
 void Label::draw(Canvas& canvas, const Affine& toWorld) {
     Size size = contentSize();
     if (text_.empty() || size.width <= 0 || size.height <= 0) return;
+    const int smallPixels = smallPixelsFor(canvas, toWorld);
+    if (smallPixels != renderedSmallPixels_) dirty_ = true;
     if (dirty_) {
         dirty_ = false;
         rendered_.reset();
-        if (TTF_Font* font = fontFor(fontPath_, fontSize_, text_)) {
-            TextBlock block = layOut(font, text_, boxWidth_);
-            int width = int(std::ceil(size.width)), height = int(std::ceil(size.height));
-            // White text; the colours are applied as a tint when drawing.
-            std::vector<uint8_t> rgba(size_t(width) * height * 4, 255);
-            for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
-            int top = 0;
-            if (boxHeight_ > 0 && vAlign_ != VerticalAlign::Top)
-                top = (height - block.height) / (vAlign_ == VerticalAlign::Center ? 2 : 1);
-            const SDL_Color white{255, 255, 255, 255};
-            for (size_t i = 0; i < block.lines.size(); ++i) {
-                const std::string& line = block.lines[i];
-                if (line.empty()) continue;
-                SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), white);
-                if (!rendered) continue;
-                int free = width - rendered->w;
-                int x = hAlign_ == TextAlign::Left ? 0 : hAlign_ == TextAlign::Center ? free / 2 : free;
-                stampLine(rendered, x, top + int(i) * block.lineSkip, rgba, width, height);
-                SDL_FreeSurface(rendered);
-            }
-            rendered_ = Texture::fromPixels(width, height, std::move(rgba));
+        renderedSmallPixels_ = smallPixels;
+        const float perUnit = float(smallPixels) / fontSize_;
+        TTF_Font* small =
+            smallPixels > 0 ? openFont({FileUtils::instance().fullPath(smallFontPath_), 0}, smallPixels) : nullptr;
+        if (small) {
+            // The heavier face may need a little more room than the label's
+            // natural size: the image takes it and is drawn into that size.
+            TextBlock block = layOut(small, text_, boxWidth_ * perUnit);
+            int width = int(std::ceil(size.width * perUnit)), height = int(std::ceil(size.height * perUnit));
+            if (boxWidth_ == 0) width = std::max(width, block.width);
+            if (boxHeight_ == 0) height = std::max(height, block.height);
+            rendered_ = rasterise(small, block, boxHeight_ > 0, hAlign_, vAlign_, width, height);
+        } else if (TTF_Font* font = fontFor(fontPath_, fontSize_, text_)) {
+            rendered_ = rasterise(font, layOut(font, text_, boxWidth_), boxHeight_ > 0, hAlign_, vAlign_,
+                                  int(std::ceil(size.width)), int(std::ceil(size.height)));
         }
     }
     if (!rendered_) return;

@@ -33,7 +33,7 @@ void LocalizedLabel::setLocalizedString(const std::string& key, int size) {
 
 void LocalizedLabel::setLocalizedFont(float size) {
     if (engine::currentLanguage() == engine::Language::English || isBaseText_) {
-        setFont(kAppFont, size);
+        setFont(kAppFont, size, kAppSmallFont);
     } else {
         setSystemFont(size);
     }

@@ -11,6 +11,8 @@ class LocalizedLabel : public engine::Label {
 public:
     /// The font of keys marked for the app's own font.
     static constexpr const char* kAppFont = "font/HelveticaNeueThin.ttf";
+    /// The app font's heavier face, drawn in its place where text is shown small.
+    static constexpr const char* kAppSmallFont = "font/HelveticaNeueSmall.ttf";
 
     /// A label showing the text of `key` at `size`.
     static std::shared_ptr<LocalizedLabel> create(const std::string& key, float size);

@@ -33,3 +33,25 @@ export function textContrast(shot, box) {
   }
   return { ratio: best, behind };
 }
+
+/// The runs of columns of the box {x, y, width, height} of `shot` that hold a
+/// pixel of at least `least` : 1 against the box's most common colour, as
+/// [first, last] column pairs: each letter drawn with a full-contrast stroke
+/// gives at least one, and a letter scaled away or left faint gives none.
+export function strongColumns(shot, box, least = 4.5) {
+  const { behind } = textContrast(shot, box);
+  const lb = luminance(behind);
+  const runs = [];
+  let open = false;
+  for (let x = box.x; x < box.x + box.width; ++x) {
+    let strong = false;
+    for (let y = box.y; y < box.y + box.height && !strong; ++y) {
+      const l = luminance(shot.pixel(x, y));
+      strong = (Math.max(l, lb) + 0.05) / (Math.min(l, lb) + 0.05) >= least;
+    }
+    if (strong && open) runs.at(-1)[1] = x;
+    else if (strong) runs.push([x, x]);
+    open = strong;
+  }
+  return runs;
+}

@@ -7,7 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { animationFrames, desktop, kScreenWait, openGame, phone, startSession, tapUntil } from './harness.mjs';
-import { textContrast } from './contrast.mjs';
+import { strongColumns, textContrast } from './contrast.mjs';
 import { readPng } from './png.mjs';
 
 const onPhone = {
@@ -21,6 +21,9 @@ const onPhone = {
   restartText: { x: 440, y: 2215, width: 290, height: 65 },
   countdownText: { x: 940, y: 300, width: 130, height: 90 },
   shareOffer: [195, 683],  // the size choice's share button, shown when short of points
+  // Boxes about the size choice's heading and first price caption, in CSS pixels.
+  choiceHeading: { x: 85, y: 248, width: 220, height: 28 },
+  firstCost: { x: 165, y: 350, width: 56, height: 24 },
   banner: [250, 440],  // the sibling game's banner, shown when short of points after a share
 };
 const onDesktop = { title: [640, 560], firstTile: [465, 194] };
@@ -68,7 +71,7 @@ async function toStageGrid(device, address = '', prepare = async () => {}) {
   await prepare(context);
   const game = { context, touch: !!device.hasTouch, ...(await openGame(session, context, address)) };
   await game.trace.waitForScene('title');
-  const point = device === phone ? onPhone.title : onDesktop.title;
+  const point = device.isMobile ? onPhone.title : onDesktop.title;
   await tapUntil(game, point, scene('menu'), 'stage grid after a tap on the title');
   return game;
 }
@@ -163,6 +166,18 @@ describe('on a phone', () => {
     assert.deepEqual([over.stage, over.cleared], [1, true]);
     assert.deepEqual(savedArray(await saveFile(game.page), 'dataStage'), [1]);
     assert.match(await saveFile(game.page), new RegExp(`<key>point</key>\\s*<integer>${100 - attempt.price}</integer>`));
+    await game.context.close();
+  });
+
+  test('at a device pixel ratio of 1 every letter of the size choice\'s thin texts keeps a stroke of 4.5 : 1', async () => {
+    const game = await toStageGrid({ ...phone, deviceScaleFactor: 1 });
+    await tapUntil(game, onPhone.tiles[0], scene('tutorial'), 'stage 1 after a tap on its tile');
+    await animationFrames(game.page, 60);  // the choice faded in
+    const shot = readPng(await game.page.screenshot());
+    for (const [text, box] of [['SELECTBALLSIZE', onPhone.choiceHeading], ['COST', onPhone.firstCost]]) {
+      const runs = strongColumns(shot, box);
+      assert.ok(runs.length >= text.length, `${text}: strokes of 4.5 : 1 at ${JSON.stringify(runs)}`);
+    }
     await game.context.close();
   });
 

@@ -83,7 +83,8 @@ void expectUnpackedFiles(const fs::path& root) {
     EXPECT_FALSE(fs::exists(root / "usr/share/pomu-plus"));
     // The game's own font is fonts-lato's, reached by the names the game opens.
     for (const auto& [name, lato] : {std::pair{"HelveticaNeueThin.ttf", "Lato-Thin.ttf"},
-                                     std::pair{"HelveticaNeueThinItalic.ttf", "Lato-ThinItalic.ttf"}}) {
+                                     std::pair{"HelveticaNeueThinItalic.ttf", "Lato-ThinItalic.ttf"},
+                                     std::pair{"HelveticaNeueSmall.ttf", "Lato-Light.ttf"}}) {
         const fs::path link = root / "usr/share/games/pomu-plus/Resources/font" / name;
         EXPECT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_EQ(fs::read_symlink(link).string(), std::string("../../../../fonts/truetype/lato/") + lato);
@@ -132,7 +133,7 @@ void expectDocuments(const fs::path& root, const TempDir& dir) {
     // The copyright file names each font and its licence, whose text it holds.
     const std::string copyright = programrun::readText((root / "usr/share/doc/pomu-plus/copyright").string());
     for (const char* part : {"Resources/font/HelveticaNeueThin.ttf", "Thin (Lato-Thin.ttf)",
-                             "Thin Italic (Lato-ThinItalic.ttf)", "fallback-fonts/NotoSansCJK-Subset.otf",
+                             "Thin Italic (Lato-ThinItalic.ttf)", "Light\n (Lato-Light.ttf)", "fallback-fonts/NotoSansCJK-Subset.otf",
                              "Noto Sans CJK JP", "\n\nLicense: OFL-1.1\n PREAMBLE\n"})
         EXPECT_NE(copyright.find(part), std::string::npos) << part;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Links the paths the game opens its own font at to Lato Thin and Lato Thin
-# Italic of Debian's fonts-lato (SIL Open Font License 1.1), and copies the
+# Italic of Debian's fonts-lato (SIL Open Font License 1.1), and its face for
+# text drawn small to Lato Light; copies the
 # two heavier weights the picture maker draws with into tools/assets/fonts/
 # with their licence. Links and copies are committed, so this only needs to
 # run again to pick up a newer fonts-lato.
@@ -19,6 +20,7 @@ fi
 mkdir -p "$root/Resources/font" "$here/fonts"
 ln -sf "$src/Lato-Thin.ttf" "$root/Resources/font/HelveticaNeueThin.ttf"
 ln -sf "$src/Lato-ThinItalic.ttf" "$root/Resources/font/HelveticaNeueThinItalic.ttf"
+ln -sf "$src/Lato-Light.ttf" "$root/Resources/font/HelveticaNeueSmall.ttf"
 cp "$src/Lato-Light.ttf" "$src/Lato-Regular.ttf" "$here/fonts/"
 
 # Writes a licence file: what the fonts are, then the Lato paragraph of
@@ -34,4 +36,4 @@ write_licence() {  # destination, file names, font names
   } > "$1"
 }
 write_licence "$here/fonts/LICENSE-Lato.txt" "Lato-Light.ttf and Lato-Regular.ttf" "Lato Light and Lato Regular"
-echo "make_fonts: linked Lato Thin and Thin Italic, copied Lato Light and Regular"
+echo "make_fonts: linked Lato Thin, Thin Italic and Light, copied Lato Light and Regular"

@@ -38,6 +38,7 @@ public:
     /// Hands every gathered quad to the renderer (before presenting or reading pixels).
     void flush();
     Size pixelSize() const { return pixelSize_; }
+    Size worldSize() const { return worldSize_; }
     /// Changes the world rectangle shown (the design size).
     void setWorldSize(Size worldSize) { worldSize_ = worldSize; }
     /// Changes the pixel size drawn on (the window was resized).
@@ -85,6 +86,7 @@ public:
     void popClip() override { painter_->popClip(); }
     void clear(Color4 color) override { painter_->clear(color); }
     Size pixelSize() const override { return painter_->pixelSize(); }
+    Size worldSize() const override { return painter_->worldSize(); }
 
 protected:
     std::unique_ptr<RendererPainter> painter_;

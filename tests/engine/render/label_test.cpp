@@ -154,6 +154,26 @@ TEST_F(LabelTest, AlignsLinesInsideItsBox) {
     }
 }
 
+TEST_F(LabelTest, ASmallSizeFaceIsDrawnOnlyWhereTheLabelIsShownSmall) {
+    // 40 units of thin text on 200 × 50 units, drawn on 200 × 50 pixels
+    // (40 pixels of font) and on 80 × 20 (16 pixels).
+    auto pixelsOf = [](Label& label, int width, int height) {
+        label.setAnchorPoint({0, 0});
+        label.setPosition(0, 0);
+        return engine::renderToPixels(label, {200, 50}, width, height, {0, 0, 0, 255});
+    };
+    auto thin = Label::createWithFont("COST", "font/HelveticaNeueThin.ttf", 40);
+    auto withSmall = Label::createWithFont("COST", "font/HelveticaNeueThin.ttf", 40, "font/HelveticaNeueSmall.ttf");
+    EXPECT_EQ(withSmall->contentSize(), thin->contentSize());
+    EXPECT_EQ(pixelsOf(*withSmall, 200, 50), pixelsOf(*thin, 200, 50));
+    // Shown small it is drawn in the small-size face (whose strokes the
+    // headless screenshots measure); laid out as before.
+    EXPECT_NE(pixelsOf(*withSmall, 80, 20), pixelsOf(*thin, 80, 20));
+    EXPECT_EQ(withSmall->contentSize(), thin->contentSize());
+    // Back at full size, the label is drawn as the thin one again.
+    EXPECT_EQ(pixelsOf(*withSmall, 200, 50), pixelsOf(*thin, 200, 50));
+}
+
 TEST_F(LabelTest, TextColourNodeColourAndOpacityTintTheGlyphs) {
     auto label = Label::createWithSystemFont("HHHH", 30);
     label->setTextColor({255, 200, 0, 255});

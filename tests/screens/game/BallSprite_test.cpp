@@ -113,6 +113,7 @@ TEST_F(Balls, TrailsDrawEveryPictureOldestFirstAsItShows) {
         void popClip() override {}
         void clear(engine::Color4) override {}
         engine::Size pixelSize() const override { return {640, 1136}; }
+        engine::Size worldSize() const override { return {640, 1136}; }
     } canvas;
     auto& cache = engine::TextureCache::instance();
     engine::TexturePtr enemy = cache.get(ballImage(BallType::Enemy)), hit = cache.get(ballImage(BallType::Hit));

@@ -203,7 +203,8 @@ std::string randomPaths(const std::vector<std::string>& paths) {
     return lua;
 }
 
-std::string httpGet(int port, const std::string& path) {
+/// The whole reply of the server on `port` to `request` ("" when it cannot be reached).
+std::string loopbackReply(int port, const std::string& request) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -211,12 +212,17 @@ std::string httpGet(int port, const std::string& path) {
     addr.sin_port = htons(uint16_t(port));
     std::string reply;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
         (void)!write(fd, request.data(), request.size());
         char buffer[65536];
         for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, size_t(n));
     }
     close(fd);
+    return reply;
+}
+
+/// The body of the reply to a GET of `path` ("" without one).
+std::string httpGet(int port, const std::string& path) {
+    const std::string reply = loopbackReply(port, "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     const size_t body = reply.find("\r\n\r\n");
     return body == std::string::npos ? "" : reply.substr(body + 4);
 }
@@ -295,19 +301,8 @@ void StagePage(benchmark::State& state) {
 
 /// A new player's token from the server on `port` ("" when it gave none).
 std::string newPlayerToken(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(port));
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string request = "POST /v1/players HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-        (void)!write(fd, request.data(), request.size());
-        char buffer[4096];
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, size_t(n));
-    }
-    close(fd);
+    const std::string reply =
+        loopbackReply(port, "POST /v1/players HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
     const size_t at = reply.find("\"token\":\"");
     return at == std::string::npos ? "" : reply.substr(at + 9, 43);
 }

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include "engine/base/PercentText.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -12,13 +13,6 @@ namespace {
 
 constexpr const char* kFileScheme = "file://";
 constexpr size_t kFileSchemeLength = 7;
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 /// The decoded path of a file URL ("file:///a%20b" -> "/a b"); "" when the
 /// URL names a host other than localhost or decodes to a zero byte.
@@ -29,15 +23,7 @@ std::string pathOfFileUrl(const std::string& url) {
     if (slash == std::string::npos) return "";
     const std::string host = rest.substr(0, slash);
     if (!host.empty() && strcasecmp(host.c_str(), "localhost") != 0) return "";
-    std::string path;
-    for (size_t i = slash; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && hexValue(rest[i + 1]) >= 0 && hexValue(rest[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
+    const std::string path = percentDecoded(rest.substr(slash));
     return path.find('\0') == std::string::npos ? path : "";
 }
 

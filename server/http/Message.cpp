@@ -1,5 +1,7 @@
 #include "http/Message.h"
 
+#include "engine/base/PercentText.h"
+
 namespace stageserver {
 
 const std::string& Request::header(const std::string& lowerName) const {
@@ -25,19 +27,12 @@ std::string Reply::header(const std::string& name) const {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool percentDecode(const std::string& text, std::string& out, bool plusIsSpace) {
     out.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%') {
             if (i + 2 >= text.size()) return false;
-            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+            const int hi = engine::hexDigitValue(text[i + 1]), lo = engine::hexDigitValue(text[i + 2]);
             if (hi < 0 || lo < 0) return false;
             out += char(hi * 16 + lo);
             i += 2;

@@ -1,6 +1,7 @@
 #include "text/HandOver.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/PercentText.h"
 #include "text/StageId.h"
 #include "text/Utility.h"
 
@@ -13,13 +14,6 @@ const char* const kFragmentPath = "clear/";
 const char* const kPlayerStagePath = "stage/";
 /// How much of a refused piece a log line shows.
 constexpr size_t kLoggedPieceBytes = 40;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -49,17 +43,8 @@ std::optional<std::string> handOverTextOfLink(const std::string& link) {
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     const size_t slash = rest.rfind('/');
     const std::string segment = slash == std::string::npos ? rest : rest.substr(slash + 1);
-    std::string text = rest == kPlayerStagePath + segment ? kPlayerStagePath : "";
-    for (size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() && hexDigit(segment[i + 1]) >= 0 &&
-            hexDigit(segment[i + 2]) >= 0) {
-            text += static_cast<char>(hexDigit(segment[i + 1]) * 16 + hexDigit(segment[i + 2]));
-            i += 2;
-        } else {
-            text += segment[i];
-        }
-    }
-    return text;
+    const std::string text = rest == kPlayerStagePath + segment ? kPlayerStagePath : "";
+    return text + engine::percentDecoded(segment);
 }
 
 std::optional<std::string> linkOfFragment(const std::string& fragment) {

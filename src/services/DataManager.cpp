@@ -13,6 +13,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
+#include "play/Progress.h"
 #include "services/SaveKeys.h"
 #include "services/Trace.h"
 #include "text/HandOver.h"
@@ -291,19 +292,19 @@ void DataManager::addClearedStages(const std::vector<int>& numbers) {
     size_t additional = 0;
     for (const Value& cleared : stages) {
         known.insert(cleared.asInt());
-        additional += cleared.asInt() > 50;
+        additional += cleared.asInt() > progress::kBuiltinStages;
     }
     bool added = false;
     size_t dropped = 0;
     for (int stage : numbers) {
         if (known.count(stage)) continue;
         // The built-in stages always fit; additional ones up to the bound.
-        if (stage > 50 && additional >= kMaxClearedAdditionalStages) {
+        if (stage > progress::kBuiltinStages && additional >= kMaxClearedAdditionalStages) {
             ++dropped;
             continue;
         }
         known.insert(stage);
-        additional += stage > 50;
+        additional += stage > progress::kBuiltinStages;
         stages.emplace_back(stage);
         added = true;
     }

@@ -6,6 +6,7 @@
 #include "engine/action/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
+#include "layout/FieldPhysics.h"
 #include "services/DataManager.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool DataSprite::init() {
     // Placed for the window of the screen it joins (the window may have been
     // resized since the last one).
     const engine::Size win = engine::Director::instance().winSize();
-    setPosition(win.width / 2, (win.height + 1136) / 2 - 80);
+    setPosition(win.width / 2, (win.height + field::kHeight) / 2 - 80);
     if (first) {
         initialize();
     } else if (isScheduled(kTimerKey)) {

@@ -476,15 +476,18 @@ TEST(EditorReplay, SaveWritesTheFileALinkNamesKeepsItsModeAndSaysWhyItCannot) {
         ASSERT_EQ(run.result.status, 0) << run.result.err;
         EXPECT_EQ(programrun::readText(target), c.status ? before : after);
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, c.mode) << "the file keeps its mode";
-        if (c.throughLink) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(edited))) << "the link stays a link";
+        if (c.throughLink) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(edited))) << "the link stays a link";
+        }
         size_t files = 0;
         for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir / "stages")) ++files;
         EXPECT_EQ(files, 1u) << "no temporary file left beside it";
         ASSERT_FALSE(run.edits.empty());
         const Json::Value& save = run.edits.back();
         EXPECT_EQ(save["made"].asBool(), c.status == nullptr);
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(save["status"].asString(), "Cannot save: cannot write " + edited + ": " + c.status);
+        }
     }
 }
 

@@ -103,7 +103,9 @@ TEST_F(ProverTest, CancelStopsEveryWorkerAndLeavesNoReport) {
         EXPECT_TRUE(leftNothing()) << "a worker's game left its folder";
         const double stopped = prover.progress();
         EXPECT_LT(stopped, 1.0);
-        if (c.afterFirstDrops) EXPECT_GT(stopped, 0.0);
+        if (c.afterFirstDrops) {
+            EXPECT_GT(stopped, 0.0);
+        }
         EXPECT_EQ(prover.report(), nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(prover.progress(), stopped) << "a drop was played after the cancel";

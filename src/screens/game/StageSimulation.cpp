@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "play/Progress.h"
+
 namespace {
 
 constexpr double kFrameRate = 60;
@@ -15,7 +17,7 @@ std::shared_ptr<GameLayer> openSource(HeadlessGame& game, const StageSource& sou
         case StageSource::Kind::LevelText:
             game.setLevelText(number, source.text);
             return game.openStage(number);
-        case StageSource::Kind::Document: return game.openDocument(number - 50, source.text);
+        case StageSource::Kind::Document: return game.openDocument(number - progress::kBuiltinStages, source.text);
     }
     return nullptr;
 }

@@ -81,7 +81,7 @@ void StageLayer::addPromotion(float& contentHeight) {
 
 void StageLayer::setNormalContents() {
     createContainer();
-    DataManager::getInstance()->setIntData(savekeys::kMaxStage, 50);
+    DataManager::getInstance()->setIntData(savekeys::kMaxStage, progress::kBuiltinStages);
 
     const int rows = std::min(getMaxY(), 10);
     int shownRows = (!siblingInstalled_ && rows >= 7) ? 9 : rows;
@@ -103,7 +103,7 @@ void StageLayer::setNormalContents() {
 
 void StageLayer::setAdditionalContents() {
     createContainer();
-    const int lastStage = 50 + additionalCount_;
+    const int lastStage = progress::kBuiltinStages + additionalCount_;
     DataManager::getInstance()->setIntData(savekeys::kMaxStage, lastStage);
 
     // A cleared number beyond the last stage (a hand-over or an edited save)
@@ -159,7 +159,7 @@ void StageLayer::finishGrid(float contentHeight, bool showBottom) {
 
 void StageLayer::placeScrollView() {
     const engine::Size win = engine::Director::instance().winSize();
-    const float bottom = (win.height - 1136) / 2;
+    const float bottom = (win.height - field::kHeight) / 2;
     // The view spans the field's width and its height below the header, in
     // the page's own (field) units, so the grid keeps its place on the field
     // whatever the window's shape; the window's strips beside a wide field

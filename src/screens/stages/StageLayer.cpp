@@ -101,7 +101,7 @@ void StageLayer::placeFrame() {
     const engine::Size win = engine::Director::instance().winSize();
     const float s = scaleX();
     // The window's edges in this page's (scaled) coordinates.
-    const float top = (win.height + 1136) / 2, bottom = (win.height - 1136) / 2;
+    const float top = (win.height + field::kHeight) / 2, bottom = (win.height - field::kHeight) / 2;
     const float halfWidth = win.width / 2 / s;
     // The header and the footer span the window's width and keep their
     // height on the field, so on a wide window they shade no more of the grid.
@@ -110,7 +110,7 @@ void StageLayer::placeFrame() {
     footer_->setPosition(win.width / 2, bottom);
     footer_->setScaleX(1 / s);
     // Menu items are placed relative to the window centre.
-    soundButton_->setPosition(-halfWidth + 70, 1136.0f / 2 - 60);
+    soundButton_->setPosition(-halfWidth + 70, field::kHeight / 2 - 60);
     // Below the energy display, above the first row.
     title_->setPosition(win.width / 2, top - 125);
 }

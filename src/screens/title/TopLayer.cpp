@@ -9,6 +9,7 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "layout/FieldPhysics.h"
 #include "navigation/Navigation.h"
 #include "overlays/ButtonFocus.h"
 #include "overlays/TarviAlert.h"
@@ -123,7 +124,7 @@ void TopLayer::placePictures() {
     };
     badge_->setScale(shrink);
     badge_->setPosition(0, win.height);
-    const engine::Vec2 logoAt{win.width / 2, h / 2 + 170 - (1136 - h) / 6};
+    const engine::Vec2 logoAt{win.width / 2, h / 2 + 170 - (field::kHeight - h) / 6};
     place(*logoBack_, logoAt);
     place(*logoFront_, logoAt);
     place(*start_, {win.width / 2, h / 2 - 240});

@@ -23,8 +23,12 @@ TEST(FrameGrid, KeepsSixtyFramesASecondAtEveryDisplayRate) {
             const int due = grid.framesDue(100 + call / c.rate + (call % 2 ? c.jitter : -c.jitter), kInterval);
             // Smooth: at 60 Hz and faster never two frames in one call, at 60 Hz
             // and slower never a call without one.
-            if (c.rate >= 60) EXPECT_LE(due, 1) << c.rate << " Hz, call " << call;
-            if (c.rate <= 60 && call > 0) EXPECT_GE(due, 1) << c.rate << " Hz, call " << call;
+            if (c.rate >= 60) {
+                EXPECT_LE(due, 1) << c.rate << " Hz, call " << call;
+            }
+            if (c.rate <= 60 && call > 0) {
+                EXPECT_GE(due, 1) << c.rate << " Hz, call " << call;
+            }
             frames += due;
         }
         // A frame at the first call and one per interval up to the last call.

@@ -94,7 +94,7 @@ void runBesideBareSdl(State& state, const std::vector<std::string>& game, Add ad
                       const std::vector<std::string>& titleFloor = {}) {
     const std::vector<std::string> floor{bareSdlProgram()};
     const std::vector<std::string> softwareFloor{bareSdlProgram(), "--software"};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         BesideBare runs;
         runs.bare = runChild(floor);
         runs.software = runChild(softwareFloor);

@@ -85,7 +85,9 @@ void SettingsLayer::build() {
             case Row::Back: press = [this] { leave(); }, caption = "SETTINGS_BACK"; break;
         }
         const bool wide = *place.nameKey == 0;
-        line.button = textButton(wide ? kBigButton : kSmallButton, LocalizedLabel::create(caption, 30), press);
+        LocalizedLabelPtr label = LocalizedLabel::create(caption, 30);
+        label->setTextColor(field::kTextGreen);
+        line.button = textButton(wide ? kBigButton : kSmallButton, label, press);
         buttons_->addChild(line.button);
         if (!wide) {
             line.name = LocalizedLabel::create(place.nameKey, 30);
@@ -146,9 +148,12 @@ void SettingsLayer::refresh() {
     line(Row::Name).value->setString(choices.displayName.empty() ? Utility::getLocalizedString("SETTINGS_NONE")
                                                                  : choices.displayName);
     const std::string service = Settings::instance().stageService();
-    line(Row::Service).value->setString(
-        (service.empty() ? Utility::getLocalizedString("SETTINGS_NONE") : service) +
-        (choices.stageServiceUrl.empty() ? " " + Utility::getLocalizedString("SETTINGS_DEFAULT") : ""));
+    if (service.empty()) {
+        line(Row::Service).value->setString(Utility::getLocalizedString("SETTINGS_NONE"));
+    } else {
+        line(Row::Service).value->setString(
+            service + (choices.stageServiceUrl.empty() ? " " + Utility::getLocalizedString("SETTINGS_DEFAULT") : ""));
+    }
 }
 
 void SettingsLayer::keep() {

@@ -15,6 +15,7 @@
 #include "services/Settings.h"
 #include "services/SoundManager.h"
 #include "services/StageService.h"
+#include "services/Trace.h"
 #include "text/DisplayName.h"
 #include "text/Utility.h"
 
@@ -104,6 +105,7 @@ void SettingsLayer::build() {
         lines_.push_back(line);
     }
     refresh();
+    traceChoices();
 
     engine::KeyListener keys;
     keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
@@ -156,9 +158,21 @@ void SettingsLayer::refresh() {
     }
 }
 
+void SettingsLayer::traceChoices() {
+    if (!trace::enabled()) return;
+    const PlayerSettings& choices = PlayerSettings::instance();
+    Json::Value event;
+    event["event"] = "settings";
+    event["sound"] = SoundManager::getInstance()->getSoundState();
+    event["language"] = choices.language;
+    event["reducedMotion"] = choices.reducedMotion;
+    event["colourBlindPalette"] = choices.colourBlindPalette;
+    event["displayName"] = choices.displayName;
+    event["stageService"] = Settings::instance().stageService();
+    trace::emit(event);
+}
+
 void SettingsLayer::keep() {
-    // A failed write has told the player through the storage's own alert
-    // where there is one; the choice still holds for this run.
     PlayerSettings::instance().save();
     PlayerSettings::instance().apply();
     refresh();
@@ -202,10 +216,17 @@ void SettingsLayer::changeName() {
 void SettingsLayer::submitName(const std::string& typed) {
     if (!displayNameFault(typed).empty()) return showMessage("SETTINGS_NAME_BAD");
     if (!StageService::configured()) return showMessage("SERVICE_UNREACHABLE");
-    TarviLoading::getInstance()->showLoadingWithCallback(this, {});
     std::weak_ptr<SettingsLayer> weak = std::static_pointer_cast<SettingsLayer>(shared_from_this());
-    StageService::renamePlayer(typed, [weak, typed](ServiceReply reply) {
-        TarviLoading::getInstance()->removeLoading();
+    // What to tell the player once the loading overlay has gone ("" nothing):
+    // it stays at least half a second, and no alert shows over it.
+    auto outcome = std::make_shared<std::string>();
+    TarviLoading::getInstance()->showLoadingWithCallback(this, [weak, outcome](int) {
+        if (outcome->empty()) return;
+        engine::Director::instance().mainThreadQueue()->post([weak, outcome] {
+            if (auto layer = weak.lock()) layer->showMessage(*outcome);
+        });
+    });
+    StageService::renamePlayer(typed, [weak, typed, outcome](ServiceReply reply) {
         auto layer = weak.lock();
         if (reply.ok()) {
             // The name as the service keeps it (its normal form).
@@ -215,11 +236,11 @@ void SettingsLayer::submitName(const std::string& typed) {
             PlayerSettings::instance().displayName = name;
             PlayerSettings::instance().save();
             if (layer) layer->refresh();
-            return;
+        } else {
+            *outcome = reply.kind == ServiceReply::Kind::Refused && reply.status == 400 ? "SETTINGS_NAME_BAD"
+                                                                                         : "SERVICE_UNREACHABLE";
         }
-        if (!layer) return;
-        layer->showMessage(reply.kind == ServiceReply::Kind::Refused && reply.status == 400 ? "SETTINGS_NAME_BAD"
-                                                                                              : "SERVICE_UNREACHABLE");
+        TarviLoading::getInstance()->removeLoading();
     });
 }
 

@@ -69,7 +69,10 @@ protected:
 private:
     /// Shows every choice as it now stands.
     void refresh();
-    /// Keeps the player's settings; the failure alert when they cannot be kept.
+    /// Tells the trace what the screen shows ("settings": each choice).
+    void traceChoices();
+    /// Keeps the player's settings and hands them on (a write that fails is
+    /// logged; the choice still holds for this run).
     void keep();
     void showMessage(const std::string& messageKey);
     void onKeyReleased(engine::KeyCode key);

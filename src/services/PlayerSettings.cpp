@@ -1,15 +1,13 @@
 #include "services/PlayerSettings.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <algorithm>
-#include <exception>
-#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
+#include "services/HttpManager.h"
 #include "services/Motion.h"
 #include "services/Settings.h"
 #include "text/DisplayName.h"
@@ -66,17 +64,8 @@ std::string PlayerSettings::path() { return engine::FileUtils::instance().writab
 
 PlayerSettings PlayerSettings::parse(const std::string& text, std::vector<std::string>& problems) {
     PlayerSettings read;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
     Json::Value root;
-    std::string errors;
-    std::istringstream stream(text);
-    bool parsed = false;
-    try {
-        parsed = Json::parseFromStream(builder, stream, &root, &errors);
-    } catch (const std::exception& e) {  // nesting deeper than the reader allows
-        errors = e.what();
-    }
+    const bool parsed = HttpManager::parseJson(text, root);
     if (!parsed || !root.isObject()) {
         problems.push_back(parsed ? "the settings are not a JSON object" : "the settings are not JSON");
         return read;

@@ -105,7 +105,6 @@ void SettingsLayer::build() {
         lines_.push_back(line);
     }
     refresh();
-    traceChoices();
 
     engine::KeyListener keys;
     keys.onReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
@@ -156,6 +155,7 @@ void SettingsLayer::refresh() {
         line(Row::Service).value->setString(
             service + (choices.stageServiceUrl.empty() ? " " + Utility::getLocalizedString("SETTINGS_DEFAULT") : ""));
     }
+    traceChoices();
 }
 
 void SettingsLayer::traceChoices() {

@@ -67,7 +67,7 @@ protected:
     void layout() override;
 
 private:
-    /// Shows every choice as it now stands.
+    /// Shows every choice as it now stands (and tells the trace).
     void refresh();
     /// Tells the trace what the screen shows ("settings": each choice).
     void traceChoices();

@@ -13,6 +13,7 @@
 #include "support/TestGame.h"
 
 TEST(PlayerSettings, EachMemberReadsOrTakesItsDefaultAlone) {
+    const std::string deep(100000, '[');
     struct Case {
         const char* name;
         const char* text;
@@ -39,7 +40,7 @@ TEST(PlayerSettings, EachMemberReadsOrTakesItsDefaultAlone) {
         {"a number for a text", R"({"language":3})", "", false, false, "", "", 1},
         {"not an object", "[1,2]", "", false, false, "", "", 1},
         {"not JSON", "{\"language\":", "", false, false, "", "", 1},
-        {"nesting deeper than the reader allows", std::string(100000, '[').c_str(), "", false, false, "", "", 1},
+        {"nesting deeper than the reader allows", deep.c_str(), "", false, false, "", "", 1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems;

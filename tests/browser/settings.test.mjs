@@ -15,6 +15,7 @@ const onPhone = {
   language: [296, 251],
   motion: [296, 373],
   palette: [296, 434],
+  service: [296, 495],
   erase: [195, 587],
   eraseYes: [274, 507],  // the confirmation's right button
 };
@@ -52,12 +53,20 @@ test('on a phone every choice made by touch survives a reload, and erasing leave
   await tapUntil(game, onPhone.sound, shows((e) => !e.sound), 'the sound off');
   await tapUntil(game, onPhone.motion, shows((e) => e.reducedMotion), 'less motion');
   await tapUntil(game, onPhone.palette, shows((e) => e.colourBlindPalette), 'the colour-blind palette');
+  // The address typed on the phone's keyboard, into the page's own text field.
+  await tapUntil(game, onPhone.service, (e) => e.event === 'alert' && e.title === 'Stage service', 'the address field');
+  assert.equal(await game.page.evaluate(() => document.activeElement?.id), 'pomu-text');
+  const from = game.trace.events.length;
+  await game.page.keyboard.type('http://127.0.0.1:9/x');
+  await game.page.keyboard.press('Backspace');
+  await game.page.keyboard.press('Enter');
+  const typed = await game.trace.waitFor(shows(() => true), 'the address kept', undefined, from);
+  assert.equal(typed.stageService, 'http://127.0.0.1:9/');
 
   await reload(game);
   const kept = await toSettings(game);
   assert.deepEqual([kept.language, kept.sound, kept.reducedMotion, kept.colourBlindPalette], ['en', false, true, true]);
-  // The page's own origin is its stage service when no address was given.
-  assert.equal(kept.stageService, new URL(session.url).origin + '/');
+  assert.equal(kept.stageService, 'http://127.0.0.1:9/');
 
   await tapUntil(game, onPhone.erase, (e) => e.event === 'alert' && e.title === 'ERASE SAVE DATA', 'the question');
   await tapUntil(game, onPhone.eraseYes, scene('title'), 'the title after the erase');
@@ -65,5 +74,7 @@ test('on a phone every choice made by touch survives a reload, and erasing leave
   await reload(game);
   const fresh = await toSettings(game);
   assert.deepEqual([fresh.language, fresh.sound, fresh.reducedMotion, fresh.colourBlindPalette], ['', true, false, false]);
+  // The page's own origin is its stage service when no address was given.
+  assert.equal(fresh.stageService, new URL(session.url).origin + '/');
   await context.close();
 });

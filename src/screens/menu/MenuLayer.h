@@ -3,7 +3,8 @@
 // holds its pages side by side (the stage grid, tag 2001, then the players'
 // stages, 2002, and FIND, 2003), turned by a sideways swipe or by the tabs
 // along the bottom (which the keyboard and gamepad focus reaches on every
-// page); it counts the pages' running server loads, shows error alerts for
+// page); the gear in the header's top-right corner opens the settings
+// screen; it counts the pages' running server loads, shows error alerts for
 // the game scene and ends the app on the back key.
 
 #include <memory>

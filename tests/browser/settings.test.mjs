@@ -1,6 +1,7 @@
-// The settings screen in the page on a phone: choices made by touch survive
-// a reload (kept in /data/settings.json and the stored settings, which live
-// in IndexedDB), and erasing the save data leaves a fresh install.
+// The settings screen in the page on a phone: choices made by touch and the
+// phone's keyboard survive a reload (kept in /data/settings.json and the
+// stored settings, which live in IndexedDB), erasing the save data leaves a
+// fresh install, and the browser's back returns to the menu.
 //
 // Where things are on the 390 × 844 phone, in CSS pixels: the design space
 // is 640 × 1385 there (0.609 CSS pixels a unit), the field its whole width.
@@ -76,5 +77,10 @@ test('on a phone every choice made by touch survives a reload, and erasing leave
   assert.deepEqual([fresh.language, fresh.sound, fresh.reducedMotion, fresh.colourBlindPalette], ['', true, false, false]);
   // The page's own origin is its stage service when no address was given.
   assert.equal(fresh.stageService, new URL(session.url).origin + '/');
+  // The screen is named for a screen reader, and the browser's back leads to the menu.
+  assert.equal(await game.page.textContent('#announce'), 'SETTINGS');
+  const beforeBack = game.trace.events.length;
+  await game.page.goBack();
+  await game.trace.waitFor(scene('menu'), 'the menu after the browser\'s back', undefined, beforeBack);
   await context.close();
 });

@@ -55,6 +55,18 @@ const std::vector<std::string>& PlayerSettings::languages() {
     return codes;
 }
 
+std::string PlayerSettings::serviceUrlFault(const std::string& typed, std::string& url) {
+    if (typed.empty()) {
+        url.clear();
+        return "";
+    }
+    Settings check;
+    std::string why;
+    if (!check.setStageServiceUrl(typed, why)) return why;
+    url = check.stageServiceUrl;
+    return "";
+}
+
 PlayerSettings& PlayerSettings::instance() {
     thread_local PlayerSettings settings;
     return settings;
@@ -79,13 +91,12 @@ PlayerSettings PlayerSettings::parse(const std::string& text, std::vector<std::s
     readBool(root, kReducedMotion, read.reducedMotion, problems);
     readBool(root, kColourBlind, read.colourBlindPalette, problems);
     readText(root, kDisplayName, read.displayName, problems, displayNameFault);
-    readText(root, kServiceUrl, read.stageServiceUrl, problems, [](const std::string& url) {
-        Settings check;
-        std::string why;
-        return check.setStageServiceUrl(url, why) ? std::string() : why;
+    readText(root, kServiceUrl, read.stageServiceUrl, problems, [](const std::string& typed) {
+        std::string url;
+        return serviceUrlFault(typed, url);
     });
-    // A URL is kept as its setter would keep it (with its "/").
-    if (!read.stageServiceUrl.empty() && read.stageServiceUrl.back() != '/') read.stageServiceUrl += '/';
+    // Kept as the settings screen keeps it, with its "/".
+    serviceUrlFault(std::string(read.stageServiceUrl), read.stageServiceUrl);
     for (const std::string& name : root.getMemberNames()) {
         if (name != kLanguage && name != kReducedMotion && name != kColourBlind && name != kDisplayName &&
             name != kServiceUrl)

@@ -37,6 +37,11 @@ public:
     /// "/"); "" = the one the program's settings give.
     std::string stageServiceUrl;
 
+    /// A stage service's address as the player gives it: "" for the
+    /// program's, else an http or https URL (checked as the settings file's
+    /// are), kept in `url` with a trailing "/". "" when it can be one, else why not.
+    static std::string serviceUrlFault(const std::string& typed, std::string& url);
+
     /// The calling thread's choices (defaults until `load`).
     static PlayerSettings& instance();
     /// The file's path: the data folder's "settings.json".

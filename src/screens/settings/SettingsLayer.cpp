@@ -256,12 +256,7 @@ void SettingsLayer::changeService() {
 
 void SettingsLayer::submitService(const std::string& typed) {
     std::string url;
-    if (!typed.empty()) {
-        Settings check;
-        std::string why;
-        if (!check.setStageServiceUrl(typed, why)) return showMessage("SETTINGS_SERVICE_BAD");
-        url = check.stageServiceUrl;
-    }
+    if (!PlayerSettings::serviceUrlFault(typed, url).empty()) return showMessage("SETTINGS_SERVICE_BAD");
     PlayerSettings::instance().stageServiceUrl = url;
     keep();
 }

@@ -28,6 +28,7 @@ std::string screenText(engine::Scene& scene, const std::string& layer) {
     if (layer == "title") return Utility::getLocalizedString("SCREEN_TITLE");
     if (layer == "menu") return Utility::getLocalizedString("SCREEN_STAGES");
     if (layer == "editor") return Utility::getLocalizedString("SCREEN_EDITOR");
+    if (layer == "settings") return Utility::getLocalizedString("SETTINGS");
     if (auto game = std::dynamic_pointer_cast<GameLayer>(scene.childByTag(GameLayer::kTag)))
         return withNumber("SCREEN_GAME", game->stageNumber());
     return "";

@@ -16,8 +16,12 @@ EM_JS(bool, reducedMotionAsked, (), {
 }  // namespace
 
 void followMotionPreference() {
+    // What the browser said last (the player may ask for less motion on the
+    // settings screen too, which this leaves alone).
+    static bool asked = false;
     const bool reduced = reducedMotionAsked();
-    if (reduced == Motion::reduced()) return;
+    if (reduced == asked) return;
+    asked = reduced;
     Motion::setReduced(reduced);
     engine::logLine(reduced ? "the browser asks for less motion: no flashing, slower glows"
                             : "the browser asks for motion as usual");

@@ -26,5 +26,5 @@ void followScreen(const engine::ScenePtr& running) {
     announceScreen(*running, layer);
     // On the title and the stage grid the game's back key ends the game: the
     // browser's back leaves the page instead.
-    keepBackEntry(layer == "game" || layer == "tutorial" || layer == "editor");
+    keepBackEntry(layer == "game" || layer == "tutorial" || layer == "editor" || layer == "settings");
 }

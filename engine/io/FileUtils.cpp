@@ -387,6 +387,31 @@ std::string FileUtils::nextKeptCopyPath(const std::string& path) {
     return badCopyName(path, kKeptBadCopies - 1);
 }
 
+std::vector<std::string> FileUtils::emptyFolder(const std::string& folder, const std::vector<std::string>& kept,
+                                                std::string& error) {
+    error.clear();
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
+        std::error_code gone;
+        fs::remove_all(entry.path(), gone);  // a link goes itself, never what it names
+        if (gone) {
+            if (error.empty()) error = name + ": " + gone.message();
+            continue;
+        }
+        removed.push_back(name);
+    }
+    if (ec && error.empty()) error = folder + ": " + ec.message();
+    std::sort(removed.begin(), removed.end());
+    if (tDurableWrites && !removed.empty() && !commitDurableWrite(folder)) {
+        logLine("FileUtils: %s was emptied but the storage refuses to keep it so", folder.c_str());
+        reportStorageFailure();
+    }
+    return removed;
+}
+
 int FileUtils::removeStaleTemporaries(const std::string& folder) {
     int removed = 0;
     std::error_code ec;

@@ -98,6 +98,12 @@ public:
     /// Removes the temporary files that atomic writes of processes no longer
     /// running left in `folder` (not in its subfolders); returns how many.
     static int removeStaleTemporaries(const std::string& folder);
+    /// Removes everything `folder` holds (files, links and subfolders, never
+    /// what a link points to) except the entries named in `kept`, and makes
+    /// the removal last as a durable write does. Returns the names removed,
+    /// sorted; `error` names the first entry that could not be removed ("" when all went).
+    static std::vector<std::string> emptyFolder(const std::string& folder, const std::vector<std::string>& kept,
+                                                std::string& error);
 
 private:
     std::vector<std::string> searchPaths_;

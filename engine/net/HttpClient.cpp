@@ -83,8 +83,10 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         return;
     }
     if (!impl_->runner) impl_->runner = createTransferRunner();
-    HttpTransfer transfer{request->url(), request->method() == HttpRequest::Method::Post ? "POST" : "GET",
-                          request->body(), request->headers()};
+    const char* method = request->method() == HttpRequest::Method::Post    ? "POST"
+                         : request->method() == HttpRequest::Method::Patch ? "PATCH"
+                                                                           : "GET";
+    HttpTransfer transfer{request->url(), method, request->body(), request->headers()};
     impl_->runner->run(std::move(transfer), limits_,
                        [impl = impl_.get(), client = this, job = std::move(job)](HttpResponse response) mutable {
                            impl->deliver(*client, std::move(job), std::move(response));

@@ -31,7 +31,7 @@ struct HttpResponse {
     std::string error;
 };
 
-/// What a transfer sends: the URL, the method ("GET" or "POST"), the body of
+/// What a transfer sends: the URL, the method ("GET", "POST" or "PATCH"), the body of
 /// a POST and the header lines added to the request ("Name: value").
 struct HttpTransfer {
     std::string url;
@@ -44,14 +44,14 @@ struct HttpTransfer {
 /// Derive from it to carry your own data.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:
-    enum class Method { Unset, Get, Post };
+    enum class Method { Unset, Get, Post, Patch };
     virtual ~HttpRequest() = default;
 
     void setUrl(std::string url) { url_ = std::move(url); }
     const std::string& url() const { return url_; }
     void setMethod(Method m) { method_ = m; }
     Method method() const { return method_; }
-    /// The body a POST sends (a GET sends none).
+    /// The body a POST or PATCH sends (a GET sends none).
     void setBody(std::string body) { body_ = std::move(body); }
     const std::string& body() const { return body_; }
     /// Adds a header line "Name: value" to the request. Header lines are never

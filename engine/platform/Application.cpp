@@ -30,6 +30,12 @@ std::string environmentLocale() {
     return "";
 }
 
+/// The user's own choice of language, over the device's ("" = none).
+std::string& preferredLanguage() {
+    thread_local std::string code;
+    return code;
+}
+
 }  // namespace
 
 int Application::run() {
@@ -60,6 +66,7 @@ Language languageFromCode(const std::string& code) {
 }
 
 Language currentLanguage() {
+    if (!preferredLanguage().empty()) return languageFromCode(preferredLanguage());
     const std::string& chosen = languageOverride();
     if (!chosen.empty()) return languageFromCode(chosen);
     std::string locale = environmentLocale();
@@ -82,5 +89,7 @@ std::string currentLanguageCode() {
 }
 
 void setLanguage(const std::string& code) { languageOverride() = code; }
+
+void setPreferredLanguage(const std::string& code) { preferredLanguage() = code; }
 
 }  // namespace engine

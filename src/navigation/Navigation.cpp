@@ -14,6 +14,7 @@
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/players/PlayersLayer.h"
+#include "screens/settings/SettingsLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
 #include "services/PlayerStages.h"
@@ -66,6 +67,10 @@ void Navigation::toStage(int stage) {
 }
 
 void Navigation::toMenu() { replaceWhenHere(MenuLayer::createScene); }
+
+void Navigation::toSettings() { replaceWhenHere(SettingsLayer::createScene); }
+
+void Navigation::toFreshStart() { replaceWhenHere(TopLayer::createScene); }
 
 void Navigation::showHandOver() {
     std::shared_ptr<MenuLayer> menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());

@@ -40,6 +40,11 @@ public:
     /// Replaces the running scene with a new main menu that shows `message` in
     /// an error alert with one button captioned `caption`.
     static void toMenu(const std::string& message, const std::string& caption);
+    /// Replaces the running scene with the settings screen.
+    static void toSettings();
+    /// Replaces the running scene with the title, as a fresh install starts
+    /// (after the save data was erased).
+    static void toFreshStart();
     /// A hand-over has been recorded: a running menu is made anew, so its
     /// stage grid shows the stages as cleared, as soon as no alert or loading
     /// overlay shows and no tile has been tapped (at once, mostly).

@@ -100,6 +100,7 @@ bool Settings::checkedServiceUrl(const std::string& url, std::string& out, std::
 }
 
 std::string Settings::stageService() const {
+    if (!playerServiceUrl.empty()) return playerServiceUrl;
     if (!stageServiceUrl.empty()) return stageServiceUrl;
     if (startsWith(serverBaseUrl, "http://") || startsWith(serverBaseUrl, "https://")) return serverBaseUrl;
     return originServiceUrl;

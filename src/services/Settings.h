@@ -21,6 +21,9 @@ public:
     /// /v1 API), ending in "/"; "" = the game server's base URL when that is
     /// an http or https URL (pomu-server answers both), else `originServiceUrl`.
     std::string stageServiceUrl;
+    /// The stage service the player gave on the settings screen, over every
+    /// other ("" = none; checked as `setStageServiceUrl` checks).
+    std::string playerServiceUrl;
     /// The service used when the settings name none and the game server is
     /// not on the network: a web page's own origin, where `pomu-server --site`
     /// serves the page; "" (the desktop) = no service.
@@ -62,7 +65,8 @@ public:
     bool setStageServiceUrl(const std::string& url, std::string& error);
     /// Sets `originServiceUrl` with the same checks.
     bool setOriginServiceUrl(const std::string& url, std::string& error);
-    /// The stage service's base URL, ending in "/", or "" when there is none.
+    /// The stage service's base URL, ending in "/", or "" when there is none:
+    /// the player's, else the settings', else as `stageServiceUrl` says.
     std::string stageService() const;
     /// Sets the bundled stage folder's URL with the same checks.
     bool setBundledServerUrl(const std::string& url, std::string& error);

@@ -25,7 +25,7 @@ void send(engine::HttpRequest::Method method, const std::string& path, const std
         request->setUrl(base + path);
         request->setMethod(method);
     }
-    if (method == engine::HttpRequest::Method::Post) {
+    if (method == engine::HttpRequest::Method::Post || method == engine::HttpRequest::Method::Patch) {
         request->setBody(body);
         request->addHeader("Content-Type: application/json");
     }
@@ -68,24 +68,41 @@ void createPlayer(std::function<void(std::string)> done) {
     });
 }
 
-/// Sends a play as the player of `token`; a token the service does not know
-/// (401) is replaced by a new player's once.
-void sendPlay(const std::string& id, const std::string& body, const std::string& token, bool retry,
+/// Sends a request as the player of `token`; a token the service does not
+/// know (401) is replaced by a new player's once.
+void sendAsPlayer(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
+                  const std::string& token, bool retry, StageService::Callback done) {
+    send(method, path, body, token, [method, path, body, retry, done](ServiceReply reply) {
+        if (reply.status != 401 || !retry) {
+            done(std::move(reply));
+            return;
+        }
+        createPlayer([method, path, body, done](std::string fresh) {
+            if (fresh.empty()) {
+                done(ServiceReply{});
+                return;
+            }
+            sendAsPlayer(method, path, body, fresh, false, done);
+        });
+    });
+}
+
+/// Sends a request as this save's player, who is created first when the
+/// save has no sound token.
+void asPlayer(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
               StageService::Callback done) {
-    send(engine::HttpRequest::Method::Post, "v1/stages/" + id + "/plays", body, token,
-         [id, body, retry, done](ServiceReply reply) {
-             if (reply.status != 401 || !retry) {
-                 done(std::move(reply));
-                 return;
-             }
-             createPlayer([id, body, done](std::string fresh) {
-                 if (fresh.empty()) {
-                     done(ServiceReply{});
-                     return;
-                 }
-                 sendPlay(id, body, fresh, false, done);
-             });
-         });
+    const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
+    if (soundToken(token)) {
+        sendAsPlayer(method, path, body, token, true, std::move(done));
+        return;
+    }
+    createPlayer([method, path, body, done = std::move(done)](std::string fresh) {
+        if (fresh.empty()) {
+            done(ServiceReply{});
+            return;
+        }
+        sendAsPlayer(method, path, body, fresh, false, done);
+    });
 }
 
 }  // namespace
@@ -120,19 +137,13 @@ std::string StageService::playBody(const std::optional<ServiceDrop>& clear) {
 }
 
 void StageService::reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done) {
-    const std::string body = playBody(clear);
-    const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
-    if (soundToken(token)) {
-        sendPlay(id, body, token, true, std::move(done));
-        return;
-    }
-    createPlayer([id, body, done = std::move(done)](std::string fresh) {
-        if (fresh.empty()) {
-            done(ServiceReply{});
-            return;
-        }
-        sendPlay(id, body, fresh, false, done);
-    });
+    asPlayer(engine::HttpRequest::Method::Post, "v1/stages/" + id + "/plays", playBody(clear), std::move(done));
+}
+
+void StageService::renamePlayer(const std::string& name, Callback done) {
+    Json::Value body(Json::objectValue);
+    body["name"] = name;
+    asPlayer(engine::HttpRequest::Method::Patch, "v1/players/me", compact(body), std::move(done));
 }
 
 ServiceReply StageService::sortReply(bool reached, long status, const std::string& body) {

@@ -60,6 +60,11 @@ public:
     /// longer knows it.
     static void reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done);
 
+    /// PATCH /v1/players/me: this save's player takes the display name
+    /// `name` (made first, as for a play, when there is none yet). The reply's
+    /// "name" is the name as the service keeps it; a refusal's "error" says why.
+    static void renamePlayer(const std::string& name, Callback done);
+
     /// The JSON body of a play report.
     static std::string playBody(const std::optional<ServiceDrop>& clear);
     /// Sorts a transfer's outcome (status 0 and `reached` false when the

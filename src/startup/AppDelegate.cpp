@@ -14,6 +14,7 @@
 #include "overlays/SaveFailureAlert.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
+#include "services/PlayerSettings.h"
 #include "services/SaveKeys.h"
 #include "services/SoundManager.h"
 #include "text/HandOver.h"
@@ -91,6 +92,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                  engine::ResolutionPolicy::ExactFit);
     // A save write that fails from here on tells the player once.
     DataManager::setWriteFailureHandler(&SaveFailureAlert::report);
+    // The player's own choices (language, motion, palette, service) over the
+    // program's settings, before any screen is built.
+    PlayerSettings::instance().load();
+    PlayerSettings::instance().apply();
     // 3. Music volume.
     SoundManager::getInstance()->preLoad();
     // 4. 60 frames per second (the engine has no statistics overlay and only a 2D projection).

@@ -92,6 +92,33 @@ def ball(art, cx, cy, r, kind, alpha=255):
 
 # --- balls, countdown, field ------------------------------------------------
 
+# The palette for colour-blind players: hit and untouched balls differ by far
+# more than hue. A hit ball is pale (CIELAB L* about 90) inside a bold dark
+# outline; an untouched ball is deep blue (L* about 30) dotted with light spots.
+def clear_ball(art, cx, cy, r, kind):
+    """A ball of the colour-blind palette (2 Hit, 3 Enemy) filling radius r."""
+    disc = art.layer()
+    if kind == 2:
+        disc.radial_disc(cx, cy, r, (255, 255, 245), (255, 236, 170), focus=(-0.35, -0.4))
+        disc.ring(cx, cy, r - r * 0.14, r * 0.14, rgba((40, 30, 10)))
+    else:
+        disc.radial_disc(cx, cy, r, (70, 90, 190), (25, 40, 120), focus=(-0.35, -0.4))
+        for row in range(-2, 3):
+            for col in range(-2, 3):
+                x, y = cx + (col + (row % 2) * 0.5) * r * 0.36, cy + row * r * 0.34
+                if math.hypot(x - cx, y - cy) < r * 0.72:
+                    disc.circle(x, y, r * 0.06, fill=rgba((190, 205, 255)))
+        disc.ring(cx, cy, r - r * 0.06, r * 0.06, rgba((150, 170, 255)))
+    art.paste(disc)
+
+
+@pictures("game/ball/ball%d_2.png", (2, 3))
+def clear_ball_picture(kind):
+    art = Art(160, 160)
+    clear_ball(art, 80, 80, 80, kind)
+    return art
+
+
 @pictures("game/ball/ball%d_1.png", (1, 2, 3))
 def ball_picture(kind):
     art = Art(160, 160)
@@ -523,6 +550,24 @@ def sound_on():
     speaker(art, 33, rgba(ACCENT))
     for r in (8, 15):
         art.arc(35, 35, r, -45, 45, rgba(ACCENT), 2.4)
+    return art
+
+
+@picture("common/btn_settings.png")
+def settings_button():
+    """The menu's gear (70 x 70, the sound switch's twin on the other side)."""
+    art = Art(70, 70)
+    art.circle(35, 35, 32, fill=rgba(PANEL, 235))
+    art.glow(lambda a: a.ring(35, 35, 30, 2.5, rgba(ACCENT)), 3)
+    teeth = []
+    for i in range(16):
+        a = math.radians(i * 22.5 - 11.25 / 2)
+        r = 19 if i % 2 == 0 else 14
+        for da in (0, 11.25):
+            b = a + math.radians(da)
+            teeth.append((35 + r * math.cos(b), 35 + r * math.sin(b)))
+    art.line(teeth + [teeth[0]], rgba(ACCENT), 2.4)
+    art.ring(35, 35, 6, 2.4, rgba(ACCENT))
     return art
 
 

@@ -87,6 +87,13 @@ shoot ball-size ball-size '"layer":"game"' 40 --stage 41 --screenshot 30:ball-si
 shoot cleared in-play-and-cleared '"cleared":true' 380 --stage 41 --replay "$replays/stage41-clear.jsonl" \
     --screenshot 178:in-play.png --screenshot 372:cleared.png
 
+# The same frame in the palette for colour-blind players (chosen on the
+# settings screen, kept in the data folder's settings.json).
+mkdir -p "$work/colour-blind"
+echo '{"colourBlindPalette":true}' >"$work/colour-blind/settings.json"
+shoot colour-blind in-play-colour-blind '"event":"drop"' 180 --stage 41 --replay "$replays/stage41-clear.jsonl" \
+    --screenshot 178:in-play-colour-blind.png
+
 # The same drop, paused by the stop button just before the balls meet; the
 # trails are still fading under the dim layer.
 shoot pause pause '"event":"drop"' 180 --stage 41 --replay "$replays/stage41-pause.jsonl" \
@@ -129,6 +136,15 @@ shoot phone-grid phone-stage-grid '"layer":"menu"' 270 --replay "$replays/tap-ti
     --screenshot 260:phone-stage-grid.png
 shoot phone-in-play phone-in-play '"event":"drop"' 180 --stage 41 --replay "$replays/stage41-clear-phone.jsonl" \
     --screenshot 178:phone-in-play.png
+
+# The settings screen, reached by the menu's gear, on a phone of 390 × 844
+# and a window of 1280 × 720.
+for shape in phone:390x844 wide:1280x720; do
+    size=${shape#*:}
+    shoot "settings-${shape%%:*}" "settings-${shape%%:*}" '"layer":"settings"' 320 \
+        --replay "$replays/settings-${shape%%:*}.jsonl" --screenshot "315:settings-${shape%%:*}.png"
+done
+size=1080x2340
 
 # The menu's players' pages against a pomu-server on loopback holding the
 # bundled stages (imported, in their order), on a phone of 390 × 844 and a

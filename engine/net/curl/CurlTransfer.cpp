@@ -85,17 +85,20 @@ HttpResponse performTransfer(const HttpTransfer& request, const HttpLimits& limi
 
     lib.easySetopt(curl, CURLOPT_URL, url.c_str());
     lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (request.method == "POST") {
+    const bool sendsBody = request.method == "POST" || request.method == "PATCH";
+    if (sendsBody) {
         lib.easySetopt(curl, CURLOPT_POST, 1L);
         lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+        // A PATCH is sent as a POST is, under its own name.
+        if (request.method == "PATCH") lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, "PATCH");
     } else {
         lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
     }
     curl_slist* headers = nullptr;
     for (const std::string& line : request.headers) headers = lib.slistAppend(headers, line.c_str());
     // A POST without its own Expect would wait for a "100 Continue" first.
-    if (request.method == "POST") headers = lib.slistAppend(headers, "Expect:");
+    if (sendsBody) headers = lib.slistAppend(headers, "Expect:");
     if (headers) lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     // Worker threads must not use signals (curl's resolver time-outs would).
     lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -106,8 +106,9 @@ private:
     bool begin(Transfer& transfer) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, transfer.request.method == "POST" ? "POST" : "GET");
-        if (transfer.request.method == "POST") {
+        const bool sendsBody = transfer.request.method == "POST" || transfer.request.method == "PATCH";
+        std::strcpy(attr.requestMethod, sendsBody ? transfer.request.method.c_str() : "GET");
+        if (sendsBody) {
             attr.requestData = transfer.request.body.data();
             attr.requestDataSize = transfer.request.body.size();
         }

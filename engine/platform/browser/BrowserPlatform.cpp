@@ -5,12 +5,14 @@
 // director follow it as in a desktop window. On top of the window's input:
 // the browser's back button as the back key, caught in one history entry the
 // page keeps while the back key stays in the game; a hidden tab comes as the
-// window hidden (the background). The frames run on the browser's animation
+// window hidden (the background); typed text also comes through a text field
+// of the page's own, which brings up a phone's keyboard. The frames run on the browser's animation
 // frames at the game's fixed interval. The sound device opens at the
 // player's first touch, click or key (browsers keep a page silent until then),
 // once the page's later files (the music) are there.
 
 #include <SDL.h>
+#include <cstdlib>
 #include <emscripten.h>
 
 #include "engine/audio/Audio.h"
@@ -68,6 +70,66 @@ EM_JS(double, canvasPixelsPerCssPixel, (), {
     return canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
 });
 
+// A text field of the page's own, out of sight, while the game takes typed
+// text: focused, it brings up a phone's on-screen keyboard. What is typed
+// into it (a composition, as for Japanese, once it is committed) is kept for
+// the game as typed text, and its keypresses never reach SDL, which would
+// type them a second time; Enter, Escape, Backspace and the arrows pass on as
+// the game's keys (not while a composition takes them).
+EM_JS(void, showPageTextField, (bool on), {
+    var field = Module.pomuTextField;
+    if (!field) {
+        field = document.createElement("input");
+        field.type = "text";
+        field.id = "pomu-text";
+        field.setAttribute("aria-label", "typed text");
+        field.autocomplete = "off";
+        field.setAttribute("autocapitalize", "off");
+        field.spellcheck = false;
+        field.style.cssText = "position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;" +
+                              "font-size:16px;border:0;padding:0;margin:0";
+        Module.pomuTypedText = "";
+        var composing = false;
+        var take = function() {
+            Module.pomuTypedText += field.value;
+            field.value = "";
+        };
+        field.addEventListener("keypress", function(e) { e.stopPropagation(); });
+        field.addEventListener("keydown", function(e) {
+            if (composing || e.isComposing || e.keyCode === 229) e.stopPropagation();
+        });
+        field.addEventListener("compositionstart", function() { composing = true; });
+        field.addEventListener("compositionend", function() {
+            composing = false;
+            take();
+        });
+        field.addEventListener("input", function(e) {
+            if (!composing && !e.isComposing) take();
+        });
+        document.body.appendChild(field);
+        Module.pomuTextField = field;
+    }
+    if (on) {
+        field.focus();
+    } else {
+        field.blur();
+        field.value = "";
+        Module.pomuTypedText = "";
+    }
+});
+
+// The text typed into the page's text field since the last call (malloc'd),
+// or null when there is none.
+EM_JS(char*, takePageTypedText, (), {
+    var text = Module.pomuTypedText;
+    if (!text) return 0;
+    Module.pomuTypedText = "";
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+
 // Tells the page that the game has ended.
 EM_JS(void, tellPageGameEnded, (), {
     if (typeof Module.onGameEnded === "function") Module.onGameEnded();
@@ -87,6 +149,13 @@ public:
 
     std::optional<Rect> windowPlacement() const override { return std::nullopt; }
 
+    /// Typed text through SDL and through the page's own text field, which a
+    /// phone types into with its on-screen keyboard.
+    void setTextInput(bool on) override {
+        SdlPlatform::setTextInput(on);
+        showPageTextField(on);
+    }
+
     /// The page is built without WebAssembly threads (they need a page the
     /// browser isolates across origins, which a plain static host is not).
     bool hasWorkerThreads() const override { return false; }
@@ -96,6 +165,13 @@ public:
 
     std::vector<InputEvent> pollEvents() override {
         std::vector<InputEvent> events = SdlPlatform::pollEvents();
+        if (char* typed = takePageTypedText()) {
+            InputEvent text;
+            text.kind = InputEvent::Kind::Text;
+            text.text = typed;
+            std::free(typed);
+            events.push_back(text);
+        }
         Director::instance().setMinimumTouchSize(float(kFingerCssPixels * canvasPixelsPerCssPixel()));
         for (int presses = takeBrowserBackPresses(); presses > 0; --presses) {
             InputEvent key;

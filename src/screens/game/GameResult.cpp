@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/action/Action.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
@@ -14,6 +15,7 @@
 #include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
 #include "services/DataSprite.h"
+#include "services/Motion.h"
 #include "services/NativeCodeLauncher.h"
 #include "services/Settings.h"
 #include "services/SoundManager.h"
@@ -66,6 +68,16 @@ void GameLayer::showResult(float) {
         }
     }
     resultLayer_->setVisible(true);
+    if (Motion::reduced()) {
+        // With less motion the result comes in under a black veil that lifts
+        // slowly, rather than in one frame (over the result and the share panel).
+        const engine::Size w = engine::Director::instance().winSize();
+        auto veil = engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, 3 * w.width, 3 * w.height);
+        veil->setPosition(-w.width, -w.height);
+        addChild(veil, 100000);
+        using namespace engine::actions;
+        veil->runAction(sequence({fadeOut(Motion::glow(0.3f)), removeSelf()}));
+    }
     if (isCleared_) {
         resultLayer_->startClearAnimation();
         SoundManager::getInstance()->playEffect("sound/clear_effect.mp3");

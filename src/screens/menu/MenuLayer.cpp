@@ -57,6 +57,7 @@ bool MenuLayer::init() {
 
     setEventListener();
     setChildren();
+    buildSettingsButton();
     focusTag_ = DataManager::getInstance()->getIntData(savekeys::kMenuFocus);
     // A stored tag that names no page (an edited or damaged save) would leave
     // every page off screen; the first page is shown, and stored, instead.
@@ -67,6 +68,26 @@ bool MenuLayer::init() {
     showPage(focusTag_);
     engine::debugText("MenuInitFin");
     return true;
+}
+
+void MenuLayer::buildSettingsButton() {
+    // In the header's top-right corner, the sound switch's twin on the other side.
+    settingsButton_ = engine::MenuItem::create("common/btn_settings.png", "common/btn_settings.png",
+                                               [](engine::MenuItem&) {
+                                                   if (!TarviAlert::isVisibleAlert()) Navigation::toSettings();
+                                               });
+    settingsBar_ = engine::Layer::create();
+    settingsBar_->setIgnoreAnchorForPosition(true);
+    settingsBar_->setAnchorPoint({0.5f, 0.5f});
+    settingsBar_->addChild(engine::Menu::create({settingsButton_}));
+    addChild(settingsBar_, 99999);
+    placeSettingsButton();
+}
+
+void MenuLayer::placeSettingsButton() {
+    settingsBar_->setContentSize(engine::Director::instance().winSize());
+    settingsBar_->setScale(field::scale());
+    settingsButton_->setPosition(-field::kCornerButton.x, field::kCornerButton.y);
 }
 
 void MenuLayer::setEventListener() {
@@ -83,7 +104,13 @@ void MenuLayer::setEventListener() {
 }
 
 void MenuLayer::setChildren() {
-    pages_ = Navigation::addMenuPages(*this, [this] { return tabBar_ ? engine::menuTargets(*tabBar_) : std::vector<engine::FocusTarget>{}; });
+    pages_ = Navigation::addMenuPages(*this, [this] {
+        std::vector<engine::FocusTarget> targets = tabBar_ ? engine::menuTargets(*tabBar_) : std::vector<engine::FocusTarget>{};
+        // The gear, after the tabs.
+        if (settingsBar_)
+            for (engine::FocusTarget& gear : engine::menuTargets(*settingsBar_)) targets.push_back(gear);
+        return targets;
+    });
 }
 
 void MenuLayer::buildTabs() {
@@ -156,6 +183,7 @@ void MenuLayer::designSizeChanged(engine::Size, engine::Size to) {
     headerStrip_->setContentSize({to.width, 154});
     headerStrip_->setPosition(0, to.height - 154);
     if (tabBar_) placeTabs();
+    if (settingsBar_) placeSettingsButton();
     setViewPosition(0);
 }
 

@@ -3,7 +3,8 @@
 // holds its pages side by side (the stage grid, tag 2001, then the players'
 // stages, 2002, and FIND, 2003), turned by a sideways swipe or by the tabs
 // along the bottom (which the keyboard and gamepad focus reaches on every
-// page); it counts the pages' running server loads, shows error alerts for
+// page); the gear in the header's top-right corner opens the settings
+// screen; it counts the pages' running server loads, shows error alerts for
 // the game scene and ends the app on the back key.
 
 #include <memory>
@@ -45,6 +46,8 @@ public:
     void setViewPosition(int offset);
     /// Brings the page with `tag` on screen (it hears of it), and marks its tab.
     void showPage(int tag);
+    /// The gear that opens the settings screen.
+    engine::MenuItem* settingsButton() const { return settingsButton_.get(); }
     /// The tab of page `index` (0 the stage grid), or nullptr.
     engine::MenuItem* tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
 
@@ -80,6 +83,11 @@ private:
     std::shared_ptr<engine::Layer> tabBar_;
     std::vector<engine::MenuItemPtr> tabs_;
     engine::Vec2 touchStart_;
+    /// The gear in the header's top-right corner, over every page.
+    std::shared_ptr<engine::Layer> settingsBar_;
+    engine::MenuItemPtr settingsButton_;
+    void buildSettingsButton();
+    void placeSettingsButton();
     void buildTabs();
     void placeTabs();
     std::vector<std::shared_ptr<engine::Layer>> pages_;

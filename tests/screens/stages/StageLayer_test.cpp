@@ -439,8 +439,8 @@ TEST(StageGridKeys, ArrowsMoveTheFocusOverTilesAndTheSoundButton) {
         {KeyCode::Right, "tile 15"}, {KeyCode::Up, "tile 10"},   {KeyCode::Left, "tile 9"},
         {KeyCode::Up, "tile 4"},     {KeyCode::Left, "tile 3"},  {KeyCode::Left, "tile 2"},
         {KeyCode::Left, "tile 1"},   {KeyCode::Up, "sound"},
-        {KeyCode::Right, "tile 2"},  // the nearest lying right of the sound button
-        {KeyCode::Up, "sound"},      {KeyCode::Down, "tile 1"},  {KeyCode::Up, "sound"},
+        {KeyCode::Right, "other"},  // the menu's gear, across the header from the sound button
+        {KeyCode::Left, "sound"},    {KeyCode::Down, "tile 1"},  {KeyCode::Up, "sound"},
     };
     runGame([&](TestGame& game) {
         OpenMenu open(game, range(1, 10), true, nullptr);  // tiles 1 to 15

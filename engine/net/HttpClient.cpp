@@ -83,7 +83,11 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         return;
     }
     if (!impl_->runner) impl_->runner = createTransferRunner();
-    HttpTransfer transfer{request->url(), request->method() == HttpRequest::Method::Post ? "POST" : "GET",
+    const HttpRequest::Method method = request->method();
+    HttpTransfer transfer{request->url(),
+                          method == HttpRequest::Method::Post     ? "POST"
+                          : method == HttpRequest::Method::Delete ? "DELETE"
+                                                                  : "GET",
                           request->body(), request->headers()};
     impl_->runner->run(std::move(transfer), limits_,
                        [impl = impl_.get(), client = this, job = std::move(job)](HttpResponse response) mutable {

@@ -29,8 +29,11 @@ public:
     using Targets = std::function<std::vector<engine::FocusTarget>()>;
 
     /// Builds the frame: the title from `titleKey`, the status line, the
-    /// focus; then `build()` and `layout()`.
-    void initialize(const std::string& titleKey);
+    /// focus; then `build()` and `layout()`. The menu's tab of the page
+    /// shows `tabKey`'s text (the title's when "": a short title).
+    void initialize(const std::string& titleKey, const std::string& tabKey = "");
+    /// The message key of the page's tab caption.
+    const std::string& tabKey() const { return tabKey_; }
     /// The menu's tabs, for the keyboard focus.
     void setMenuTargets(Targets targets) { menuTargets_ = std::move(targets); }
     /// True while the menu shows this page (it sits at x = 0).
@@ -76,4 +79,5 @@ private:
     LocalizedLabelPtr status_;
     std::shared_ptr<ButtonFocus> focus_;
     Targets menuTargets_;
+    std::string tabKey_;
 };

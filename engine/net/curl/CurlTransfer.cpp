@@ -1,4 +1,4 @@
-// One GET or POST with a fresh curl handle (http and https only): no cookies,
+// One GET, POST or DELETE with a fresh curl handle (http and https only): no cookies,
 // only the request's own headers, no redirects followed, the client's time limits. file:// URLs are
 // read from the disk directly.
 
@@ -89,6 +89,8 @@ HttpResponse performTransfer(const HttpTransfer& request, const HttpLimits& limi
         lib.easySetopt(curl, CURLOPT_POST, 1L);
         lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    } else if (request.method == "DELETE") {
+        lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
         lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
     }

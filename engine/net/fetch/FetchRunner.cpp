@@ -106,7 +106,8 @@ private:
     bool begin(Transfer& transfer) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, transfer.request.method == "POST" ? "POST" : "GET");
+        const std::string& method = transfer.request.method;
+        std::strcpy(attr.requestMethod, method == "POST" || method == "DELETE" ? method.c_str() : "GET");
         if (transfer.request.method == "POST") {
             attr.requestData = transfer.request.body.data();
             attr.requestDataSize = transfer.request.body.size();

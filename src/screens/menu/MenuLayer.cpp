@@ -86,25 +86,41 @@ void MenuLayer::setChildren() {
     pages_ = Navigation::addMenuPages(*this, [this] { return tabBar_ ? engine::menuTargets(*tabBar_) : std::vector<engine::FocusTarget>{}; });
 }
 
+namespace {
+
+/// A tab: 150 × 80 field units (at least 44 CSS pixels high and wide on a
+/// phone), 6 apart, its caption 26 units high (12 CSS pixels or more), made
+/// smaller only when the caption would not fit the tab.
+constexpr float kTabWidth = 150, kTabHeight = 80, kTabGap = 6, kTabText = 26, kTabTextRoom = 140;
+constexpr float kTabPictureWidth = 260;
+
+}  // namespace
+
 void MenuLayer::buildTabs() {
-    // The pages' names, in the pages' order.
-    const char* const keys[] = {"TAB_STAGES", "PLAYERS_STAGES", "FIND"};
     tabBar_ = engine::Layer::create();
     tabBar_->setContentSize(engine::Director::instance().winSize());
     tabBar_->setIgnoreAnchorForPosition(true);
     tabBar_->setAnchorPoint({0.5f, 0.5f});
     std::vector<engine::MenuItemPtr> items;
-    for (size_t i = 0; i < pages_.size() && i < std::size(keys); ++i) {
-        const int tag = pages_[i]->tag();
+    for (const std::shared_ptr<engine::Layer>& page : pages_) {
+        const int tag = page->tag();
+        // Each page names its own tab; the stage grid's is the menu's own.
+        auto menuPage = std::dynamic_pointer_cast<MenuPage>(page);
+        const std::string key = menuPage ? menuPage->tabKey() : "TAB_STAGES";
         auto tab = engine::MenuItem::create("common/alert_btn_small.png", "common/alert_btn_small.png",
                                             [this, tag](engine::MenuItem&) {
                                                 if (!TarviAlert::isVisibleAlert()) showPage(tag);
                                             });
-        auto label = LocalizedLabel::create(keys[i], 30);
+        const float narrow = kTabWidth / kTabPictureWidth;
+        tab->setScale(narrow, kTabHeight / tab->contentSize().height);
+        auto label = LocalizedLabel::create(key, kTabText);
         label->setTextColor(field::kTextGreen);
         label->setPosition(tab->contentSize().width / 2, tab->contentSize().height / 2);
+        // The caption keeps its proportions on the narrowed picture.
+        const float wide = label->boundingBox().size.width;
+        const float fit = wide > kTabTextRoom ? kTabTextRoom / wide : 1;
+        label->setScale(label->scaleX() * fit / narrow, label->scaleY() * fit / tab->scaleY());
         tab->addChild(label, 5);
-        tab->setScale(200.0f / 260, 1);
         tabs_.push_back(tab);
         items.push_back(tab);
     }
@@ -117,9 +133,22 @@ void MenuLayer::placeTabs() {
     const engine::Size win = engine::Director::instance().winSize();
     tabBar_->setContentSize(win);
     tabBar_->setScale(field::scale());
-    // Along the bottom of the field, side by side, about the field's centre.
-    for (size_t i = 0; i < tabs_.size(); ++i)
-        tabs_[i]->setPosition((float(i) - (float(tabs_.size()) - 1) / 2) * 210, -568 + 50);
+    if (tabs_.empty()) return;
+    // As many tabs a row as the window's width takes (a phone: four; a wide
+    // window: all), the rows as even as they can be, along the window's bottom
+    // in field units about its centre: below the field where a tall window
+    // leaves room, over its bottom edge where it does not.
+    const float wide = win.width / field::scale(), high = win.height / field::scale();
+    const size_t fit = std::max<size_t>(1, size_t((wide - 2 * kTabGap + kTabGap) / (kTabWidth + kTabGap)));
+    const size_t rows = (tabs_.size() + fit - 1) / fit;
+    const size_t columns = (tabs_.size() + rows - 1) / rows;
+    const float bottom = std::max(-high / 2, -568.0f - 2 * kTabHeight) + kTabGap + kTabHeight / 2;
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        const size_t row = i / columns, column = i % columns;
+        const size_t inRow = std::min(columns, tabs_.size() - row * columns);
+        tabs_[i]->setPosition((float(column) - (float(inRow) - 1) / 2) * (kTabWidth + kTabGap),
+                              bottom + float(rows - 1 - row) * (kTabHeight + kTabGap));
+    }
 }
 
 void MenuLayer::showPage(int tag) {

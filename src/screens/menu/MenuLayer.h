@@ -1,9 +1,10 @@
 #pragma once
 // The main menu: the hub that the title opens and the game returns to. It
-// holds its pages side by side (the stage grid, tag 2001, then the players'
-// stages, 2002, and FIND, 2003), turned by a sideways swipe or by the tabs
-// along the bottom (which the keyboard and gamepad focus reaches on every
-// page); it counts the pages' running server loads, shows error alerts for
+// holds its pages side by side (the stage grid, tag 2001, then the pages
+// Navigation::addMenuPages adds: MAKE, 2004, the players' stages, 2002, and
+// FIND, 2003), turned by a sideways swipe or by the tabs along the bottom (one
+// per page, in as many rows as the window's width needs; the keyboard and
+// gamepad focus reaches them on every page); it counts the pages' running server loads, shows error alerts for
 // the game scene and ends the app on the back key.
 
 #include <memory>

@@ -29,7 +29,7 @@ int countOf(const Json::Value& stage, const char* key) { return std::max(0, Http
 
 std::shared_ptr<PlayersLayer> PlayersLayer::create() {
     auto page = std::make_shared<PlayersLayer>();
-    page->initialize("PLAYERS_STAGES");
+    page->initialize("PLAYERS_STAGES", "TAB_PLAYERS");
     return page;
 }
 

@@ -57,6 +57,10 @@ public:
                                 req.get_header_value("Expect") + "|" + req.body,
                             "text/plain");
         });
+        // Answers a DELETE with the method it saw, so a GET sent in its place shows.
+        server_.Delete("/stage", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = req.get_header_value("Authorization") == "Bearer abc" ? 204 : 401;
+        });
         server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++hits_; });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -233,6 +237,25 @@ TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndKeepsARefusalsBody) {
         EXPECT_EQ(outcome->response.status, c.status);
         EXPECT_EQ(outcome->response.succeeded, c.status == 201);
         EXPECT_EQ(std::string(outcome->response.body.begin(), outcome->response.body.end()), c.body);
+    }
+}
+
+TEST_F(HttpClientTest, DeleteIsSentAsDeleteWithItsHeaders) {
+    for (const auto& [header, status] : {std::pair<std::string, long>{"Authorization: Bearer abc", 204},
+                                         std::pair<std::string, long>{"Authorization: Bearer other", 401}}) {
+        auto request = std::make_shared<HttpRequest>();
+        request->setUrl(server.url("/stage"));
+        request->setMethod(HttpRequest::Method::Delete);
+        request->addHeader(header);
+        auto outcome = std::make_shared<Outcome>();
+        request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
+            ++outcome->calls;
+            outcome->response = response;
+        });
+        client().send(request);
+        runUntil([&] { return outcome->calls > 0; });
+        EXPECT_EQ(outcome->response.status, status) << header;  // a GET would find no route: 404
+        EXPECT_TRUE(outcome->response.body.empty());
     }
 }
 

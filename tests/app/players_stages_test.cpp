@@ -118,7 +118,7 @@ std::shared_ptr<GameLayer> runningGame(TestGame& game) { return GameLayer::fromS
 void findAndPlay(TestGame& game, const std::string& id) {
     auto menu = openMenu(game);
     ASSERT_TRUE(menu);
-    menu->tab(2)->activate();
+    menu->tabOf(FindLayer::kTag)->activate();
     auto find = std::dynamic_pointer_cast<FindLayer>(menu->childByTag(FindLayer::kTag));
     ASSERT_TRUE(find);
     EXPECT_TRUE(find->isShownPage());
@@ -213,7 +213,7 @@ TEST(PlayersStages, TheListShowsPagesOfTwentyNewestFirstWithTheClearedMarked) {
         auto list = std::dynamic_pointer_cast<PlayersLayer>(menu->childByTag(PlayersLayer::kTag));
         ASSERT_TRUE(list);
         EXPECT_TRUE(list->shownIds().empty());  // nothing asked while off screen
-        menu->tab(1)->activate();
+        menu->tabOf(PlayersLayer::kTag)->activate();
         ASSERT_TRUE(stepUntil(game, [&] { return !list->isLoading(); }));
         ASSERT_EQ(list->shownIds().size(), 20u);
         EXPECT_EQ(list->shownIds().front(), ids.back());  // the newest first
@@ -279,7 +279,7 @@ TEST(PlayersStages, WithTheServiceStoppedThePagesSaySoAndTheGamePlaysOn) {
         ASSERT_TRUE(PlayerStages::keepDocument(kept, document));
         auto menu = openMenu(game);
         auto list = std::dynamic_pointer_cast<PlayersLayer>(menu->childByTag(PlayersLayer::kTag));
-        menu->tab(1)->activate();
+        menu->tabOf(PlayersLayer::kTag)->activate();
         ASSERT_TRUE(stepUntil(game, [&] { return !list->isLoading(); }));
         auto alert = TarviAlert::getInstance();
         ASSERT_TRUE(TarviAlert::isVisibleAlert());

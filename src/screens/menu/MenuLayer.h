@@ -48,6 +48,13 @@ public:
     void showPage(int tag);
     /// The tab of page `index` (0 the stage grid), or nullptr.
     engine::MenuItem* tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
+    /// The tab of the page tagged `tag`, or nullptr.
+    engine::MenuItem* tabOf(int tag) const;
+    /// A tab is this many field units wide and high.
+    static constexpr float kTabWidth = 150, kTabHeight = 80;
+    /// Where `count` tabs stand on a window `window` field units large: their
+    /// centres in field units about the window's centre, in the pages' order.
+    static std::vector<engine::Vec2> tabPlaces(size_t count, engine::Size window);
 
     /// A page has sent a server request.
     void startLoading();

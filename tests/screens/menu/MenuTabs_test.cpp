@@ -1,0 +1,104 @@
+// The menu's tabs on a phone and on a wide window: however many pages there
+// are (up to seven), every tab lies on the window, apart from the others, at
+// least 44 CSS pixels each way, its caption at least 12 pixels high in each
+// of the four languages.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/platform/Application.h"
+#include "engine/scene/Director.h"
+#include "layout/FieldLayout.h"
+#include "overlays/TarviAlert.h"
+#include "screens/game/HeadlessGame.h"
+#include "screens/menu/MenuLayer.h"
+#include "support/OnWindow.h"
+
+namespace {
+
+/// The windows the pages must fit, in CSS pixels (a page at a device pixel ratio of 1).
+const engine::Size kWindows[] = {{390, 844}, {1280, 720}, {360, 640}};
+
+/// The field units the window of `pixels` spans, as the menu lays it out.
+engine::Size fieldUnits(engine::Size pixels) {
+    const float high = 640 * pixels.height / pixels.width;  // design units
+    const float scale = std::min(1.0f, high / 1136);
+    return {640 / scale, high / scale};
+}
+
+TEST(MenuTabs, UpToSevenTabsStandApartOnTheWindowAndBigEnoughForAThumb) {
+    for (const engine::Size pixels : kWindows) {
+        const engine::Size window = fieldUnits(pixels);
+        // CSS pixels per field unit.
+        const float px = pixels.width / window.width;
+        for (size_t count = 1; count <= 7; ++count) {
+            const std::vector<engine::Vec2> places = MenuLayer::tabPlaces(count, window);
+            ASSERT_EQ(places.size(), count);
+            const std::string where = std::to_string(int(pixels.width)) + "x" + std::to_string(int(pixels.height)) +
+                                      ", " + std::to_string(count) + " tabs";
+            EXPECT_GE(MenuLayer::kTabWidth * px, 44) << where;
+            EXPECT_GE(MenuLayer::kTabHeight * px, 44) << where;
+            for (size_t i = 0; i < count; ++i) {
+                const engine::Vec2 p = places[i];
+                EXPECT_LE(std::abs(p.x) + MenuLayer::kTabWidth / 2, window.width / 2) << where << " tab " << i;
+                EXPECT_GE(p.y - MenuLayer::kTabHeight / 2, -window.height / 2) << where << " tab " << i;
+                // Along the bottom: at most two rows, below the field's middle.
+                EXPECT_LE(p.y + MenuLayer::kTabHeight / 2, -568 + 2 * MenuLayer::kTabHeight + 20) << where;
+                for (size_t j = 0; j < i; ++j) {
+                    const bool apart = std::abs(p.x - places[j].x) >= MenuLayer::kTabWidth ||
+                                       std::abs(p.y - places[j].y) >= MenuLayer::kTabHeight;
+                    EXPECT_TRUE(apart) << where << ": tabs " << j << " and " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(MenuTabs, TheMenusTabsAndCaptionsAreLegibleInEveryLanguage) {
+    for (const engine::Size pixels : kWindows) {
+        for (const char* language : {"en", "ja", "ko", "zh"}) {
+            std::thread([&] {
+                engine::setLanguage(language);
+                HeadlessGameOptions options;
+                options.resourceDir = POMU_RESOURCE_DIR;
+                options.frame = pixels;
+                HeadlessGame game(options);
+                engine::Director::instance().replaceScene(MenuLayer::createScene());
+                game.step(2);
+                auto menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
+                ASSERT_TRUE(menu);
+                const float px = pixels.width / engine::Director::instance().winSize().width;  // per design unit
+                const std::string where = std::string(language) + " " + std::to_string(int(pixels.width)) + "x" +
+                                          std::to_string(int(pixels.height));
+                std::vector<engine::Rect> seen;
+                for (size_t i = 0; menu->tab(i); ++i) {
+                    const engine::MenuItem& tab = *menu->tab(i);
+                    expectOnWindow(tab, where);
+                    const engine::Rect r = onWindow(tab);
+                    EXPECT_GE(r.size.width * px, 44) << where << " tab " << i;
+                    EXPECT_GE(r.size.height * px, 44) << where << " tab " << i;
+                    for (const engine::Rect& other : seen) {
+                        const bool apart = r.origin.x >= other.origin.x + other.size.width - 0.01f ||
+                                           other.origin.x >= r.origin.x + r.size.width - 0.01f ||
+                                           r.origin.y >= other.origin.y + other.size.height - 0.01f ||
+                                           other.origin.y >= r.origin.y + r.size.height - 0.01f;
+                        EXPECT_TRUE(apart) << where << " tab " << i;
+                    }
+                    seen.push_back(r);
+                    for (const engine::NodePtr& child : tab.children()) {
+                        auto label = std::dynamic_pointer_cast<engine::Label>(child);
+                        if (!label) continue;
+                        const float high = label->convertToWorldSpace({0, 1}).y - label->convertToWorldSpace({0, 0}).y;
+                        EXPECT_GE(label->fontSize() * high * px, 12) << where << " tab " << i << ": " << label->string();
+                        EXPECT_LE(onWindow(*label).size.width, r.size.width) << where << ": " << label->string();
+                    }
+                }
+                EXPECT_GE(seen.size(), 4u) << where;
+                engine::setLanguage("");
+            }).join();
+        }
+    }
+}
+
+}  // namespace

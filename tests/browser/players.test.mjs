@@ -39,7 +39,7 @@ const padKey = (c) => {
   return [36 + (i % 6) * 63.4, 276 + Math.floor(i / 6) * 63.4];
 };
 const playButton = [195, 668];
-const findTab = [321, 737];
+const findTab = [337, 816];
 const title = [195, 600];
 
 let folder, service, browser;

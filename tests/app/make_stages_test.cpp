@@ -198,6 +198,13 @@ TEST(MakeStages, AVersionOpensInTheEditorAndAProofThatDoesNotClearShowsTheServic
         editor->publish();
         ASSERT_TRUE(untilAnswered(game));
         EXPECT_EQ(TarviAlert::getInstance()->titleLabel()->string(), Utility::getLocalizedString("PUBLISHED"));
+        const std::string before = Utility::getLocalizedString("PUBLISHED_BEFORE");
+        EXPECT_EQ(TarviAlert::getInstance()->messageLabel()->string().find(before), std::string::npos);
+        TarviAlert::getInstance()->rightButton()->activate();
+        // The same stage again keeps its id, and the player is told so.
+        editor->publish();
+        ASSERT_TRUE(untilAnswered(game));
+        EXPECT_NE(TarviAlert::getInstance()->messageLabel()->string().find(before), std::string::npos);
         TarviAlert::getInstance()->rightButton()->activate();
         // The way out of a stage made from the menu is the menu (once asked
         // about the changes not saved).

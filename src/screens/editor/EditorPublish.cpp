@@ -64,6 +64,9 @@ void EditorLayer::publish() {
             alert->setTitle(Utility::getLocalizedString("PUBLISHED"));
             std::string links = MyStages::appLink(*id);
             if (const std::string page = MyStages::pageLink(*id); !page.empty()) links += "\n" + page;
+            // The same stage was published before (by anyone): it keeps the id it had.
+            const bool before = reply.body["created"].isBool() && !reply.body["created"].asBool();
+            if (before) links += "\n" + Utility::getLocalizedString("PUBLISHED_BEFORE");
             alert->setText(Utility::getLocalizedString("PUBLISHED_ID") + *id + "\n" + links, "OK",
                            Utility::getLocalizedString("SHARE"));
             alert->setCallback([id = *id](int tag) {

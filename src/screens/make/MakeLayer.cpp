@@ -30,7 +30,7 @@ engine::MenuItemPtr makeRowButton(const char* key, std::function<void()> press) 
         if (!TarviAlert::isVisibleAlert()) press();
     });
     label->setPosition(button->contentSize().width / 2, button->contentSize().height / 2);
-    label->setScale(1 / kRowButtonScale, 1);
+    label->setScale(label->scaleX() / kRowButtonScale, label->scaleY());
     button->addChild(label, 5);
     button->setScale(kRowButtonScale, 1);
     return button;
@@ -47,9 +47,8 @@ std::shared_ptr<MakeLayer> MakeLayer::create() {
 void MakeLayer::build() {
     auto caption = LocalizedLabel::create("NEW_STAGE", 40);
     caption->setTextColor(field::kTextGreen);
+    // 520 × 80, the page's one big button.
     newStage_ = textButton("common/alert_btn_big.png", caption, [this] { newStage(); });
-    newStage_->setScale(1, 1.4f);  // 520 × 112: the page's one big button
-    caption->setScale(1, 1 / 1.4f);
     buttons_->addChild(newStage_);
     heading_ = LocalizedLabel::create("MY_STAGES", 34);
     heading_->setTextColor(field::kTextGreen);
@@ -116,6 +115,13 @@ void MakeLayer::listCallbackSuccess(Json::Value reply) {
     Json::Value event;
     event["event"] = "mystages";
     event["count"] = Json::UInt64(ids_.size());
+    for (size_t i = 0; i < ids_.size(); ++i) {
+        Json::Value stage;
+        stage["id"] = ids_[i];
+        stage["plays"] = counts_[i].first;
+        stage["clears"] = counts_[i].second;
+        event["stages"].append(stage);
+    }
     trace::emit(event);
 }
 

@@ -31,6 +31,10 @@ std::string MyStages::pageLink(const std::string& id) {
     return origin.empty() ? "" : origin + "index.html#stage/" + id;
 }
 
+std::string MyStages::shownLink(const std::string& id) {
+    return Settings::instance().originServiceUrl.empty() ? appLink(id) : pageLink(id);
+}
+
 std::string MyStages::shareText(const std::string& id) {
     std::string text = "STAGE " + id + "\n" + appLink(id);
     if (const std::string page = pageLink(id); !page.empty()) text += "\n" + page;

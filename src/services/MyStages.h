@@ -33,6 +33,9 @@ public:
     /// page's own origin (the page), else on the stage service, which serves
     /// the page beside its API; "" when there is neither.
     static std::string pageLink(const std::string& id);
+    /// The one link a player is shown: the page's in a page (one with an
+    /// origin of its own), else the game's.
+    static std::string shownLink(const std::string& id);
     /// What sharing stage `id` says: its id and both links.
     static std::string shareText(const std::string& id);
     /// Why the service refused a request, as it said it (its "message", and

@@ -114,8 +114,7 @@ TEST(MakeStages, MadeByTouchClearedPublishedFoundPlayedCountedSharedAndDeleted) 
         const std::string prefix = Utility::getLocalizedString("PUBLISHED_ID");
         ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
         id = message.substr(prefix.size(), 8);
-        EXPECT_NE(message.find("pomu-plus://stage/" + id), std::string::npos) << message;
-        EXPECT_NE(message.find(base + "index.html#stage/" + id), std::string::npos) << message;
+        EXPECT_NE(message.find("pomu-plus://stage/" + id), std::string::npos) << message;  // the desktop's link
         alert->leftButton()->activate();  // share
         EXPECT_EQ(lastShared(host), "STAGE " + id + "\npomu-plus://stage/" + id + "\n" + base + "index.html#stage/" +
                                         id + "\n#POMU_PLUS");

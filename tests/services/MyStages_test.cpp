@@ -42,6 +42,8 @@ TEST(MyStages, ThePageLinkStandsOnThePagesOriginElseOnTheService) {
         const std::string shared = MyStages::shareText("0123ABCD");
         EXPECT_EQ(shared.rfind("STAGE 0123ABCD\npomu-plus://stage/0123ABCD\n", 0), 0u) << c.name;
         EXPECT_EQ(shared.find("index.html") != std::string::npos, *c.link != 0) << c.name;
+        // A page shows its own link; the desktop, the game's.
+        EXPECT_EQ(MyStages::shownLink("0123ABCD"), *c.origin ? c.link : "pomu-plus://stage/0123ABCD") << c.name;
     }
     Settings::instance().resetToDefaults();
 }

@@ -1,6 +1,6 @@
 // The editor's "Publish": the stage goes to the stage service with the drop
 // that cleared it in a play-test as its proof; the alert then gives its id
-// and links (and shares them), the service's reason for a refusal, or says
+// and link (and shares both links), the service's reason for a refusal, or says
 // that the service cannot be reached.
 
 #include <json/value.h>
@@ -62,8 +62,7 @@ void EditorLayer::publish() {
             auto alert = TarviAlert::getInstance();
             alert->showAlert(layer.get());
             alert->setTitle(Utility::getLocalizedString("PUBLISHED"));
-            std::string links = MyStages::appLink(*id);
-            if (const std::string page = MyStages::pageLink(*id); !page.empty()) links += "\n" + page;
+            std::string links = MyStages::shownLink(*id);
             // The same stage was published before (by anyone): it keeps the id it had.
             const bool before = reply.body["created"].isBool() && !reply.body["created"].asBool();
             if (before) links += "\n" + Utility::getLocalizedString("PUBLISHED_BEFORE");

@@ -15,6 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "overlays/LocalizedLabel.h"
+#include "services/StageService.h"
 
 class ButtonFocus;
 
@@ -57,6 +58,20 @@ protected:
     virtual void layout() = 0;
     /// The page's own buttons for the keyboard, in order.
     virtual std::vector<engine::FocusTarget> pageTargets();
+    /// What a page's request for a list of stages hands its reply to: the
+    /// page's listCallbackSuccess with the reply's object when it holds the
+    /// array "stages", else its listCallbackError; nothing once the page has gone.
+    template <class Page>
+    static StageService::Callback onStageList(const std::shared_ptr<Page>& page) {
+        return [weak = std::weak_ptr<Page>(page)](ServiceReply reply) {
+            auto alive = weak.lock();
+            if (!alive) return;
+            if (reply.ok() && reply.body["stages"].isArray())
+                alive->listCallbackSuccess(std::move(reply.body));
+            else
+                alive->listCallbackError(std::move(reply.body));
+        };
+    }
     /// A button of the game's look: `picture` with `label` on it, running
     /// `press` (not while an alert shows).
     static engine::MenuItemPtr textButton(const std::string& picture, LocalizedLabelPtr label,

@@ -4,7 +4,8 @@
 // JSON object per console line).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../web/serve.mjs';
@@ -177,6 +178,28 @@ export async function startStageService(folder) {
   });
   child.stdout.resume();
   return { base, stop: () => child.kill() };
+}
+
+/// pomu-server (startStageService) in a fresh folder named after `name`, and
+/// Debian's chromium; `close` ends both and removes the folder.
+export async function startServiceSession(name) {
+  const folder = mkdtempSync(join(tmpdir(), `pomu-${name}-`));
+  const session = { folder };
+  try {
+    session.service = await startStageService(folder);
+    session.browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                              args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
+  } catch (error) {
+    session.service?.stop();
+    rmSync(folder, { recursive: true, force: true });
+    throw error;
+  }
+  session.close = async () => {
+    await session.browser?.close();
+    session.service?.stop();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  return session;
 }
 
 /// Where the page's buttons are on a 390 × 844 phone, in CSS pixels: the

@@ -6,11 +6,7 @@
 // with the service stopped, MAKE says so in the game's alert.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { findChromium, kScreenWait, phone, phoneTargets, startStageService, tapUntil, Trace } from './harness.mjs';
+import { kScreenWait, phone, phoneTargets, startServiceSession, tapUntil, Trace } from './harness.mjs';
 
 const { title, makeTab, findTab, padKey, playButton } = phoneTargets;
 // The MAKE page, the editor, the game and the alert on the phone, in CSS pixels.
@@ -25,18 +21,12 @@ const firstRowShare = [204, 314];
 const firstRowDelete = [355, 314];
 const alertLeft = [116, 508];
 
-let folder, service, browser;
+let session, service, browser;
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'pomu-make-'));
-  service = await startStageService(folder);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true,
-                                    args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
+  session = await startServiceSession('make');
+  ({ service, browser } = session);
 });
-after(async () => {
-  await browser?.close();
-  service?.stop();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(async () => { await session?.close(); });
 
 /// A page of the game in `context` (a phone's), traced, on the menu.
 async function openMenu(context) {

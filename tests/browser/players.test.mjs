@@ -5,27 +5,16 @@
 // index.html#stage/ID opens one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { findChromium, kScreenWait, phone, phoneTargets, startStageService, tapUntil, Trace } from './harness.mjs';
+import { kScreenWait, phone, phoneTargets, startServiceSession, tapUntil, Trace } from './harness.mjs';
 
 const { padKey, playButton, findTab, title } = phoneTargets;
 
-
-let folder, service, browser;
+let session, service, browser;
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'pomu-players-'));
-  service = await startStageService(folder);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true,
-                                    args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
+  session = await startServiceSession('players');
+  ({ service, browser } = session);
 });
-after(async () => {
-  await browser?.close();
-  service?.stop();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(async () => { await session?.close(); });
 
 /// Uploads a one-ball stage in column `px` (cleared by the proof); its id.
 async function upload(px) {

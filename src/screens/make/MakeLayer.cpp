@@ -86,15 +86,7 @@ void MakeLayer::pageShown() {
 void MakeLayer::request() {
     loading_ = true;
     if (ids_.empty()) setStatus(Utility::getLocalizedString("LOADING"));
-    std::weak_ptr<MakeLayer> weak = std::static_pointer_cast<MakeLayer>(shared_from_this());
-    MyStages::list([weak](ServiceReply reply) {
-        auto page = weak.lock();
-        if (!page) return;
-        if (reply.ok() && reply.body["stages"].isArray())
-            page->listCallbackSuccess(std::move(reply.body));
-        else
-            page->listCallbackError(std::move(reply.body));
-    });
+    MyStages::list(onStageList(std::static_pointer_cast<MakeLayer>(shared_from_this())));
 }
 
 void MakeLayer::listCallbackSuccess(Json::Value reply) {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
@@ -127,11 +128,13 @@ protected:
     }
     HttpClient& client() { return HttpClient::instance(); }
 
-    std::shared_ptr<Outcome> send(const std::string& url,
-                                  HttpRequest::Method method = HttpRequest::Method::Get) {
+    std::shared_ptr<Outcome> send(const std::string& url, HttpRequest::Method method = HttpRequest::Method::Get,
+                                  const std::vector<std::string>& headers = {}, const std::string& body = "") {
         auto request = std::make_shared<HttpRequest>();
         request->setUrl(url);
         request->setMethod(method);
+        request->setBody(body);
+        for (const std::string& line : headers) request->addHeader(line);
         auto outcome = std::make_shared<Outcome>();
         request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
             ++outcome->calls;
@@ -222,17 +225,7 @@ TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndKeepsARefusalsBody) {
         {{}, 401, "application/x-www-form-urlencoded|||{\"drop\":{}}"},  // curl's own type; no 100-continue wait
     };
     for (const Case& c : cases) {
-        auto request = std::make_shared<HttpRequest>();
-        request->setUrl(server.url("/echo"));
-        request->setMethod(HttpRequest::Method::Post);
-        request->setBody("{\"drop\":{}}");
-        for (const std::string& line : c.headers) request->addHeader(line);
-        auto outcome = std::make_shared<Outcome>();
-        request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
-            ++outcome->calls;
-            outcome->response = response;
-        });
-        client().send(request);
+        auto outcome = send(server.url("/echo"), HttpRequest::Method::Post, c.headers, "{\"drop\":{}}");
         runUntil([&] { return outcome->calls > 0; });
         EXPECT_EQ(outcome->response.status, c.status);
         EXPECT_EQ(outcome->response.succeeded, c.status == 201);
@@ -243,16 +236,7 @@ TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndKeepsARefusalsBody) {
 TEST_F(HttpClientTest, DeleteIsSentAsDeleteWithItsHeaders) {
     for (const auto& [header, status] : {std::pair<std::string, long>{"Authorization: Bearer abc", 204},
                                          std::pair<std::string, long>{"Authorization: Bearer other", 401}}) {
-        auto request = std::make_shared<HttpRequest>();
-        request->setUrl(server.url("/stage"));
-        request->setMethod(HttpRequest::Method::Delete);
-        request->addHeader(header);
-        auto outcome = std::make_shared<Outcome>();
-        request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
-            ++outcome->calls;
-            outcome->response = response;
-        });
-        client().send(request);
+        auto outcome = send(server.url("/stage"), HttpRequest::Method::Delete, {header});
         runUntil([&] { return outcome->calls > 0; });
         EXPECT_EQ(outcome->response.status, status) << header;  // a GET would find no route: 404
         EXPECT_TRUE(outcome->response.body.empty());

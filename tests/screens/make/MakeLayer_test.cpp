@@ -4,13 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "engine/scene/Director.h"
-#include "screens/game/HeadlessGame.h"
 #include "screens/make/MakeLayer.h"
-#include "screens/menu/MenuLayer.h"
-#include "support/OnWindow.h"
+#include "support/MenuOnWindow.h"
 
 namespace {
 
@@ -32,22 +27,14 @@ Json::Value reply(int count) {
     return body;
 }
 
-/// Runs `body` with the MAKE page of a new menu on a window of `pixels`.
+/// Runs `body` with the MAKE page of a new menu, on screen, on a window of `pixels`.
 void onMakePage(engine::Size pixels, const std::function<void(MakeLayer&, float px)>& body) {
-    std::thread([&] {
-        HeadlessGameOptions options;
-        options.resourceDir = POMU_RESOURCE_DIR;
-        options.frame = pixels;
-        HeadlessGame game(options);
-        engine::Director::instance().replaceScene(MenuLayer::createScene());
-        game.step(2);
-        auto menu = MenuLayer::fromScene(engine::Director::instance().runningSceneRef());
-        ASSERT_TRUE(menu);
-        auto page = std::dynamic_pointer_cast<MakeLayer>(menu->childByTag(MakeLayer::kTag));
+    withMenuOn(pixels, "en", [&](MenuLayer& menu, float px) {
+        auto page = std::dynamic_pointer_cast<MakeLayer>(menu.childByTag(MakeLayer::kTag));
         ASSERT_TRUE(page);
-        menu->showPage(MakeLayer::kTag);
-        body(*page, pixels.width / engine::Director::instance().winSize().width);
-    }).join();
+        menu.showPage(MakeLayer::kTag);
+        body(*page, px);
+    });
 }
 
 TEST(MakeLayer, TheListShowsFiveRowsAtATimeOfTheStagesWithSoundIds) {
@@ -88,17 +75,7 @@ TEST(MakeLayer, EveryButtonIsBigEnoughForAThumbAndItsCaptionLegible) {
                     buttons.push_back(page.rowButton(row, which));
             for (engine::MenuItem* button : buttons) {
                 ASSERT_TRUE(button) << where;
-                expectOnWindow(*button, where);
-                const engine::Rect r = onWindow(*button);
-                EXPECT_GE(r.size.width * px, 44) << where;
-                EXPECT_GE(r.size.height * px, 44) << where;
-                for (const engine::NodePtr& child : button->children()) {
-                    auto label = std::dynamic_pointer_cast<engine::Label>(child);
-                    if (!label) continue;
-                    const float high = label->convertToWorldSpace({0, 1}).y - label->convertToWorldSpace({0, 0}).y;
-                    EXPECT_GE(label->fontSize() * high * px, 12) << where << ": " << label->string();
-                    EXPECT_LE(onWindow(*label).size.width, r.size.width + 0.5f) << where << ": " << label->string();
-                }
+                expectThumbSized(*button, px, where);
             }
         });
     }

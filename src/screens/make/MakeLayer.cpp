@@ -22,21 +22,17 @@ constexpr float kRowButtonScale = 116.0f / 260;
 /// Rows 100 field units apart, the first below the heading.
 constexpr float kRowPitch = 100, kFirstRow = 568 - 390;
 
-/// A button of a row: its caption kept at its own proportions on the narrowed picture.
-engine::MenuItemPtr makeRowButton(const char* key, std::function<void()> press) {
+}  // namespace
+
+engine::MenuItemPtr MakeLayer::makeRowButton(const char* key, std::function<void()> press) {
     auto label = LocalizedLabel::create(key, 24);
     label->setTextColor(field::kTextGreen);
-    auto button = engine::MenuItem::create(kSmall, kSmall, [press = std::move(press)](engine::MenuItem&) {
-        if (!TarviAlert::isVisibleAlert()) press();
-    });
-    label->setPosition(button->contentSize().width / 2, button->contentSize().height / 2);
+    auto button = textButton(kSmall, label, std::move(press));
+    // The caption keeps its own proportions on the narrowed picture.
     label->setScale(label->scaleX() / kRowButtonScale, label->scaleY());
-    button->addChild(label, 5);
     button->setScale(kRowButtonScale, 1);
     return button;
 }
-
-}  // namespace
 
 std::shared_ptr<MakeLayer> MakeLayer::create() {
     auto page = std::make_shared<MakeLayer>();

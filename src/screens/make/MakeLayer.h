@@ -7,6 +7,7 @@
 // so in the alert). The list is asked of the service whenever the page comes
 // on screen; without an answer the page says so in the game's alert.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ private:
     };
     void request();
     void showRows();
+    /// A row's button: the small button narrowed to 116 × 80 with the text of `key`.
+    static engine::MenuItemPtr makeRowButton(const char* key, std::function<void()> press);
 
     bool loading_ = false;
     std::vector<std::string> ids_;

@@ -83,10 +83,13 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         return;
     }
     if (!impl_->runner) impl_->runner = createTransferRunner();
-    const char* method = request->method() == HttpRequest::Method::Post    ? "POST"
-                         : request->method() == HttpRequest::Method::Patch ? "PATCH"
-                                                                           : "GET";
-    HttpTransfer transfer{request->url(), method, request->body(), request->headers()};
+    const HttpRequest::Method method = request->method();
+    HttpTransfer transfer{request->url(),
+                          method == HttpRequest::Method::Post     ? "POST"
+                          : method == HttpRequest::Method::Patch  ? "PATCH"
+                          : method == HttpRequest::Method::Delete ? "DELETE"
+                                                                  : "GET",
+                          request->body(), request->headers()};
     impl_->runner->run(std::move(transfer), limits_,
                        [impl = impl_.get(), client = this, job = std::move(job)](HttpResponse response) mutable {
                            impl->deliver(*client, std::move(job), std::move(response));

@@ -31,7 +31,7 @@ struct HttpResponse {
     std::string error;
 };
 
-/// What a transfer sends: the URL, the method ("GET", "POST" or "PATCH"), the body of
+/// What a transfer sends: the URL, the method ("GET", "POST", "PATCH" or "DELETE"), the body of
 /// a POST and the header lines added to the request ("Name: value").
 struct HttpTransfer {
     std::string url;
@@ -44,7 +44,7 @@ struct HttpTransfer {
 /// Derive from it to carry your own data.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:
-    enum class Method { Unset, Get, Post, Patch };
+    enum class Method { Unset, Get, Post, Patch, Delete };
     virtual ~HttpRequest() = default;
 
     void setUrl(std::string url) { url_ = std::move(url); }

@@ -85,9 +85,12 @@ size_t nextFocus(const std::vector<Rect>& rects, size_t from, KeyCode arrow) {
         const Vec2 there = centre(rects[i]);
         const float dx = there.x - here.x, dy = there.y - here.y;
         const float ahead = dx * ax + dy * ay, across = std::fabs(dx * ay - dy * ax);
-        // Beyond the edge; or, for a button lying over this one (a close
-        // button on a banner), its centre that way.
-        const bool thatWay = beyond(base, rects[i]) > -0.5f || (overlap(base, rects[i]) && ahead > 1);
+        // Beyond the edge; or, for a button lying over this one or under it
+        // (a close button on a banner: the centre of one on the other), its
+        // centre that way. A button that only overlaps an edge (a tab over a
+        // scrolled grid's last row) is beyond it or not by its edges.
+        const bool lyingOver = overlap(base, rects[i]) && (base.contains(there) || rects[i].contains(here));
+        const bool thatWay = beyond(base, rects[i]) > -0.5f || (lyingOver && ahead > 1);
         if (i == from || !thatWay) continue;
         const float score = ahead + 2 * across;
         if (score < bestScore) {

@@ -36,7 +36,8 @@ std::vector<FocusTarget> menuTargets(Node& root);
 
 /// Where `arrow` (Left, Right, Up or Down) takes the focus from `rects[from]`:
 /// among the rectangles that start beyond its edge facing the arrow (or that
-/// overlap it with their centre more than one unit that way), the one whose
+/// lie over or under it, the centre of one on the other, with their centre
+/// more than one unit that way), the one whose
 /// centre is nearest, distance across the arrow counting double; `from` itself
 /// when none lies that way or the key is no arrow.
 size_t nextFocus(const std::vector<Rect>& rects, size_t from, KeyCode arrow);

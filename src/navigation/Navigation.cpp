@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/ArrivingFiles.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
@@ -12,6 +13,7 @@
 #include "screens/find/FindLayer.h"
 #include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
+#include "screens/make/MakeLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/players/PlayersLayer.h"
 #include "screens/settings/SettingsLayer.h"
@@ -94,11 +96,12 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
     });
 }
 
-void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
-    replaceWhenHere([stage, drop, back = std::move(back)] {
+void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back,
+                         std::function<void(bool, std::optional<TrialDrop>)> ended) {
+    replaceWhenHere([stage, drop, back = std::move(back), ended = std::move(ended)] {
         const bool tutorial = progress::isTutorial(playedStageNumber(stage));
         auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, back, std::nullopt});
+        GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, back, std::nullopt, ended});
         return scene;
     });
 }
@@ -122,6 +125,24 @@ engine::ScenePtr Navigation::createEditorScene(const std::shared_ptr<EditorSessi
 
 void Navigation::toEditor(const std::shared_ptr<EditorSession>& session) {
     replaceWhenHere([session] { return createEditorScene(session); });
+}
+
+void Navigation::toMadeStage(const std::string& id, const std::string& document) {
+    const std::string path = engine::FileUtils::instance().writablePath() + "stage-" + (id.empty() ? "new" : id) + ".json";
+    std::string error;
+    std::shared_ptr<EditorSession> session =
+        id.empty() ? EditorSession::open(path, error) : EditorSession::fromText(path, document, error);
+    if (!session) {
+        // A draft that is no stage any more is kept as it is; the menu says why.
+        engine::logLine("the editor cannot open %s: %s", path.c_str(), error.c_str());
+        toMenu(Utility::getLocalizedString("CANNOT_EDIT"), "OK");
+        return;
+    }
+    session->setWayOut([] {
+        engine::Director::instance().setQuitRequestHandler({});  // the window closes the program again
+        toMenu();
+    });
+    toEditor(session);
 }
 
 void Navigation::toPlayerStage(const std::string& id, const std::string& document) {
@@ -169,7 +190,8 @@ std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     stages->setMenuTargets(tabs);
     stages->initialize();
     std::vector<std::shared_ptr<engine::Layer>> pages{stages};
-    const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{PlayersLayer::create(), PlayersLayer::kTag},
+    const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{MakeLayer::create(), MakeLayer::kTag},
+                                                               {PlayersLayer::create(), PlayersLayer::kTag},
                                                                {FindLayer::create(), FindLayer::kTag}};
     for (const auto& [page, tag] : others) {
         page->setMenuTargets(tabs);

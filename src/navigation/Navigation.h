@@ -55,8 +55,10 @@ public:
     /// 3 and 4 on the tutorial) on trial: no energy is paid and nothing is
     /// written to the save data. With `drop` the game chooses the size and
     /// drops by itself. Leaving the game (home, back) runs `back`, which puts
-    /// up the screen the trial came from.
-    static void toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back);
+    /// up the screen the trial came from. `ended` hears how each attempt
+    /// ended, with its drop.
+    static void toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back,
+                        std::function<void(bool cleared, std::optional<TrialDrop> drop)> ended = {});
     /// Players of the solve grid's drops on `stage`, played on the model as a
     /// trial plays it.
     static DropPlayerFactory trialDropPlayers(const StageSource& stage);
@@ -73,6 +75,13 @@ public:
     /// Replaces the running scene with the editor on `session`.
     static void toEditor(const std::shared_ptr<EditorSession>& session);
 
+    /// Replaces the running scene with the editor on a stage made from the
+    /// menu's MAKE page, kept in the data folder: the new stage
+    /// ("stage-new.json", as it was last saved) when `id` is "", else a new
+    /// version of the player's stage `id` from its `document`
+    /// ("stage-ID.json"). Leaving the editor goes back to the menu.
+    static void toMadeStage(const std::string& id, const std::string& document);
+
     /// Replaces the running scene with the game on the player's stage `id`
     /// with its document `document`. Each attempt's end is reported to the
     /// stage service (a clear with its drop) and a clear is recorded here.
@@ -88,7 +97,7 @@ public:
     static void openPlayerStageLink(const std::string& id);
 
     /// Builds the main menu's pages onto `menu` (the stage select page, tag
-    /// `MenuLayer::kStagePageTag`, then the players' stages and FIND) and
+    /// `MenuLayer::kStagePageTag`, then MAKE, the players' stages and FIND) and
     /// returns them in order. Each page tells the menu when a request of its
     /// own starts and ends; every page's keyboard focus also reaches `tabs`.
     static std::vector<std::shared_ptr<engine::Layer>> addMenuPages(

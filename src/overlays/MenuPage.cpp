@@ -24,7 +24,8 @@ bool isPageSwipe(engine::Vec2 from, engine::Vec2 to) {
     return dx >= kSwipeDistance && dx >= 2 * dy;
 }
 
-void MenuPage::initialize(const std::string& titleKey) {
+void MenuPage::initialize(const std::string& titleKey, const std::string& tabKey) {
+    tabKey_ = tabKey.empty() ? titleKey : tabKey;
     const engine::Size win = engine::Director::instance().winSize();
     initWithColor(engine::Color4{0, 0, 0, 0}, win.width, win.height);
     setIgnoreAnchorForPosition(true);

@@ -15,6 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "overlays/LocalizedLabel.h"
+#include "services/StageService.h"
 
 class ButtonFocus;
 
@@ -29,8 +30,11 @@ public:
     using Targets = std::function<std::vector<engine::FocusTarget>()>;
 
     /// Builds the frame: the title from `titleKey`, the status line, the
-    /// focus; then `build()` and `layout()`.
-    void initialize(const std::string& titleKey);
+    /// focus; then `build()` and `layout()`. The menu's tab of the page
+    /// shows `tabKey`'s text (the title's when "": a short title).
+    void initialize(const std::string& titleKey, const std::string& tabKey = "");
+    /// The message key of the page's tab caption.
+    const std::string& tabKey() const { return tabKey_; }
     /// The menu's tabs, for the keyboard focus.
     void setMenuTargets(Targets targets) { menuTargets_ = std::move(targets); }
     /// True while the menu shows this page (it sits at x = 0).
@@ -54,6 +58,20 @@ protected:
     virtual void layout() = 0;
     /// The page's own buttons for the keyboard, in order.
     virtual std::vector<engine::FocusTarget> pageTargets();
+    /// What a page's request for a list of stages hands its reply to: the
+    /// page's listCallbackSuccess with the reply's object when it holds the
+    /// array "stages", else its listCallbackError; nothing once the page has gone.
+    template <class Page>
+    static StageService::Callback onStageList(const std::shared_ptr<Page>& page) {
+        return [weak = std::weak_ptr<Page>(page)](ServiceReply reply) {
+            auto alive = weak.lock();
+            if (!alive) return;
+            if (reply.ok() && reply.body["stages"].isArray())
+                alive->listCallbackSuccess(std::move(reply.body));
+            else
+                alive->listCallbackError(std::move(reply.body));
+        };
+    }
     /// A button of the game's look: `picture` with `label` on it, running
     /// `press` (not while an alert shows).
     static engine::MenuItemPtr textButton(const std::string& picture, LocalizedLabelPtr label,
@@ -76,4 +94,5 @@ private:
     LocalizedLabelPtr status_;
     std::shared_ptr<ButtonFocus> focus_;
     Targets menuTargets_;
+    std::string tabKey_;
 };

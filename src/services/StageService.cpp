@@ -47,12 +47,6 @@ bool soundToken(const std::string& token) {
     return true;
 }
 
-std::string compact(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, value);
-}
-
 /// Makes a new anonymous player and keeps its token; `done` gets the token
 /// ("" when the service made none).
 void createPlayer(std::function<void(std::string)> done) {
@@ -70,8 +64,8 @@ void createPlayer(std::function<void(std::string)> done) {
 
 /// Sends a request as the player of `token`; a token the service does not
 /// know (401) is replaced by a new player's once.
-void sendAsPlayer(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
-                  const std::string& token, bool retry, StageService::Callback done) {
+void sendAuthorised(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
+                    const std::string& token, bool retry, StageService::Callback done) {
     send(method, path, body, token, [method, path, body, retry, done](ServiceReply reply) {
         if (reply.status != 401 || !retry) {
             done(std::move(reply));
@@ -82,26 +76,8 @@ void sendAsPlayer(engine::HttpRequest::Method method, const std::string& path, c
                 done(ServiceReply{});
                 return;
             }
-            sendAsPlayer(method, path, body, fresh, false, done);
+            sendAuthorised(method, path, body, fresh, false, done);
         });
-    });
-}
-
-/// Sends a request as this save's player, who is created first when the
-/// save has no sound token.
-void asPlayer(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
-              StageService::Callback done) {
-    const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
-    if (soundToken(token)) {
-        sendAsPlayer(method, path, body, token, true, std::move(done));
-        return;
-    }
-    createPlayer([method, path, body, done = std::move(done)](std::string fresh) {
-        if (fresh.empty()) {
-            done(ServiceReply{});
-            return;
-        }
-        sendAsPlayer(method, path, body, fresh, false, done);
     });
 }
 
@@ -126,24 +102,50 @@ void StageService::fetchStage(const std::string& id, Callback done) {
     send(engine::HttpRequest::Method::Get, "v1/stages/" + id, "", "", std::move(done));
 }
 
+std::string StageService::compact(const Json::Value& value) {
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, value);
+}
+
+Json::Value StageService::dropJson(const ServiceDrop& drop) {
+    Json::Value json(Json::objectValue);
+    json["size"] = drop.size;
+    json["x"] = drop.x;
+    json["at"] = drop.at;
+    return json;
+}
+
 std::string StageService::playBody(const std::optional<ServiceDrop>& clear) {
     Json::Value body(Json::objectValue);
-    if (clear) {
-        body["drop"]["size"] = clear->size;
-        body["drop"]["x"] = clear->x;
-        body["drop"]["at"] = clear->at;
-    }
+    if (clear) body["drop"] = dropJson(*clear);
     return compact(body);
 }
 
 void StageService::reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done) {
-    asPlayer(engine::HttpRequest::Method::Post, "v1/stages/" + id + "/plays", playBody(clear), std::move(done));
+    sendAsPlayer(engine::HttpRequest::Method::Post, "v1/stages/" + id + "/plays", playBody(clear), std::move(done));
 }
 
 void StageService::renamePlayer(const std::string& name, Callback done) {
     Json::Value body(Json::objectValue);
     body["name"] = name;
-    asPlayer(engine::HttpRequest::Method::Patch, "v1/players/me", compact(body), std::move(done));
+    sendAsPlayer(engine::HttpRequest::Method::Patch, "v1/players/me", compact(body), std::move(done));
+}
+
+void StageService::sendAsPlayer(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
+                                Callback done) {
+    const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
+    if (soundToken(token)) {
+        sendAuthorised(method, path, body, token, true, std::move(done));
+        return;
+    }
+    createPlayer([method, path, body, done = std::move(done)](std::string fresh) {
+        if (fresh.empty()) {
+            done(ServiceReply{});
+            return;
+        }
+        sendAuthorised(method, path, body, fresh, false, done);
+    });
 }
 
 ServiceReply StageService::sortReply(bool reached, long status, const std::string& body) {
@@ -153,7 +155,7 @@ ServiceReply StageService::sortReply(bool reached, long status, const std::strin
     Json::Value parsed;
     const bool object = HttpManager::parseJson(body, parsed) && parsed.isObject();
     if (status >= 200 && status <= 299) {
-        if (object) {
+        if (object || status == 204) {  // 204 (a deletion) has no body by its nature
             reply.kind = ServiceReply::Kind::Ok;
             reply.body = std::move(parsed);
         }

@@ -12,6 +12,8 @@
 
 #include <json/value.h>
 
+#include "engine/net/HttpClient.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@
 /// What became of one request.
 struct ServiceReply {
     enum class Kind {
-        Ok,           ///< a 2xx reply holding a JSON object
+        Ok,           ///< a 2xx reply holding a JSON object (or 204, with a null body)
         NotFound,     ///< 404: no such stage (or it was hidden)
         Refused,      ///< any other status, with the service's error object when it sent one
         Unreachable,  ///< no service set, no connection, or a reply that is not a JSON object
@@ -59,12 +61,20 @@ public:
     /// save has no sound token (base64url characters only) or the service no
     /// longer knows it.
     static void reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done);
+    /// `method` on `path` (below the service's base) with the JSON `body` of a
+    /// POST, made as this save's player as reportPlay makes its plays.
+    static void sendAsPlayer(engine::HttpRequest::Method method, const std::string& path, const std::string& body,
+                             Callback done);
 
     /// PATCH /v1/players/me: this save's player takes the display name
     /// `name` (made first, as for a play, when there is none yet). The reply's
     /// "name" is the name as the service keeps it; a refusal's "error" says why.
     static void renamePlayer(const std::string& name, Callback done);
 
+    /// `value` as compact JSON text (a request's body).
+    static std::string compact(const Json::Value& value);
+    /// A drop as the service reads it: {"size":…,"x":…,"at":…}.
+    static Json::Value dropJson(const ServiceDrop& drop);
     /// The JSON body of a play report.
     static std::string playBody(const std::optional<ServiceDrop>& clear);
     /// Sorts a transfer's outcome (status 0 and `reached` false when the

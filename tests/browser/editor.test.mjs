@@ -19,7 +19,7 @@ const onPhone = {
   cell: (px, py) => [18 + 24.4 * px, 527 + 24.4 * py],  // the middle of cell (px, py)
   open: [296, 82],
   save: [357, 82],
-  prove: [326, 181],
+  prove: [296, 181],  // the left half of its line, beside Publish
   fullGrid: [249, 822],  // on the clear map, right of "Close"
 };
 

@@ -2,7 +2,10 @@
 // chromium driven by playwright-core (never a downloaded browser), and the
 // game's trace read from the console (the page opened with ?trace writes one
 // JSON object per console line).
-import { accessSync, constants } from 'node:fs';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../web/serve.mjs';
@@ -157,3 +160,59 @@ export async function openGame(session, context, address = '') {
   await page.goto(`${session.url}index.html${query}${fragment ? '#' + fragment : ''}`);
   return { page, trace };
 }
+
+/// pomu-server on a fresh SQLite database, serving the page too; its base URL.
+export async function startStageService(folder) {
+  const program = process.env.POMU_SERVER_PROGRAM;
+  assert.ok(program, 'POMU_SERVER_PROGRAM names no pomu-server');
+  const child = spawn(program, ['serve', '--database', `sqlite:${join(folder, 'stages.db')}`, '--listen',
+                                '127.0.0.1:0', '--site', pageDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const base = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = /"message":"(http:\/\/127\.0\.0\.1:\d+)/.exec(out);
+      if (found) resolve(`${found[1]}/`);
+    });
+    child.on('exit', (code) => reject(new Error(`pomu-server ended (${code}): ${out}`)));
+  });
+  child.stdout.resume();
+  return { base, stop: () => child.kill() };
+}
+
+/// pomu-server (startStageService) in a fresh folder named after `name`, and
+/// Debian's chromium; `close` ends both and removes the folder.
+export async function startServiceSession(name) {
+  const folder = mkdtempSync(join(tmpdir(), `pomu-${name}-`));
+  const session = { folder };
+  try {
+    session.service = await startStageService(folder);
+    session.browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                              args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
+  } catch (error) {
+    session.service?.stop();
+    rmSync(folder, { recursive: true, force: true });
+    throw error;
+  }
+  session.close = async () => {
+    await session.browser?.close();
+    session.service?.stop();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  return session;
+}
+
+/// Where the page's buttons are on a 390 × 844 phone, in CSS pixels: the
+/// title; the menu's tabs along the bottom; the FIND page's pad (6 columns of
+/// the id's alphabet) and its PLAY button.
+const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
+export const phoneTargets = {
+  title: [195, 600],
+  makeTab: [147, 816],
+  findTab: [337, 816],
+  padKey: (c) => {
+    const i = alphabet.indexOf(c);
+    return [36 + (i % 6) * 63.4, 276 + Math.floor(i / 6) * 63.4];
+  },
+  playButton: [195, 668],
+};

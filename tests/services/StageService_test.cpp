@@ -19,6 +19,8 @@ TEST(StageService, RepliesAreSortedIntoWhatAScreenCanSay) {
     } cases[] = {
         {"a page", true, 200, R"({"stages":[],"next":null})", Kind::Ok, true},
         {"a new player", true, 201, R"({"token":"t"})", Kind::Ok, true},
+        {"deleted: no body", true, 204, "", Kind::Ok, false},
+        {"another 2xx without a body", true, 202, "", Kind::Unreachable, false},
         {"an array", true, 200, "[]", Kind::Unreachable, false},
         {"not JSON", true, 200, "<html>", Kind::Unreachable, false},
         {"empty", true, 200, "", Kind::Unreachable, false},

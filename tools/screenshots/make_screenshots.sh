@@ -146,7 +146,7 @@ for shape in phone:390x844 wide:1280x720; do
 done
 size=1080x2340
 
-# The menu's players' pages against a pomu-server on loopback holding the
+# The menu's players' pages and MAKE against a pomu-server on loopback holding the
 # bundled stages (imported, in their order), on a phone of 390 × 844 and a
 # window of 1280 × 720; skipped when the build has no pomu-server.
 build=$(cd "$(dirname "$game")/.." && pwd)
@@ -175,6 +175,13 @@ if [[ -x "$server" && -x "$build/tools/pomu-stages" ]]; then
             --replay "$replays/players-tab-${shape%%:*}.jsonl" --screenshot "315:players-${shape%%:*}.png"
         shoot "find-${shape%%:*}" "find-${shape%%:*}" '"layer":"menu"' 320 \
             --replay "$replays/find-tab-${shape%%:*}.jsonl" --screenshot "315:find-${shape%%:*}.png"
+        # MAKE: a stage of one ball made by touch, play-tested to a clear and
+        # published (the alert with its id and links); then, on the same
+        # save, My stages listing it, before its deletion is asked for.
+        shoot "make-${shape%%:*}" "make-publish-${shape%%:*}" '"event":"publish"' 740 \
+            --replay "$replays/make-publish-${shape%%:*}.jsonl" --screenshot "735:make-publish-${shape%%:*}.png"
+        shoot "make-${shape%%:*}" "make-${shape%%:*}" '"event":"mystages"' 306 \
+            --replay "$replays/make-mystages-${shape%%:*}.jsonl" --screenshot "305:make-${shape%%:*}.png"
     done
     echo '{}' >"$work/settings.json"
 else

@@ -1,4 +1,4 @@
-// One GET or POST with a fresh curl handle (http and https only): no cookies,
+// One GET, POST or DELETE with a fresh curl handle (http and https only): no cookies,
 // only the request's own headers, no redirects followed, the client's time limits. file:// URLs are
 // read from the disk directly.
 
@@ -92,6 +92,8 @@ HttpResponse performTransfer(const HttpTransfer& request, const HttpLimits& limi
         lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
         // A PATCH is sent as a POST is, under its own name.
         if (request.method == "PATCH") lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, "PATCH");
+    } else if (request.method == "DELETE") {
+        lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
         lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
     }

@@ -106,8 +106,9 @@ private:
     bool begin(Transfer& transfer) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
-        const bool sendsBody = transfer.request.method == "POST" || transfer.request.method == "PATCH";
-        std::strcpy(attr.requestMethod, sendsBody ? transfer.request.method.c_str() : "GET");
+        const std::string& method = transfer.request.method;
+        const bool sendsBody = method == "POST" || method == "PATCH";
+        std::strcpy(attr.requestMethod, sendsBody || method == "DELETE" ? method.c_str() : "GET");
         if (sendsBody) {
             attr.requestData = transfer.request.body.data();
             attr.requestDataSize = transfer.request.body.size();

@@ -15,6 +15,7 @@
 #include "services/NativeCodeLauncher.h"
 #include "services/SoundManager.h"
 #include "services/Trace.h"
+#include "text/Utility.h"
 
 namespace {
 
@@ -170,7 +171,9 @@ void EditorLayer::buildPanel() {
     addButton(engine::Rect(left, y, width, kButtonHeight), "Delete", [this] { deleteBall(); },
               [this] { return session_->selected().has_value(); });
     y -= kGap + kButtonHeight;
-    addButton(engine::Rect(left, y, width, kButtonHeight), "Prove", [this] { prove(); }, always);
+    addButton(engine::Rect(left, y, half, kButtonHeight), "Prove", [this] { prove(); }, always);
+    addButton(engine::Rect(left + half + kGap, y, half, kButtonHeight), Utility::getLocalizedString("PUBLISH"),
+              [this] { publish(); }, [this] { return canPublish(); });
     y -= kGap + 30;
 
     auto sizeCaption = makeLabel("Size", panelText(kTextSize), kText);
@@ -236,7 +239,7 @@ void EditorLayer::playTest(std::optional<TrialDrop> drop) {
     }
     changed("play", true);
     std::shared_ptr<EditorSession> session = session_;
-    Navigation::toTrial(session_->stage(), drop, [session] { Navigation::toEditor(session); });
+    Navigation::toTrial(session_->stage(), drop, [session] { Navigation::toEditor(session); }, keepClearing(session));
 }
 
 void EditorLayer::save() {
@@ -305,10 +308,11 @@ void EditorLayer::onEnter() {
     engine::Director::instance().setQuitRequestHandler([session = session_] { return askToLeave(session); });
 }
 
-bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session) {
+bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session, std::function<void()> wayOut) {
     engine::Director& director = engine::Director::instance();
+    if (!wayOut) wayOut = [] { engine::Director::instance().end(); };
     if (!session->isModified()) {
-        director.end();
+        wayOut();
         return true;
     }
     if (TarviAlert::isVisibleAlert()) return false;  // asked already, or another question is open
@@ -319,7 +323,7 @@ bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session) {
     alert->setText("Save the changes to " + std::filesystem::path(session->path()).filename().string() +
                        " before leaving?",
                    "Save", "Stay", "Don't save");
-    alert->setCallback([session](int tag) {
+    alert->setCallback([session, wayOut](int tag) {
         if (tag == TarviAlert::kRightTag) {
             std::string error;
             if (!session->save(error)) {
@@ -336,7 +340,7 @@ bool EditorLayer::askToLeave(const std::shared_ptr<EditorSession>& session) {
             return;  // stay
         }
         NativeCodeLauncher::host().setUnsavedWork(false);  // saved, or the player chose to lose it
-        engine::Director::instance().end();
+        wayOut();
     });
     alert->showAlert(scene);
     return false;

@@ -107,6 +107,16 @@ public:
     static DropGridShape oneThreadGrid();
     /// True while the proof or its map shows over the editor.
     bool isProving() const;
+    /// "Publish" (EditorPublish.cpp): the stage, as a document, to the stage
+    /// service with the drop that cleared it in the last play-test; the id
+    /// and links it gets (with share), or why it was refused, in the alert.
+    /// Offered only while canPublish.
+    void publish();
+    /// True when the stage is a document and a play-test cleared it as it stands.
+    bool canPublish() const;
+    /// What a play-test of `session` does with an attempt's end: a clear
+    /// with its drop is kept as the stage's proof.
+    static std::function<void(bool, std::optional<TrialDrop>)> keepClearing(std::shared_ptr<EditorSession> session);
     /// "Save": writes the file (EditorSession::save) and says how it went.
     void save();
     /// "Save As" (where the host has no file picker: the desktop): a field
@@ -134,14 +144,15 @@ public:
     void moveBy(int columns, int rows);
     /// Sets the size of the selected ball and of the next new one.
     void chooseSize(int size);
-    /// Leaves the editor (the program ends); asks first when there are unsaved
-    /// changes. True when it ends at once.
-    bool leave() { return askToLeave(session_); }
+    /// Leaves the editor (its session's way out, else the program ends); asks
+    /// first when there are unsaved changes. True when it leaves at once.
+    bool leave() { return askToLeave(session_, session_->wayOut()); }
     /// Leaving the editor on `session` from whatever screen shows (the editor,
     /// a play-test, a drop from the clear map): with unsaved changes the
     /// question "Save" (and leave), "Don't save" (leave) or "Stay" over the
-    /// running scene, else the program ends at once (then true).
-    static bool askToLeave(const std::shared_ptr<EditorSession>& session);
+    /// running scene, else it leaves at once (then true): by `wayOut`, or,
+    /// without one, the program ends.
+    static bool askToLeave(const std::shared_ptr<EditorSession>& session, std::function<void()> wayOut = {});
 
     EditorSession& session() const { return *session_; }
     const EditorGeometry& geometry() const { return geometry_; }

@@ -36,7 +36,7 @@ void EditorLayer::prove(std::optional<DropGridShape> grid) {
             engine::ScenePtr back = Navigation::createEditorScene(session);
             EditorLayer::fromScene(back)->prove(grid);  // the map kept from this proof
             engine::Director::instance().replaceScene(back);
-        });
+        }, keepClearing(session));
     };
     // The layer stands beside the editor in the scene, so that laying the
     // editor out again (a resized window) leaves it as it is.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "play/PlayDrop.h"
 #include "stagedoc/BallDescription.h"
 #include "stagedoc/StageFile.h"
 #include "stagedoc/StageRanges.h"
@@ -111,6 +112,26 @@ public:
     /// that form (a ball a level file cannot hold, say) or it cannot be written.
     bool saveAs(const std::string& path, std::string& error);
 
+    /// A drop that cleared the stage in a play-test, and the stage it cleared
+    /// (its stage() text then).
+    struct Clearing {
+        std::string stage;
+        Drop drop;
+    };
+    /// Keeps `clearing` as the stage's proof.
+    void setClearing(Clearing clearing) { clearing_ = std::move(clearing); }
+    /// The kept clearing drop while the stage stands as it cleared: any change
+    /// since (until it is undone) leaves none.
+    std::optional<Drop> clearingDrop() const {
+        if (!clearing_ || clearing_->stage != stage().text) return std::nullopt;
+        return clearing_->drop;
+    }
+
+    /// Where leaving the editor goes (the menu, for a stage made from it);
+    /// empty: the program ends.
+    void setWayOut(std::function<void()> wayOut) { wayOut_ = std::move(wayOut); }
+    const std::function<void()>& wayOut() const { return wayOut_; }
+
 private:
     /// A session on a file read (open, fromText).
     static std::shared_ptr<EditorSession> fromFile(const StageFile& file, std::string& error);
@@ -140,4 +161,6 @@ private:
     int lastSize_ = 5;
     std::vector<Snapshot> undo_, redo_;
     std::optional<Refusal> refusal_;
+    std::optional<Clearing> clearing_;
+    std::function<void()> wayOut_;
 };

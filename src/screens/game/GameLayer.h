@@ -51,6 +51,9 @@ struct GameTrial {
     std::function<void()> onLeave;
     /// A level text played in place of the stage's packed level file.
     std::optional<std::string> levelText;
+    /// Hears how each attempt ended, with the drop made when there was one
+    /// (the editor keeps a clearing drop as the stage's proof).
+    std::function<void(bool cleared, std::optional<TrialDrop> drop)> onAttemptEnd;
 };
 
 /// A player's stage from the stage service: played as an additional stage

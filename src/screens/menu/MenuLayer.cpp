@@ -113,25 +113,41 @@ void MenuLayer::setChildren() {
     });
 }
 
+namespace {
+
+/// Tabs (150 × 80 field units: at least 44 CSS pixels high and wide on a
+/// phone) stand 6 apart; a caption is 26 units high (12 CSS pixels or more),
+/// made smaller only when it would not fit its tab.
+constexpr float kTabGap = 6, kTabText = 26, kTabTextRoom = 140;
+constexpr float kTabPictureWidth = 260;
+
+}  // namespace
+
 void MenuLayer::buildTabs() {
-    // The pages' names, in the pages' order.
-    const char* const keys[] = {"TAB_STAGES", "PLAYERS_STAGES", "FIND"};
     tabBar_ = engine::Layer::create();
     tabBar_->setContentSize(engine::Director::instance().winSize());
     tabBar_->setIgnoreAnchorForPosition(true);
     tabBar_->setAnchorPoint({0.5f, 0.5f});
     std::vector<engine::MenuItemPtr> items;
-    for (size_t i = 0; i < pages_.size() && i < std::size(keys); ++i) {
-        const int tag = pages_[i]->tag();
+    for (const std::shared_ptr<engine::Layer>& page : pages_) {
+        const int tag = page->tag();
+        // Each page names its own tab; the stage grid's is the menu's own.
+        auto menuPage = std::dynamic_pointer_cast<MenuPage>(page);
+        const std::string key = menuPage ? menuPage->tabKey() : "TAB_STAGES";
         auto tab = engine::MenuItem::create("common/alert_btn_small.png", "common/alert_btn_small.png",
                                             [this, tag](engine::MenuItem&) {
                                                 if (!TarviAlert::isVisibleAlert()) showPage(tag);
                                             });
-        auto label = LocalizedLabel::create(keys[i], 30);
+        const float narrow = kTabWidth / kTabPictureWidth;
+        tab->setScale(narrow, kTabHeight / tab->contentSize().height);
+        auto label = LocalizedLabel::create(key, kTabText);
         label->setTextColor(field::kTextGreen);
         label->setPosition(tab->contentSize().width / 2, tab->contentSize().height / 2);
+        // The caption keeps its proportions on the narrowed picture.
+        const float wide = label->boundingBox().size.width;
+        const float fit = wide > kTabTextRoom ? kTabTextRoom / wide : 1;
+        label->setScale(label->scaleX() * fit / narrow, label->scaleY() * fit / tab->scaleY());
         tab->addChild(label, 5);
-        tab->setScale(200.0f / 260, 1);
         tabs_.push_back(tab);
         items.push_back(tab);
     }
@@ -140,13 +156,39 @@ void MenuLayer::buildTabs() {
     placeTabs();
 }
 
+std::vector<engine::Vec2> MenuLayer::tabPlaces(size_t count, engine::Size window) {
+    // As many tabs a row as the window's width takes (a phone: four; a wide
+    // window: all), the rows as even as they can be, along the window's bottom
+    // in field units about its centre: below the field where a tall window
+    // leaves room, over its bottom edge where it does not.
+    std::vector<engine::Vec2> places;
+    if (count == 0) return places;
+    const size_t fit = std::max<size_t>(1, size_t((window.width - kTabGap) / (kTabWidth + kTabGap)));
+    const size_t rows = (count + fit - 1) / fit;
+    const size_t columns = (count + rows - 1) / rows;
+    const float bottom = std::max(-window.height / 2, -568.0f - 2 * kTabHeight) + kTabGap + kTabHeight / 2;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t row = i / columns, column = i % columns;
+        const size_t inRow = std::min(columns, count - row * columns);
+        places.emplace_back((float(column) - (float(inRow) - 1) / 2) * (kTabWidth + kTabGap),
+                            bottom + float(rows - 1 - row) * (kTabHeight + kTabGap));
+    }
+    return places;
+}
+
 void MenuLayer::placeTabs() {
     const engine::Size win = engine::Director::instance().winSize();
     tabBar_->setContentSize(win);
     tabBar_->setScale(field::scale());
-    // Along the bottom of the field, side by side, about the field's centre.
-    for (size_t i = 0; i < tabs_.size(); ++i)
-        tabs_[i]->setPosition((float(i) - (float(tabs_.size()) - 1) / 2) * 210, -568 + 50);
+    const std::vector<engine::Vec2> places =
+        tabPlaces(tabs_.size(), {win.width / field::scale(), win.height / field::scale()});
+    for (size_t i = 0; i < tabs_.size(); ++i) tabs_[i]->setPosition(places[i]);
+}
+
+engine::MenuItem* MenuLayer::tabOf(int tag) const {
+    for (size_t i = 0; i < pages_.size() && i < tabs_.size(); ++i)
+        if (pages_[i]->tag() == tag) return tabs_[i].get();
+    return nullptr;
 }
 
 void MenuLayer::showPage(int tag) {
@@ -165,11 +207,15 @@ void MenuLayer::showPage(int tag) {
 
 void MenuLayer::setViewPosition(int offset) {
     const int width = static_cast<int>(engine::Director::instance().winSize().width);
+    // Pages are counted from the focused one by their places in the menu, not
+    // by their tags, which need not follow each other (MAKE, 2004, is second).
+    long long focused = 0;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->tag() == focusTag_) focused = static_cast<long long>(i);
     for (size_t i = 0; i < pages_.size(); ++i) {
         const std::shared_ptr<engine::Layer>& page = pages_[i];
         // Whole screens from the focused page, wrapped into the ring -1 .. 2.
-        // Wide: the focus tag comes from a save file the player can edit.
-        long long screens = kStagePageTag - static_cast<long long>(focusTag_) + static_cast<long long>(i) + offset;
+        long long screens = static_cast<long long>(i) - focused + offset;
         if (screens == -2) screens = 2;
         if (screens == 3) screens = -1;
         if (screens == -3) screens = 1;

@@ -1,10 +1,12 @@
 #pragma once
 // The main menu: the hub that the title opens and the game returns to. It
-// holds its pages side by side (the stage grid, tag 2001, then the players'
-// stages, 2002, and FIND, 2003), turned by a sideways swipe or by the tabs
-// along the bottom (which the keyboard and gamepad focus reaches on every
-// page); the gear in the header's top-right corner opens the settings
-// screen; it counts the pages' running server loads, shows error alerts for
+// holds its pages side by side (the stage grid, tag 2001, then the pages
+// Navigation::addMenuPages adds: MAKE, 2004, the players' stages, 2002, and
+// FIND, 2003), turned by a sideways swipe or by the tabs along the bottom (one
+// per page, in as many rows as the window's width needs; the keyboard and
+// gamepad focus reaches them on every page); the gear in the header's
+// top-right corner opens the settings screen; it counts the pages' running
+// server loads, shows error alerts for
 // the game scene and ends the app on the back key.
 
 #include <memory>
@@ -50,6 +52,13 @@ public:
     engine::MenuItem* settingsButton() const { return settingsButton_.get(); }
     /// The tab of page `index` (0 the stage grid), or nullptr.
     engine::MenuItem* tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
+    /// The tab of the page tagged `tag`, or nullptr.
+    engine::MenuItem* tabOf(int tag) const;
+    /// A tab is this many field units wide and high.
+    static constexpr float kTabWidth = 150, kTabHeight = 80;
+    /// Where `count` tabs stand on a window `window` field units large: their
+    /// centres in field units about the window's centre, in the pages' order.
+    static std::vector<engine::Vec2> tabPlaces(size_t count, engine::Size window);
 
     /// A page has sent a server request.
     void startLoading();

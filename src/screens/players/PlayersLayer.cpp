@@ -29,7 +29,7 @@ int countOf(const Json::Value& stage, const char* key) { return std::max(0, Http
 
 std::shared_ptr<PlayersLayer> PlayersLayer::create() {
     auto page = std::make_shared<PlayersLayer>();
-    page->initialize("PLAYERS_STAGES");
+    page->initialize("PLAYERS_STAGES", "TAB_PLAYERS");
     return page;
 }
 
@@ -91,16 +91,8 @@ void PlayersLayer::previousPage() {
 void PlayersLayer::request() {
     loading_ = true;
     setStatus(Utility::getLocalizedString("LOADING"));
-    auto self = std::static_pointer_cast<PlayersLayer>(shared_from_this());
-    std::weak_ptr<PlayersLayer> weak = self;
-    StageService::listStages(order_, cursors_.empty() ? "" : cursors_.back(), [weak](ServiceReply reply) {
-        auto page = weak.lock();
-        if (!page) return;
-        if (reply.ok() && reply.body["stages"].isArray())
-            page->listCallbackSuccess(std::move(reply.body));
-        else
-            page->listCallbackError(std::move(reply.body));
-    });
+    StageService::listStages(order_, cursors_.empty() ? "" : cursors_.back(),
+                             onStageList(std::static_pointer_cast<PlayersLayer>(shared_from_this())));
 }
 
 void PlayersLayer::listCallbackSuccess(Json::Value reply) {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
@@ -56,6 +57,10 @@ public:
             res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("Authorization") + "|" +
                                 req.get_header_value("Expect") + "|" + req.body,
                             "text/plain");
+        });
+        // Answers a DELETE with the method it saw, so a GET sent in its place shows.
+        server_.Delete("/stage", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = req.get_header_value("Authorization") == "Bearer abc" ? 204 : 401;
         });
         server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++hits_; });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -123,11 +128,13 @@ protected:
     }
     HttpClient& client() { return HttpClient::instance(); }
 
-    std::shared_ptr<Outcome> send(const std::string& url,
-                                  HttpRequest::Method method = HttpRequest::Method::Get) {
+    std::shared_ptr<Outcome> send(const std::string& url, HttpRequest::Method method = HttpRequest::Method::Get,
+                                  const std::vector<std::string>& headers = {}, const std::string& body = "") {
         auto request = std::make_shared<HttpRequest>();
         request->setUrl(url);
         request->setMethod(method);
+        request->setBody(body);
+        for (const std::string& line : headers) request->addHeader(line);
         auto outcome = std::make_shared<Outcome>();
         request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
             ++outcome->calls;
@@ -218,21 +225,21 @@ TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndKeepsARefusalsBody) {
         {{}, 401, "application/x-www-form-urlencoded|||{\"drop\":{}}"},  // curl's own type; no 100-continue wait
     };
     for (const Case& c : cases) {
-        auto request = std::make_shared<HttpRequest>();
-        request->setUrl(server.url("/echo"));
-        request->setMethod(HttpRequest::Method::Post);
-        request->setBody("{\"drop\":{}}");
-        for (const std::string& line : c.headers) request->addHeader(line);
-        auto outcome = std::make_shared<Outcome>();
-        request->setResponseCallback([outcome](HttpClient&, HttpResponse& response) {
-            ++outcome->calls;
-            outcome->response = response;
-        });
-        client().send(request);
+        auto outcome = send(server.url("/echo"), HttpRequest::Method::Post, c.headers, "{\"drop\":{}}");
         runUntil([&] { return outcome->calls > 0; });
         EXPECT_EQ(outcome->response.status, c.status);
         EXPECT_EQ(outcome->response.succeeded, c.status == 201);
         EXPECT_EQ(std::string(outcome->response.body.begin(), outcome->response.body.end()), c.body);
+    }
+}
+
+TEST_F(HttpClientTest, DeleteIsSentAsDeleteWithItsHeaders) {
+    for (const auto& [header, status] : {std::pair<std::string, long>{"Authorization: Bearer abc", 204},
+                                         std::pair<std::string, long>{"Authorization: Bearer other", 401}}) {
+        auto outcome = send(server.url("/stage"), HttpRequest::Method::Delete, {header});
+        runUntil([&] { return outcome->calls > 0; });
+        EXPECT_EQ(outcome->response.status, status) << header;  // a GET would find no route: 404
+        EXPECT_TRUE(outcome->response.body.empty());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
+#include "screens/daily/DailyLayer.h"
 #include "screens/find/FindLayer.h"
 #include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
@@ -16,6 +17,7 @@
 #include "screens/players/PlayersLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/DailyChallenge.h"
 #include "services/PlayerStages.h"
 #include "services/SoundManager.h"
 #include "text/Utility.h"
@@ -147,6 +149,20 @@ void Navigation::openPlayerStage(const std::string& id, engine::Node* loadingHos
     });
 }
 
+void Navigation::toDailyStage(const std::string& date, const std::string& id, const std::string& document) {
+    auto scene = GameLayer::createScene();
+    auto ranked = std::make_shared<bool>(false);  // how the last attempt counted
+    PlayerStagePlay play{id,
+                         [date, ranked](bool, std::optional<TrialDrop> drop) {
+                             std::optional<ServiceDrop> run;
+                             if (drop) run = ServiceDrop{drop->sizeTag, drop->x, drop->at};
+                             *ranked = DailyChallenge::recordAttempt(date, run);
+                         },
+                         [ranked] { return Utility::getLocalizedString(*ranked ? "DAILY_RESULT_RANKED" : "DAILY_RESULT_PRACTICE"); }};
+    GameLayer::fromScene(scene)->initWithPlayerStage(document, std::move(play));
+    engine::Director::instance().replaceScene(scene);
+}
+
 void Navigation::openPlayerStageLink(const std::string& id) {
     engine::logLine("a link opens the player's stage %s", id.c_str());
     openPlayerStage(id, engine::Director::instance().runningScene(), [](const std::string& messageKey) {
@@ -165,7 +181,8 @@ std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     stages->initialize();
     std::vector<std::shared_ptr<engine::Layer>> pages{stages};
     const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{PlayersLayer::create(), PlayersLayer::kTag},
-                                                               {FindLayer::create(), FindLayer::kTag}};
+                                                               {FindLayer::create(), FindLayer::kTag},
+                                                               {DailyLayer::create(), DailyLayer::kTag}};
     for (const auto& [page, tag] : others) {
         page->setMenuTargets(tabs);
         menu.addChild(page, 10, tag);

@@ -68,24 +68,23 @@ void createPlayer(std::function<void(std::string)> done) {
     });
 }
 
-/// Sends a play as the player of `token`; a token the service does not know
-/// (401) is replaced by a new player's once.
-void sendPlay(const std::string& id, const std::string& body, const std::string& token, bool retry,
-              StageService::Callback done) {
-    send(engine::HttpRequest::Method::Post, "v1/stages/" + id + "/plays", body, token,
-         [id, body, retry, done](ServiceReply reply) {
-             if (reply.status != 401 || !retry) {
-                 done(std::move(reply));
-                 return;
-             }
-             createPlayer([id, body, done](std::string fresh) {
-                 if (fresh.empty()) {
-                     done(ServiceReply{});
-                     return;
-                 }
-                 sendPlay(id, body, fresh, false, done);
-             });
-         });
+/// Posts `body` to `path` as the player of `token`; a token the service does
+/// not know (401) is replaced by a new player's once.
+void postWithToken(const std::string& path, const std::string& body, const std::string& token, bool retry,
+                   StageService::Callback done) {
+    send(engine::HttpRequest::Method::Post, path, body, token, [path, body, retry, done](ServiceReply reply) {
+        if (reply.status != 401 || !retry) {
+            done(std::move(reply));
+            return;
+        }
+        createPlayer([path, body, done](std::string fresh) {
+            if (fresh.empty()) {
+                done(ServiceReply{});
+                return;
+            }
+            postWithToken(path, body, fresh, false, done);
+        });
+    });
 }
 
 }  // namespace
@@ -120,19 +119,27 @@ std::string StageService::playBody(const std::optional<ServiceDrop>& clear) {
 }
 
 void StageService::reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done) {
-    const std::string body = playBody(clear);
+    postAsPlayer("v1/stages/" + id + "/plays", playBody(clear), std::move(done));
+}
+
+void StageService::postAsPlayer(const std::string& path, const std::string& body, Callback done) {
     const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
     if (soundToken(token)) {
-        sendPlay(id, body, token, true, std::move(done));
+        postWithToken(path, body, token, true, std::move(done));
         return;
     }
-    createPlayer([id, body, done = std::move(done)](std::string fresh) {
+    createPlayer([path, body, done = std::move(done)](std::string fresh) {
         if (fresh.empty()) {
             done(ServiceReply{});
             return;
         }
-        sendPlay(id, body, fresh, false, done);
+        postWithToken(path, body, fresh, false, done);
     });
+}
+
+void StageService::getAsPlayer(const std::string& path, Callback done) {
+    const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
+    send(engine::HttpRequest::Method::Get, path, "", soundToken(token) ? token : "", std::move(done));
 }
 
 ServiceReply StageService::sortReply(bool reached, long status, const std::string& body) {

@@ -60,7 +60,14 @@ public:
     /// longer knows it.
     static void reportPlay(const std::string& id, const std::optional<ServiceDrop>& clear, Callback done);
 
-    /// The JSON body of a play report.
+    /// POST `body` (JSON) to `path` under the service as this save's player,
+    /// made first as reportPlay makes it.
+    static void postAsPlayer(const std::string& path, const std::string& body, Callback done);
+    /// GET `path` under the service, as this save's player when it has one
+    /// (no player is made for a question).
+    static void getAsPlayer(const std::string& path, Callback done);
+
+    /// The JSON body of a play report (and of a daily run: {"drop": …}).
     static std::string playBody(const std::optional<ServiceDrop>& clear);
     /// Sorts a transfer's outcome (status 0 and `reached` false when the
     /// transfer itself failed) into a reply.

@@ -60,6 +60,8 @@ struct GameTrial {
 struct PlayerStagePlay {
     std::string id;
     std::function<void(bool cleared, std::optional<TrialDrop> drop)> onAttemptEnd;
+    /// Asked after onAttemptEnd: a line the result shows about how the attempt counted.
+    std::function<std::string()> resultNote = nullptr;
 };
 
 class GameLayer : public engine::ColorLayer {

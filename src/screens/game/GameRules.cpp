@@ -174,4 +174,5 @@ void GameLayer::gameOver(bool cleared) {
     if (cleared && stageNumber_ != 0 && !trial_ && !playerStage_) data.setStageData(stageNumber_);
     if (playerStage_ && playerStage_->onAttemptEnd)
         playerStage_->onAttemptEnd(cleared, hasDropped_ ? std::optional<TrialDrop>(lastDrop_) : std::nullopt);
+    if (playerStage_ && playerStage_->resultNote) resultLayer_->setNote(playerStage_->resultNote());
 }

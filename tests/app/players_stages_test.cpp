@@ -13,8 +13,8 @@
 #include <fstream>
 
 #include "ProgramRun.h"
-#include "ReplyWait.h"
-#include "ServiceProcess.h"
+#include "ServiceGame.h"
+#include "ServiceMaker.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "navigation/Navigation.h"
@@ -34,86 +34,6 @@
 
 namespace {
 
-/// One ball rising at column `px` from row `py`: size 2 dropped at x 320 at
-/// once clears it for px 4 and 5 (and some rows of 6).
-std::string oneBall(int px, int py) {
-    return "{\"balls\":[{\"px\":\"" + std::to_string(px) + "\",\"py\":\"" + std::to_string(py) + "\"}]}";
-}
-
-/// The service with a maker who uploads stages through the API.
-class Service {
-public:
-    /// Without rate limits: a test uploads more stages in a second than a maker would.
-    explicit Service(const programrun::TempDir& dir)
-        : process(dir, {"--token-rate", "0", "--address-rate", "0"}), client("127.0.0.1", process.port) {
-        httplib::Result player = client.Post("/v1/players", "{\"name\":\"Maker\"}", "application/json");
-        if (!player || player->status != 201) return;
-        Json::Value made;
-        Json::Reader().parse(player->body, made);
-        auth = {{"Authorization", "Bearer " + made["token"].asString()}};
-    }
-    /// Uploads `document` with the proof size 2, x 320, at 0.1; its id (also
-    /// when the service holds it already), or "" when refused.
-    std::string upload(const std::string& document) {
-        Json::Value body;
-        body["document"] = document;
-        body["proof"]["size"] = 2;
-        body["proof"]["x"] = 320;
-        body["proof"]["at"] = 0.1;
-        httplib::Result made = client.Post("/v1/stages", auth, Json::FastWriter().write(body), "application/json");
-        if (!made || (made->status != 201 && made->status != 200)) return "";
-        Json::Value reply;
-        Json::Reader().parse(made->body, reply);
-        return reply["id"].asString();
-    }
-    /// The stage as the service shows it.
-    Json::Value stage(const std::string& id) {
-        httplib::Result got = client.Get("/v1/stages/" + id);
-        Json::Value reply;
-        if (got && got->status == 200) Json::Reader().parse(got->body, reply);
-        return reply;
-    }
-
-    ServiceProcess process;
-    httplib::Client client;
-    httplib::Headers auth;
-};
-
-/// Runs frames with the replies of the HTTP client delivered in each, as the
-/// headless program does.
-void step(TestGame& game, int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-        deliverPendingReplies(std::chrono::seconds(20));
-        game.director().stepFrame();
-    }
-}
-
-bool stepUntil(TestGame& game, const std::function<bool()>& done, int limit = 600) {
-    for (int i = 0; i < limit && !done(); ++i) step(game);
-    return done();
-}
-
-/// A game on a fresh save against the service at `base`.
-void onFreshSave(const std::string& base, const std::function<void(TestGame&, RecordingHost&)>& body) {
-    runGame([&](TestGame& game) {
-        auto host = std::make_shared<RecordingHost>();
-        NativeCodeLauncher::setHost(host);
-        std::string why;
-        Settings::instance().resetToDefaults();
-        ASSERT_TRUE(Settings::instance().setStageServiceUrl(base, why)) << why;
-        body(game, *host);
-        NativeCodeLauncher::setHost(nullptr);
-    });
-}
-
-std::shared_ptr<MenuLayer> openMenu(TestGame& game) {
-    Navigation::toMenu();
-    step(game, 2);
-    return MenuLayer::fromScene(game.director().runningSceneRef());
-}
-
-std::shared_ptr<GameLayer> runningGame(TestGame& game) { return GameLayer::fromScene(game.director().runningSceneRef()); }
-
 /// Types `id` on the FIND page's pad and presses play.
 void findAndPlay(TestGame& game, const std::string& id) {
     auto menu = openMenu(game);
@@ -130,21 +50,8 @@ void findAndPlay(TestGame& game, const std::string& id) {
     find->playButton()->activate();
 }
 
-/// Chooses the largest ball on the running game and lifts the finger at
-/// x 320 as soon as the rules take a drop; true when the attempt cleared.
-bool clearWithTheProof(TestGame& game) {
-    auto layer = runningGame(game);
-    if (!layer || !stepUntil(game, [&] { return layer->sizeButton(2) != nullptr; })) return false;
-    layer->sizeButton(2)->activate();
-    if (!stepUntil(game, [&] { return layer->acceptsTouches(); })) return false;
-    const engine::Vec2 point(GameLayer::windowX(320), field::window().height / 2);
-    engine::EventDispatcher& touches = game.director().eventDispatcher();
-    touches.dispatchTouch(engine::TouchPhase::Began, 1, point);
-    step(game);
-    touches.dispatchTouch(engine::TouchPhase::Ended, 1, point);
-    stepUntil(game, [&] { return layer->state() == GameLayer::kStateEnded; }, 30 * 60);
-    return layer->isCleared();
-}
+/// The largest ball dropped at x 320 at once, as the uploads' proof drops it.
+bool clearWithTheProof(TestGame& game) { return dropOnRunningGame(game, 2, 320, 1); }
 
 /// True when a list tile shows the cleared look (the stage grid's cleared tile).
 bool showsClearedLook(const engine::MenuItem& tile) {

@@ -138,11 +138,14 @@ void MenuLayer::showPage(int tag) {
 
 void MenuLayer::setViewPosition(int offset) {
     const int width = static_cast<int>(engine::Director::instance().winSize().width);
+    // The focused page's place in the order (the pages' tags need not follow it).
+    long long focused = 0;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->tag() == focusTag_) focused = static_cast<long long>(i);
     for (size_t i = 0; i < pages_.size(); ++i) {
         const std::shared_ptr<engine::Layer>& page = pages_[i];
         // Whole screens from the focused page, wrapped into the ring -1 .. 2.
-        // Wide: the focus tag comes from a save file the player can edit.
-        long long screens = kStagePageTag - static_cast<long long>(focusTag_) + static_cast<long long>(i) + offset;
+        long long screens = static_cast<long long>(i) - focused + offset;
         if (screens == -2) screens = 2;
         if (screens == 3) screens = -1;
         if (screens == -3) screens = 1;

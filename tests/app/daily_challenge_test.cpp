@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "ServiceGame.h"
 #include "ServiceMaker.h"
@@ -234,6 +235,25 @@ TEST(DailyChallenge, OfflineThePageSaysSoAndARunMadeOfflineIsNeverRanked) {
         EXPECT_EQ(dailyRunLines(game), sent);
     });
     EXPECT_EQ(ranking(service.process, kDay1)["ranking"].size(), 0u);
+}
+
+TEST(DailyChallenge, TheServersTestClockIsWholeSecondsGivenOnTheCommandLineOnly) {
+    programrun::TempDir dir;
+    std::ofstream(dir / "deployed.conf") << "listen 127.0.0.1:0\ntest-clock 1805068200\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"serve", "--test-clock", "soon"}, "--test-clock is a whole number of seconds since 1970"},
+        {{"serve", "--test-clock", "-5"}, "--test-clock is a whole number of seconds since 1970"},
+        {{"serve", "--test-clock", "12345678901"}, "--test-clock is a whole number of seconds since 1970"},
+        {{"serve", "--config", dir / "deployed.conf"}, "--test-clock is for tests, given on the command line only"},
+    };
+    for (const auto& c : cases) {
+        const programrun::RunResult run = programrun::run(pomuServer(), c.args, dir);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

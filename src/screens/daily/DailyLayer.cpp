@@ -53,7 +53,8 @@ void DailyLayer::build() {
         addChild(label, 10);
     }
     for (int i = 0; i < kRowsShown; ++i) {
-        Row row{plainLabel("", 26), LocalizedLabel::createWithString("", 26), plainLabel("", 26)};
+        Row row{LocalizedLabel::createWithString("", 26), LocalizedLabel::createWithString("", 26),
+                LocalizedLabel::createWithString("", 26)};
         row.place->setAnchorPoint({1, 0.5f});
         row.name->setAnchorPoint({0, 0.5f});
         row.time->setAnchorPoint({1, 0.5f});

@@ -64,6 +64,13 @@ bool playDaily(TestGame& game, DailyLayer& page, float x, int heldFrames) {
     return dropOnRunningGame(game, 2, x, heldFrames);
 }
 
+/// A key pressed and let go, as a keyboard or a controller's buttons give it.
+void press(TestGame& game, engine::KeyCode key) {
+    game.director().eventDispatcher().dispatchKey(key, false);
+    game.director().eventDispatcher().dispatchKey(key, true);
+    step(game);
+}
+
 /// The result's line about how the attempt counted, once it shows.
 std::string resultNote(TestGame& game) {
     auto layer = runningGame(game);
@@ -134,7 +141,11 @@ TEST(DailyChallenge, PlacesFollowClearFramesOneRunCountsADayAndYesterdaysTableSt
         game.clock().setWall(double(kLateOnDay1 + 60));
         auto page = openDaily(game);
         ASSERT_TRUE(page && page->today());
-        ASSERT_TRUE(playDaily(game, *page, 320, 1));
+        // By the keys: the first arrow shows the focus on PLAY, Enter plays.
+        press(game, engine::KeyCode::Down);
+        press(game, engine::KeyCode::Enter);
+        ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) != nullptr; }));
+        ASSERT_TRUE(dropOnRunningGame(game, 2, 320, 1));
         ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the daily run of 2027-03-14 is ranked 1"); }));
         httplib::Client client("127.0.0.1", service.process.port);
         httplib::Result named = client.Patch("/v1/players/me", {{"Authorization", "Bearer " + savedToken()}},
@@ -179,7 +190,10 @@ TEST(DailyChallenge, PlacesFollowClearFramesOneRunCountsADayAndYesterdaysTableSt
         EXPECT_EQ(page->countdownText(), filled("DAILY_NEXT_IN", "23:59:55"));
         EXPECT_EQ(page->runText(), text("DAILY_FIRST_RUN"));  // a new day, a new ranked run
         EXPECT_TRUE(page->shownRows().empty());
-        page->yesterdayButton()->activate();
+        // Down to the two tables' buttons, across to YESTERDAY, Enter.
+        for (engine::KeyCode key : {engine::KeyCode::Down, engine::KeyCode::Down, engine::KeyCode::Right,
+                                    engine::KeyCode::Enter})
+            press(game, key);
         EXPECT_TRUE(page->showsYesterday());
         EXPECT_EQ(page->shownRows(),
                   (std::vector<std::string>{row(1, "Bee", fastFrames), row(2, text("DAILY_NO_NAME"), slowFrames)}));

@@ -2,6 +2,8 @@
 // chromium driven by playwright-core (never a downloaded browser), and the
 // game's trace read from the console (the page opened with ?trace writes one
 // JSON object per console line).
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { accessSync, constants } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -156,4 +158,24 @@ export async function openGame(session, context, address = '') {
   const query = path.startsWith('?') ? `${path}&trace` : '?trace';
   await page.goto(`${session.url}index.html${query}${fragment ? '#' + fragment : ''}`);
   return { page, trace };
+}
+
+/// pomu-server (POMU_SERVER_PROGRAM) on a fresh SQLite database in `folder`,
+/// serving the page too, with `extraArgs` besides: its base URL and how to stop it.
+export async function startService(folder, extraArgs = []) {
+  const program = process.env.POMU_SERVER_PROGRAM;
+  assert.ok(program, 'POMU_SERVER_PROGRAM names no pomu-server');
+  const child = spawn(program, ['serve', '--database', `sqlite:${join(folder, 'stages.db')}`, '--listen',
+                                '127.0.0.1:0', '--site', pageDir, ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const base = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = /"message":"(http:\/\/127\.0\.0\.1:\d+)/.exec(out);
+      if (found) resolve(`${found[1]}/`);
+    });
+    child.on('exit', (code) => reject(new Error(`pomu-server ended (${code}): ${out}`)));
+  });
+  child.stdout.resume();
+  return { base, stop: () => child.kill() };
 }

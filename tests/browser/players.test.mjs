@@ -5,31 +5,11 @@
 // index.html#stage/ID opens one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { findChromium, kScreenWait, pageDir, phone, tapUntil, Trace } from './harness.mjs';
-
-/// pomu-server on a fresh SQLite database, serving the page too; its base URL.
-async function startService(folder) {
-  const program = process.env.POMU_SERVER_PROGRAM;
-  assert.ok(program, 'POMU_SERVER_PROGRAM names no pomu-server');
-  const child = spawn(program, ['serve', '--database', `sqlite:${join(folder, 'stages.db')}`, '--listen',
-                                '127.0.0.1:0', '--site', pageDir], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const base = await new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const found = /"message":"(http:\/\/127\.0\.0\.1:\d+)/.exec(out);
-      if (found) resolve(`${found[1]}/`);
-    });
-    child.on('exit', (code) => reject(new Error(`pomu-server ended (${code}): ${out}`)));
-  });
-  child.stdout.resume();
-  return { base, stop: () => child.kill() };
-}
+import { findChromium, kScreenWait, phone, startService, tapUntil, Trace } from './harness.mjs';
 
 /// The pad of the FIND page on a 390 × 844 phone, in CSS pixels: 6 columns of
 /// the id's alphabet, then the PLAY button; the tabs along the bottom.
@@ -39,7 +19,7 @@ const padKey = (c) => {
   return [36 + (i % 6) * 63.4, 276 + Math.floor(i / 6) * 63.4];
 };
 const playButton = [195, 668];
-const findTab = [321, 737];
+const findTab = [259, 737];
 const title = [195, 600];
 
 let folder, service, browser;

@@ -44,7 +44,7 @@ void ResultLayer::initWithType(int stageNumber, ResultActions actions) {
     noteLabel_->setTextColor(field::kTextGreen);
     noteLabel_->setDimensions(1160, 0);
     noteLabel_->setAlignment(engine::TextAlign::Center);
-    noteLabel_->setPosition(w.width / 2, w.height / 2 + 470);
+    noteLabel_->setPosition(w.width / 2, w.height / 2 - 300);  // below the share button and retry
     noteLabel_->setVisible(false);
     addChild(noteLabel_, 100);
 

@@ -14,6 +14,10 @@ const char* const kSmallButton = "common/alert_btn_small.png";
 constexpr float kRowPitch = 44;
 constexpr float kFirstRowY = 20;
 constexpr engine::Color4 kOtherRow{255, 255, 255, 255};
+/// The widest a name may stand, in field units, before the time beside it.
+constexpr float kNameWidth = 330;
+/// The scale labels are drawn at (twice their size, halved).
+constexpr float kLabelScale = 0.5f;
 
 /// The text of `key` with its "%s" replaced by `value`.
 std::string filled(const std::string& key, const std::string& value) {
@@ -204,6 +208,9 @@ void DailyLayer::showRanking() {
         const DailyRun* run = ranking && at < ranking->runs.size() ? &ranking->runs[at] : nullptr;
         rows_[i].place->setString(run ? std::to_string(*run->place) : "");
         rows_[i].name->setString(run ? (run->name.empty() ? Utility::getLocalizedString("DAILY_NO_NAME") : run->name) : "");
+        // A long name (up to 20 characters, any script) is drawn narrower rather than over the time.
+        const float wide = rows_[i].name->contentSize().width * kLabelScale;
+        rows_[i].name->setScale(wide > kNameWidth ? kLabelScale * kNameWidth / wide : kLabelScale);
         rows_[i].time->setString(run ? timeText(run->frames) : "");
         const engine::Color4 colour = run && !me.empty() && run->playerId == me ? field::kTextGreen : kOtherRow;
         for (const LocalizedLabelPtr& label : {rows_[i].place, rows_[i].name, rows_[i].time}) label->setTextColor(colour);

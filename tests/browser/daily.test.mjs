@@ -5,11 +5,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { findChromium, kScreenWait, phone, startService, tapUntil, Trace } from './harness.mjs';
+import { kScreenWait, phone, startServiceAndBrowser, stopServiceAndBrowser, tapUntil, Trace, uploadStage } from './harness.mjs';
 
 /// Where to tap on a 390 × 844 phone, in CSS pixels.
 const title = [195, 600];
@@ -18,56 +15,40 @@ const playButton = [195, 254];
 const smallBall = [195, 363];
 const field = [195, 560];
 
-let folder, service, browser;
-before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'pomu-daily-'));
-  service = await startService(folder);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true,
-                                    args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
-});
-after(async () => {
-  await browser?.close();
-  service?.stop();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+let session = {};
+before(async () => { session = await startServiceAndBrowser('pomu-daily-'); });
+after(() => stopServiceAndBrowser(session));
 
 /// Uploads a one-ball stage and features it: the daily challenge's only stage; its id.
 async function featureStage() {
-  const player = await (await fetch(`${service.base}v1/players`, { method: 'POST', body: '{}' })).json();
-  const uploaded = await fetch(`${service.base}v1/stages`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${player.token}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ document: '{"balls":[{"px":"5","py":"2"}]}', proof: { size: 2, x: 320, at: 0.1 } }),
-  });
-  assert.equal(uploaded.status, 201);
-  const { id } = await uploaded.json();
+  const id = await uploadStage(session.service.base, '{"balls":[{"px":"5","py":"2"}]}');
   const featured = spawnSync(process.env.POMU_SERVER_PROGRAM,
-                             ['feature', id, '--database', `sqlite:${join(folder, 'stages.db')}`], { encoding: 'utf8' });
+                             ['feature', id, '--database', `sqlite:${join(session.folder, 'stages.db')}`], { encoding: 'utf8' });
   assert.equal(featured.status, 0, featured.stderr);
   return id;
 }
 
 test('on a phone, DAILY shows the day\'s stage and its first attempt is sent as the ranked run', async () => {
   await featureStage();
-  const daily = await (await fetch(`${service.base}v1/daily`)).json();
-  const context = await browser.newContext(phone);
+  const daily = await (await fetch(`${session.service.base}v1/daily`)).json();
+  const context = await session.browser.newContext(phone);
   context.setDefaultTimeout(kScreenWait);
   const page = await context.newPage();
   const game = { context, page, touch: true, trace: new Trace(page) };
-  await page.goto(`${service.base}index.html?trace`);
+  await page.goto(`${session.service.base}index.html?trace`);
   await game.trace.waitForScene('title');
   await tapUntil(game, title, (e) => e.event === 'scene' && e.layer === 'menu', 'the menu after the title');
   await tapUntil(game, dailyTab, (e) => e.event === 'page' && e.page === 2005, 'the DAILY page after its tab');
   for (const url of [`v1/daily`, `v1/daily/${daily.date}/ranking?limit=100`])
-    await game.trace.waitFor((e) => e.event === 'http' && e.url === `${service.base}${url}`, `the page asking ${url}`);
+    await game.trace.waitFor((e) => e.event === 'http' && e.url === `${session.service.base}${url}`, `the page asking ${url}`);
   await tapUntil(game, playButton, (e) => e.event === 'scene' && e.layer === 'game', 'the game after PLAY');
   await tapUntil(game, smallBall, (e) => e.event === 'attempt', 'an attempt after a size');
   await tapUntil(game, field, (e) => e.event === 'drop', 'a drop after a touch on the field');
-  await game.trace.waitFor((e) => e.event === 'http' && e.url === `${service.base}v1/daily/${daily.date}/runs`,
+  await game.trace.waitFor((e) => e.event === 'http' && e.url === `${session.service.base}v1/daily/${daily.date}/runs`,
                            'the ranked run sent', 2 * kScreenWait);
   await game.trace.waitFor((e) => e.event === 'log' && e.text.startsWith(`the daily run of ${daily.date} `),
                            'the service\'s answer to the run');
-  const ranking = await (await fetch(`${service.base}v1/daily/${daily.date}/ranking`)).json();
+  const ranking = await (await fetch(`${session.service.base}v1/daily/${daily.date}/ranking`)).json();
   assert.equal(ranking.date, daily.date);
   await context.close();
 });

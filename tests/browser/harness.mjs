@@ -4,7 +4,8 @@
 // JSON object per console line).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startServer } from '../../web/serve.mjs';
@@ -178,4 +179,34 @@ export async function startService(folder, extraArgs = []) {
   });
   child.stdout.resume();
   return { base, stop: () => child.kill() };
+}
+
+/// A fresh folder named from `prefix`, pomu-server in it serving the page and
+/// the stage service on one origin, and Debian's chromium; stopServiceAndBrowser ends them.
+export async function startServiceAndBrowser(prefix) {
+  const folder = mkdtempSync(join(tmpdir(), prefix));
+  const service = await startService(folder);
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                          args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
+  return { folder, service, browser };
+}
+
+/// Ends what startServiceAndBrowser started (any part of it).
+export async function stopServiceAndBrowser({ folder, service, browser } = {}) {
+  await browser?.close();
+  service?.stop();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+}
+
+/// Uploads `document` to the service at `base` as a new player, with the
+/// proof size 2, x 320, at 0.1 (which must clear it); its id.
+export async function uploadStage(base, document) {
+  const player = await (await fetch(`${base}v1/players`, { method: 'POST', body: '{}' })).json();
+  const uploaded = await fetch(`${base}v1/stages`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${player.token}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ document, proof: { size: 2, x: 320, at: 0.1 } }),
+  });
+  assert.equal(uploaded.status, 201);
+  return (await uploaded.json()).id;
 }

@@ -5,11 +5,7 @@
 // index.html#stage/ID opens one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { findChromium, kScreenWait, phone, startService, tapUntil, Trace } from './harness.mjs';
+import { kScreenWait, phone, startServiceAndBrowser, stopServiceAndBrowser, tapUntil, Trace, uploadStage } from './harness.mjs';
 
 /// The pad of the FIND page on a 390 × 844 phone, in CSS pixels: 6 columns of
 /// the id's alphabet, then the PLAY button; the tabs along the bottom.
@@ -22,38 +18,20 @@ const playButton = [195, 668];
 const findTab = [259, 737];
 const title = [195, 600];
 
-let folder, service, browser;
-before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'pomu-players-'));
-  service = await startService(folder);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true,
-                                    args: ['--disable-gpu', '--no-first-run', '--enable-unsafe-swiftshader'] });
-});
-after(async () => {
-  await browser?.close();
-  service?.stop();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+let session = {};
+before(async () => { session = await startServiceAndBrowser('pomu-players-'); });
+after(() => stopServiceAndBrowser(session));
 
 /// Uploads a one-ball stage in column `px` (cleared by the proof); its id.
-async function upload(px) {
-  const player = await (await fetch(`${service.base}v1/players`, { method: 'POST', body: '{}' })).json();
-  const uploaded = await fetch(`${service.base}v1/stages`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${player.token}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ document: `{"balls":[{"px":"${px}","py":"3"}]}`, proof: { size: 2, x: 320, at: 0.1 } }),
-  });
-  assert.equal(uploaded.status, 201);
-  return (await uploaded.json()).id;
-}
+const upload = (px) => uploadStage(session.service.base, `{"balls":[{"px":"${px}","py":"3"}]}`);
 
 /// A phone's page of `address` ("index.html?trace..."), traced.
 async function openPhone(address) {
-  const context = await browser.newContext(phone);
+  const context = await session.browser.newContext(phone);
   context.setDefaultTimeout(kScreenWait);
   const page = await context.newPage();
   const game = { context, page, touch: true, trace: new Trace(page) };
-  await page.goto(`${service.base}${address}`);
+  await page.goto(`${session.service.base}${address}`);
   return game;
 }
 
@@ -66,7 +44,7 @@ test('on a phone, FIND takes a stage id by touch and plays the stage', async () 
   await tapUntil(game, findTab, (e) => e.event === 'page' && e.page === 2003, 'the FIND page after its tab');
   for (const c of id) await page.touchscreen.tap(...padKey(c));
   await tapUntil(game, playButton, (e) => e.event === 'scene' && e.layer === 'game', 'the game after PLAY');
-  const asked = game.trace.find((e) => e.event === 'http' && e.url === `${service.base}v1/stages/${id}`);
+  const asked = game.trace.find((e) => e.event === 'http' && e.url === `${session.service.base}v1/stages/${id}`);
   assert.ok(asked, `the page did not ask for stage ${id}:\n${game.trace.lines.slice(-30).join('\n')}`);
   await game.context.close();
 });
@@ -75,6 +53,6 @@ test('the address index.html#stage/ID opens the stage on the game screen', async
   const id = await upload(5);
   const game = await openPhone(`index.html?trace#stage/${id.toLowerCase()}`);
   await game.trace.waitForScene('game');
-  assert.ok(game.trace.find((e) => e.event === 'http' && e.url === `${service.base}v1/stages/${id}`));
+  assert.ok(game.trace.find((e) => e.event === 'http' && e.url === `${session.service.base}v1/stages/${id}`));
   await game.context.close();
 });

@@ -151,13 +151,15 @@ void Navigation::openPlayerStage(const std::string& id, engine::Node* loadingHos
 
 void Navigation::toDailyStage(const std::string& date, const std::string& id, const std::string& document) {
     auto scene = GameLayer::createScene();
-    auto ranked = std::make_shared<bool>(false);  // how the last attempt counted
+    auto ranked = std::make_shared<bool>(false);  // how the attempt under way counts
     PlayerStagePlay play{id,
                          [date, ranked](bool, std::optional<TrialDrop> drop) {
+                             if (!*ranked) return;
                              std::optional<ServiceDrop> run;
                              if (drop) run = ServiceDrop{drop->sizeTag, drop->x, drop->at};
-                             *ranked = DailyChallenge::recordAttempt(date, run);
+                             DailyChallenge::sendRun(date, run);
                          },
+                         [date, ranked] { *ranked = DailyChallenge::startAttempt(date); },
                          [ranked] { return Utility::getLocalizedString(*ranked ? "DAILY_RESULT_RANKED" : "DAILY_RESULT_PRACTICE"); }};
     GameLayer::fromScene(scene)->initWithPlayerStage(document, std::move(play));
     engine::Director::instance().replaceScene(scene);

@@ -71,14 +71,19 @@ void DailyChallenge::markRanRanked(const std::string& date) {
     if (isDay(date) && !ranRanked(date)) DataManager::getInstance()->setFileText(savekeys::kDailyRunDay, date);
 }
 
-bool DailyChallenge::recordAttempt(const std::string& date, const std::optional<ServiceDrop>& drop,
-                                   std::function<void(ServiceReply)> done) {
+bool DailyChallenge::startAttempt(const std::string& date) {
     if (!isDay(date) || ranRanked(date)) return false;
     markRanRanked(date);
+    return true;
+}
+
+void DailyChallenge::sendRun(const std::string& date, const std::optional<ServiceDrop>& drop,
+                             std::function<void(ServiceReply)> done) {
+    if (!isDay(date)) return;
     if (!drop) {
         // An attempt without a drop has nothing the service could rank.
         engine::logLine("the daily run of %s made no drop: it is not ranked", date.c_str());
-        return true;
+        return;
     }
     StageService::postAsPlayer("v1/daily/" + date + "/runs", StageService::playBody(drop),
                                [date, done = std::move(done)](ServiceReply reply) {
@@ -96,7 +101,6 @@ bool DailyChallenge::recordAttempt(const std::string& date, const std::optional<
                                    }
                                    if (done) done(std::move(reply));
                                });
-    return true;
 }
 
 std::optional<DailyStage> DailyChallenge::readToday(const Json::Value& reply) {

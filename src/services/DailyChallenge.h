@@ -7,9 +7,9 @@
 // and come back checked.
 //
 // The ranked run is this save's first attempt of the day: the day is marked
-// in the save file (savekeys::kDailyRunDay) as the attempt ends, before it is
-// sent, so a run made offline is never sent later and every later attempt is
-// practice.
+// in the save file (savekeys::kDailyRunDay) as the attempt starts, long before
+// it is sent, so a run made offline is never sent later and every later
+// attempt is practice.
 
 #include <json/value.h>
 
@@ -59,13 +59,15 @@ public:
     static bool ranRanked(const std::string& date);
     /// Marks `date`'s ranked run as made (the service showed one of this save's).
     static void markRanRanked(const std::string& date);
-    /// An attempt at `date`'s stage ended, with the drop made when there was
-    /// one. The day's first attempt is its ranked run: the day is marked, and
-    /// a drop is sent to be ranked (`done` gets the service's reply; a run it
-    /// does not take is logged and never sent again). True for the ranked
-    /// run, false for practice.
-    static bool recordAttempt(const std::string& date, const std::optional<ServiceDrop>& drop,
-                              std::function<void(ServiceReply)> done = nullptr);
+    /// An attempt at `date`'s stage starts. The day's first one is its
+    /// ranked run: the day is marked then, so that an attempt left before its
+    /// end spends it too. True for the ranked run, false for practice.
+    static bool startAttempt(const std::string& date);
+    /// The ranked run of `date` ended, with the drop made when there was one:
+    /// the drop is sent to be ranked (`done` gets the service's reply). A run
+    /// the service does not take is logged and never sent again.
+    static void sendRun(const std::string& date, const std::optional<ServiceDrop>& drop,
+                        std::function<void(ServiceReply)> done = nullptr);
 
     /// The reply of GET /v1/daily read, or nothing when it is not sound.
     static std::optional<DailyStage> readToday(const Json::Value& reply);

@@ -251,6 +251,33 @@ TEST(DailyChallenge, OfflineThePageSaysSoAndARunMadeOfflineIsNeverRanked) {
     EXPECT_EQ(ranking(service.process, kDay1)["ranking"].size(), 0u);
 }
 
+TEST(DailyChallenge, AnAttemptLeftBeforeItsEndSpendsTheDaysRankedRun) {
+    programrun::TempDir dir;
+    Service service(dir, {"--test-clock", std::to_string(kLateOnDay1 - 3600)});
+    ASSERT_NE(service.process.port, 0) << service.process.log();
+    ASSERT_EQ(service.process.verb({"feature", service.upload(oneBall(5, 1))}).status, 0);
+
+    onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost&) {
+        auto page = openDaily(game);
+        ASSERT_TRUE(page && page->playButton()->isVisible());
+        // A look at the day's stage: the size is paid for, then the back key leaves.
+        page->playButton()->activate();
+        ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) && runningGame(game)->sizeButton(2); }));
+        runningGame(game)->sizeButton(2)->activate();
+        step(game, 30);
+        press(game, engine::KeyCode::Back);
+        page = openDaily(game);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->runText(), text("DAILY_NOT_RANKED"));
+        // What it saw does not make a ranked run of the next attempt.
+        ASSERT_TRUE(playDaily(game, *page, 320, 1));
+        EXPECT_EQ(resultNote(game), text("DAILY_RESULT_PRACTICE"));
+        step(game, 30);
+        EXPECT_EQ(dailyRunLines(game), 0);
+    });
+    EXPECT_EQ(ranking(service.process, kDay1)["ranking"].size(), 0u);
+}
+
 TEST(DailyChallenge, TheServersTestClockIsWholeSecondsGivenOnTheCommandLineOnly) {
     programrun::TempDir dir;
     std::ofstream(dir / "deployed.conf") << "listen 127.0.0.1:0\ntest-clock 1805068200\n";

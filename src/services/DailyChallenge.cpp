@@ -77,8 +77,7 @@ bool DailyChallenge::startAttempt(const std::string& date) {
     return true;
 }
 
-void DailyChallenge::sendRun(const std::string& date, const std::optional<ServiceDrop>& drop,
-                             std::function<void(ServiceReply)> done) {
+void DailyChallenge::sendRun(const std::string& date, const std::optional<ServiceDrop>& drop) {
     if (!isDay(date)) return;
     if (!drop) {
         // An attempt without a drop has nothing the service could rank.
@@ -86,7 +85,7 @@ void DailyChallenge::sendRun(const std::string& date, const std::optional<Servic
         return;
     }
     StageService::postAsPlayer("v1/daily/" + date + "/runs", StageService::playBody(drop),
-                               [date, done = std::move(done)](ServiceReply reply) {
+                               [date](ServiceReply reply) {
                                    if (reply.ok()) {
                                        const std::optional<DailyRun> run = readRun(reply.body);
                                        if (run && run->place)
@@ -99,7 +98,6 @@ void DailyChallenge::sendRun(const std::string& date, const std::optional<Servic
                                        engine::logLine("the stage service did not take the daily run of %s (status %ld)",
                                                        date.c_str(), reply.status);
                                    }
-                                   if (done) done(std::move(reply));
                                });
 }
 

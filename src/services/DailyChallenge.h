@@ -64,10 +64,9 @@ public:
     /// end spends it too. True for the ranked run, false for practice.
     static bool startAttempt(const std::string& date);
     /// The ranked run of `date` ended, with the drop made when there was one:
-    /// the drop is sent to be ranked (`done` gets the service's reply). A run
-    /// the service does not take is logged and never sent again.
-    static void sendRun(const std::string& date, const std::optional<ServiceDrop>& drop,
-                        std::function<void(ServiceReply)> done = nullptr);
+    /// the drop is sent to be ranked, and what the service made of it logged.
+    /// A run the service does not take is never sent again.
+    static void sendRun(const std::string& date, const std::optional<ServiceDrop>& drop);
 
     /// The reply of GET /v1/daily read, or nothing when it is not sound.
     static std::optional<DailyStage> readToday(const Json::Value& reply);

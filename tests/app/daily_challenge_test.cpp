@@ -118,7 +118,7 @@ TEST(DailyChallenge, PlacesFollowClearFramesOneRunCountsADayAndYesterdaysTableSt
         ASSERT_TRUE(playDaily(game, *page, 320, 20));
         EXPECT_EQ(DataManager::getInstance()->getIntData(savekeys::kPoint), points - 4);  // paid as any stage
         EXPECT_EQ(resultNote(game), text("DAILY_RESULT_RANKED"));
-        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the daily run of 2027-03-14 is ranked 1"); }))
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the daily run of 2027-03-14 is ranked 1, at frame"); }))
             << service.process.log();
 
         // Back on the page: the place, and every later play is practice,
@@ -146,7 +146,7 @@ TEST(DailyChallenge, PlacesFollowClearFramesOneRunCountsADayAndYesterdaysTableSt
         press(game, engine::KeyCode::Enter);
         ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) != nullptr; }));
         ASSERT_TRUE(dropOnRunningGame(game, 2, 320, 1));
-        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the daily run of 2027-03-14 is ranked 1"); }));
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the daily run of 2027-03-14 is ranked 1, at frame"); }));
         httplib::Client client("127.0.0.1", service.process.port);
         httplib::Result named = client.Patch("/v1/players/me", {{"Authorization", "Bearer " + savedToken()}},
                                              "{\"name\":\"Bee\"}", "application/json");
@@ -276,6 +276,51 @@ TEST(DailyChallenge, AnAttemptLeftBeforeItsEndSpendsTheDaysRankedRun) {
         EXPECT_EQ(dailyRunLines(game), 0);
     });
     EXPECT_EQ(ranking(service.process, kDay1)["ranking"].size(), 0u);
+}
+
+TEST(DailyChallenge, TheRankingShowsTenRunsAtATimeAndThePlayersOwnRowStandsOut) {
+    programrun::TempDir dir;
+    Service service(dir, {"--test-clock", std::to_string(kLateOnDay1 - 3600)});
+    ASSERT_NE(service.process.port, 0) << service.process.log();
+    ASSERT_EQ(service.process.verb({"feature", service.upload(oneBall(5, 1))}).status, 0);
+    // Twelve players' runs, each lifted a little later than the one before.
+    httplib::Client client("127.0.0.1", service.process.port);
+    for (int i = 0; i < 12; ++i) {
+        httplib::Result made = client.Post("/v1/players", "{\"name\":\"P" + std::to_string(i) + "\"}", "application/json");
+        ASSERT_TRUE(made && made->status == 201);
+        Json::Value player;
+        Json::Reader().parse(made->body, player);
+        httplib::Result run = client.Post("/v1/daily/2027-03-14/runs", {{"Authorization", "Bearer " + player["token"].asString()}},
+                                          "{\"drop\":{\"size\":2,\"x\":320,\"at\":" + std::to_string(0.8 + 0.02 * i) + "}}",
+                                          "application/json");
+        ASSERT_TRUE(run && run->status == 201) << (run ? run->body : "");
+        Json::Value placed;
+        Json::Reader().parse(run->body, placed);
+        ASSERT_TRUE(placed["place"].isInt()) << run->body;  // each clears
+    }
+
+    onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost&) {
+        auto page = openDaily(game);
+        ASSERT_TRUE(page && page->today());
+        ASSERT_EQ(page->shownRows().size(), 10u);
+        EXPECT_EQ(page->shownRows().front().rfind("1 P0 ", 0), 0u) << page->shownRows().front();
+        ASSERT_TRUE(page->nextButton()->isVisible());
+        page->nextRows();
+        ASSERT_EQ(page->shownRows().size(), 2u);
+        EXPECT_EQ(page->shownRows().back().rfind("12 P11 ", 0), 0u) << page->shownRows().back();
+        EXPECT_FALSE(page->nextButton()->isVisible());
+        page->previousRows();
+        EXPECT_EQ(page->shownRows().size(), 10u);
+        // This save's clear, sooner than all: first, and in the game's green.
+        ASSERT_TRUE(playDaily(game, *page, 320, 1));
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the daily run of 2027-03-14 is ranked 1, at frame"); }))
+            << game.logLines.back();
+        page = openDaily(game);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->shownRows().front().rfind("1 " + text("DAILY_NO_NAME"), 0), 0u) << page->shownRows().front() << " / " << page->placeText();
+        EXPECT_EQ(page->rowColour(0), field::kTextGreen);
+        EXPECT_NE(page->rowColour(1), field::kTextGreen);
+    });
 }
 
 TEST(DailyChallenge, TheServersTestClockIsWholeSecondsGivenOnTheCommandLineOnly) {

@@ -259,6 +259,10 @@ std::vector<std::string> DailyLayer::shownRows() const {
     return out;
 }
 
+engine::Color4 DailyLayer::rowColour(size_t index) const {
+    return index < rows_.size() ? rows_[index].name->textColor() : engine::Color4{};
+}
+
 const std::string& DailyLayer::dayText() const { return day_->string(); }
 const std::string& DailyLayer::countdownText() const { return countdown_->string(); }
 const std::string& DailyLayer::runText() const { return run_->string(); }

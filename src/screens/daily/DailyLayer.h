@@ -49,6 +49,8 @@ public:
     const std::optional<DailyStage>& today() const { return today_; }
     /// The rows shown: place, name and time of each.
     std::vector<std::string> shownRows() const;
+    /// The colour of row `index` shown (this save's run is green).
+    engine::Color4 rowColour(size_t index) const;
     const std::string& dayText() const;
     const std::string& countdownText() const;
     const std::string& runText() const;

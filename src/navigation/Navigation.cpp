@@ -160,7 +160,9 @@ void Navigation::toDailyStage(const std::string& date, const std::string& id, co
                              DailyChallenge::sendRun(date, run);
                          },
                          [date, ranked] { *ranked = DailyChallenge::startAttempt(date); },
-                         [ranked] { return Utility::getLocalizedString(*ranked ? "DAILY_RESULT_RANKED" : "DAILY_RESULT_PRACTICE"); }};
+                         [ranked] {
+                             return Utility::getLocalizedString(*ranked ? "DAILY_RESULT_RANKED" : "DAILY_RESULT_PRACTICE");
+                         }};
     GameLayer::fromScene(scene)->initWithPlayerStage(document, std::move(play));
     engine::Director::instance().replaceScene(scene);
 }

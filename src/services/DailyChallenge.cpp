@@ -30,8 +30,10 @@ std::optional<DailyRun> readRun(const Json::Value& run) {
     const Json::Value& frames = run["frames"];
     if (frames.isInt() && frames.asInt() >= 0) out.frames = frames.asInt();
     const Json::Value& place = run["place"];
-    if (place.isInt() && place.asInt() >= 1) out.place = place.asInt();
-    else if (!place.isNull()) return std::nullopt;
+    if (place.isInt() && place.asInt() >= 1)
+        out.place = place.asInt();
+    else if (!place.isNull())
+        return std::nullopt;
     const Json::Value& player = run["player"];
     if (player.isObject()) {
         if (player["id"].isString()) out.playerId = player["id"].asString();
@@ -84,21 +86,19 @@ void DailyChallenge::sendRun(const std::string& date, const std::optional<Servic
         engine::logLine("the daily run of %s made no drop: it is not ranked", date.c_str());
         return;
     }
-    StageService::postAsPlayer("v1/daily/" + date + "/runs", StageService::playBody(drop),
-                               [date](ServiceReply reply) {
-                                   if (reply.ok()) {
-                                       const std::optional<DailyRun> run = readRun(reply.body);
-                                       if (run && run->place)
-                                           engine::logLine("the daily run of %s is ranked %d, at frame %d",
-                                                           date.c_str(), *run->place, run->frames);
-                                       else
-                                           engine::logLine("the daily run of %s did not clear: it is not ranked",
-                                                           date.c_str());
-                                   } else {
-                                       engine::logLine("the stage service did not take the daily run of %s (status %ld)",
-                                                       date.c_str(), reply.status);
-                                   }
-                               });
+    StageService::postAsPlayer("v1/daily/" + date + "/runs", StageService::playBody(drop), [date](ServiceReply reply) {
+        if (reply.ok()) {
+            const std::optional<DailyRun> run = readRun(reply.body);
+            if (run && run->place)
+                engine::logLine("the daily run of %s is ranked %d, at frame %d", date.c_str(), *run->place,
+                                run->frames);
+            else
+                engine::logLine("the daily run of %s did not clear: it is not ranked", date.c_str());
+        } else {
+            engine::logLine("the stage service did not take the daily run of %s (status %ld)", date.c_str(),
+                            reply.status);
+        }
+    });
 }
 
 std::optional<DailyStage> DailyChallenge::readToday(const Json::Value& reply) {

@@ -185,14 +185,14 @@ TEST(DailyChallenge, PlacesFollowClearFramesOneRunCountsADayAndYesterdaysTableSt
         std::string why;
         ASSERT_TRUE(Settings::instance().setStageServiceUrl(service.process.base(), why)) << why;
         game.clock().shiftWall(10);
-        ASSERT_TRUE(stepUntil(game, [&] { return page->today() && page->today()->date == kDay2 && !page->isLoading(); },
-                              120));
+        ASSERT_TRUE(stepUntil(
+            game, [&] { return page->today() && page->today()->date == kDay2 && !page->isLoading(); }, 120));
         EXPECT_EQ(page->countdownText(), filled("DAILY_NEXT_IN", "23:59:55"));
         EXPECT_EQ(page->runText(), text("DAILY_FIRST_RUN"));  // a new day, a new ranked run
         EXPECT_TRUE(page->shownRows().empty());
         // Down to the two tables' buttons, across to YESTERDAY, Enter.
-        for (engine::KeyCode key : {engine::KeyCode::Down, engine::KeyCode::Down, engine::KeyCode::Right,
-                                    engine::KeyCode::Enter})
+        for (engine::KeyCode key :
+             {engine::KeyCode::Down, engine::KeyCode::Down, engine::KeyCode::Right, engine::KeyCode::Enter})
             press(game, key);
         EXPECT_TRUE(page->showsYesterday());
         EXPECT_EQ(page->shownRows(),
@@ -223,7 +223,8 @@ TEST(DailyChallenge, OfflineThePageSaysSoAndARunMadeOfflineIsNeverRanked) {
         // made then is not taken, and not kept to be sent later.
         service.process.stop();
         ASSERT_TRUE(playDaily(game, *page, 320, 1));
-        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("did not take the daily run of 2027-03-14 (status 0)"); }));
+        ASSERT_TRUE(
+            stepUntil(game, [&] { return game.logged("did not take the daily run of 2027-03-14 (status 0)"); }));
 
         page = openDaily(game);
         ASSERT_TRUE(page);
@@ -286,13 +287,14 @@ TEST(DailyChallenge, TheRankingShowsTenRunsAtATimeAndThePlayersOwnRowStandsOut) 
     // Twelve players' runs, each lifted a little later than the one before.
     httplib::Client client("127.0.0.1", service.process.port);
     for (int i = 0; i < 12; ++i) {
-        httplib::Result made = client.Post("/v1/players", "{\"name\":\"P" + std::to_string(i) + "\"}", "application/json");
+        httplib::Result made =
+            client.Post("/v1/players", "{\"name\":\"P" + std::to_string(i) + "\"}", "application/json");
         ASSERT_TRUE(made && made->status == 201);
         Json::Value player;
         Json::Reader().parse(made->body, player);
-        httplib::Result run = client.Post("/v1/daily/2027-03-14/runs", {{"Authorization", "Bearer " + player["token"].asString()}},
-                                          "{\"drop\":{\"size\":2,\"x\":320,\"at\":" + std::to_string(0.8 + 0.02 * i) + "}}",
-                                          "application/json");
+        httplib::Result run = client.Post(
+            "/v1/daily/2027-03-14/runs", {{"Authorization", "Bearer " + player["token"].asString()}},
+            "{\"drop\":{\"size\":2,\"x\":320,\"at\":" + std::to_string(0.8 + 0.02 * i) + "}}", "application/json");
         ASSERT_TRUE(run && run->status == 201) << (run ? run->body : "");
         Json::Value placed;
         Json::Reader().parse(run->body, placed);
@@ -317,7 +319,8 @@ TEST(DailyChallenge, TheRankingShowsTenRunsAtATimeAndThePlayersOwnRowStandsOut) 
             << game.logLines.back();
         page = openDaily(game);
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->shownRows().front().rfind("1 " + text("DAILY_NO_NAME"), 0), 0u) << page->shownRows().front() << " / " << page->placeText();
+        EXPECT_EQ(page->shownRows().front().rfind("1 " + text("DAILY_NO_NAME"), 0), 0u)
+            << page->shownRows().front() << " / " << page->placeText();
         EXPECT_EQ(page->rowColour(0), field::kTextGreen);
         EXPECT_NE(page->rowColour(1), field::kTextGreen);
     });

@@ -66,7 +66,8 @@ void DailyLayer::build() {
         rows_.push_back(row);
     }
     play_ = textButton("common/alert_btn_big.png", LocalizedLabel::create("PLAY", 36), [this] { play(); });
-    todayButton_ = textButton(kSmallButton, LocalizedLabel::create("DAILY_TODAY", 28), [this] { showYesterday(false); });
+    todayButton_ =
+        textButton(kSmallButton, LocalizedLabel::create("DAILY_TODAY", 28), [this] { showYesterday(false); });
     yesterdayButton_ =
         textButton(kSmallButton, LocalizedLabel::create("DAILY_YESTERDAY", 28), [this] { showYesterday(true); });
     previous_ = textButton(kSmallButton, plainLabel("<", 40), [this] { previousRows(); });
@@ -196,7 +197,9 @@ void DailyLayer::previousRows() {
     showRanking();
 }
 
-const std::optional<DailyRanking>& DailyLayer::shownRanking() const { return yesterday_ ? yesterdayRanking_ : ranking_; }
+const std::optional<DailyRanking>& DailyLayer::shownRanking() const {
+    return yesterday_ ? yesterdayRanking_ : ranking_;
+}
 
 void DailyLayer::showRanking() {
     todayButton_->setOpacity(yesterday_ ? 120 : 255);
@@ -207,13 +210,15 @@ void DailyLayer::showRanking() {
         const size_t at = firstRow_ + i;
         const DailyRun* run = ranking && at < ranking->runs.size() ? &ranking->runs[at] : nullptr;
         rows_[i].place->setString(run ? std::to_string(*run->place) : "");
-        rows_[i].name->setString(run ? (run->name.empty() ? Utility::getLocalizedString("DAILY_NO_NAME") : run->name) : "");
+        rows_[i].name->setString(run ? (run->name.empty() ? Utility::getLocalizedString("DAILY_NO_NAME") : run->name)
+                                     : "");
         // A long name (up to 20 characters, any script) is drawn narrower rather than over the time.
         const float wide = rows_[i].name->contentSize().width * kLabelScale;
         rows_[i].name->setScale(wide > kNameWidth ? kLabelScale * kNameWidth / wide : kLabelScale);
         rows_[i].time->setString(run ? timeText(run->frames) : "");
         const engine::Color4 colour = run && !me.empty() && run->playerId == me ? field::kTextGreen : kOtherRow;
-        for (const LocalizedLabelPtr& label : {rows_[i].place, rows_[i].name, rows_[i].time}) label->setTextColor(colour);
+        for (const LocalizedLabelPtr& label : {rows_[i].place, rows_[i].name, rows_[i].time})
+            label->setTextColor(colour);
     }
     heading_->setString(ranking && ranking->runs.empty() ? Utility::getLocalizedString("DAILY_NO_CLEARS") : "");
     previous_->setVisible(firstRow_ > 0);
@@ -230,7 +235,8 @@ void DailyLayer::showRunState() {
     }
     const std::optional<DailyRun> mine = ranking_ ? ranking_->mine : std::nullopt;
     if (mine && mine->place)
-        place_->setString(filled("DAILY_YOUR_PLACE", std::to_string(*mine->place) + "  (" + timeText(mine->frames) + ")"));
+        place_->setString(
+            filled("DAILY_YOUR_PLACE", std::to_string(*mine->place) + "  (" + timeText(mine->frames) + ")"));
     else
         place_->setString("");
     if (!DailyChallenge::ranRanked(today_->date))
@@ -242,7 +248,8 @@ void DailyLayer::showRunState() {
 }
 
 void DailyLayer::showCountdown() {
-    countdown_->setString(filled("DAILY_NEXT_IN", DailyChallenge::clockText(DailyChallenge::secondsToNextDay(nowSeconds()))));
+    countdown_->setString(
+        filled("DAILY_NEXT_IN", DailyChallenge::clockText(DailyChallenge::secondsToNextDay(nowSeconds()))));
 }
 
 void DailyLayer::tick(float) {

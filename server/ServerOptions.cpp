@@ -26,6 +26,7 @@ const char* const kServerUsage =
     "  --address-rate N     requests a minute per client address, 0 for no limit (default 600)\n"
     "  --token-rate N       requests a minute per player token, 0 for no limit (default 120)\n"
     "  --trusted-proxy A    a proxy (address or block, repeatable) whose X-Forwarded-For is believed\n"
+    "  --test-clock EPOCH   for tests only: the clock starts at EPOCH (seconds since 1970, UTC)\n"
     "  --config FILE        read options from FILE first (\"option value\" a line)\n"
     "  --help, --version\n";
 
@@ -67,6 +68,11 @@ std::string apply(const std::string& name, const std::string& value, ServerOptio
         std::optional<AddressBlock> block = AddressBlock::parse(value);
         if (!block) return "--trusted-proxy is an address or a block such as 10.0.0.0/8, not \"" + value + "\"";
         out.trustedProxies.push_back(*block);
+    } else if (name == "test-clock") {
+        // Ten digits at most: up to the year 2286.
+        if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos)
+            return "--test-clock is a whole number of seconds since 1970";
+        out.testClock = std::stoll(value);
     } else {
         return "no option --" + name;
     }
@@ -85,6 +91,9 @@ std::string readConfig(const std::string& path, ServerOptions& out) {
         if (!(words >> value) || (words >> extra))
             return path + ":" + std::to_string(number) + ": a line is an option and one value";
         if (name == "config") return path + ":" + std::to_string(number) + ": a configuration does not read another";
+        // A configuration is a deployment's: a moved clock would close its players' days.
+        if (name == "test-clock")
+            return path + ":" + std::to_string(number) + ": --test-clock is for tests, given on the command line only";
         if (std::string why = apply(name, value, out); !why.empty()) return path + ":" + std::to_string(number) + ": " + why;
     }
     return "";

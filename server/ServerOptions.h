@@ -4,6 +4,8 @@
 // the option without its dashes, "#" starting a comment) read before the
 // command line, so the command line wins.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct ServerOptions {
     double addressRate = 600;         ///< requests a minute per client address (0: no limit)
     double tokenRate = 120;           ///< requests a minute per player token (0: no limit)
     std::vector<AddressBlock> trustedProxies;
+    /// For tests only: the clock starts at these seconds since 1970 (UTC).
+    std::optional<int64_t> testClock;
 };
 
 /// The usage text of --help.

@@ -10,6 +10,7 @@
 #include "Import.h"
 #include "ServerOptions.h"
 #include "api/Api.h"
+#include "base/Clock.h"
 #include "http/HttpServer.h"
 #include "ops/RequestLog.h"
 #include "proof/ModelReferee.h"
@@ -140,6 +141,10 @@ int main(int argc, char** argv) {
     if (options.verb == "--version") {
         std::printf("pomu-server %s\n", POMU_VERSION);
         return 0;
+    }
+    if (options.testClock) {
+        startClockAt(*options.testClock * 1000);
+        std::fprintf(stderr, "pomu-server: the test clock starts at %s\n", utcTimestamp(nowMillis()).c_str());
     }
     return run(options);
 }

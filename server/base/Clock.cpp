@@ -1,19 +1,28 @@
 #include "base/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
 namespace stageserver {
 
-int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+namespace {
 
-int64_t nowMicros() {
+/// What the test clock adds to the system's, in microseconds (0: the real clock).
+std::atomic<int64_t> clockShift{0};
+
+int64_t systemMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+}  // namespace
+
+int64_t nowMillis() { return nowMicros() / 1000; }
+
+int64_t nowMicros() { return systemMicros() + clockShift.load(std::memory_order_relaxed); }
+
+void startClockAt(int64_t startMillis) { clockShift.store(startMillis * 1000 - systemMicros()); }
 
 namespace {
 

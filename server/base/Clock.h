@@ -8,11 +8,15 @@
 
 namespace stageserver {
 
-/// Milliseconds since 1970-01-01T00:00:00Z.
+/// Milliseconds since 1970-01-01T00:00:00Z (on the test clock when one is set).
 int64_t nowMillis();
 
 /// Microseconds since 1970, for ordering arrivals finer than a millisecond.
 int64_t nowMicros();
+
+/// For tests only: from now on the clock reads `startMillis` and runs on from
+/// there at the real pace, so a test can play a day's end and the next day.
+void startClockAt(int64_t startMillis);
 
 /// "YYYY-MM-DD": the UTC day of `millis`.
 std::string utcDay(int64_t millis);

@@ -10,6 +10,7 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
+#include "screens/daily/DailyLayer.h"
 #include "screens/find/FindLayer.h"
 #include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
@@ -19,6 +20,7 @@
 #include "screens/settings/SettingsLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/DailyChallenge.h"
 #include "services/PlayerStages.h"
 #include "services/SoundManager.h"
 #include "text/Utility.h"
@@ -173,6 +175,24 @@ void Navigation::openPlayerStage(const std::string& id, engine::Node* loadingHos
     });
 }
 
+void Navigation::toDailyStage(const std::string& date, const std::string& id, const std::string& document) {
+    auto scene = GameLayer::createScene();
+    auto ranked = std::make_shared<bool>(false);  // how the attempt under way counts
+    PlayerStagePlay play{id,
+                         [date, ranked](bool, std::optional<TrialDrop> drop) {
+                             if (!*ranked) return;
+                             std::optional<ServiceDrop> run;
+                             if (drop) run = ServiceDrop{drop->sizeTag, drop->x, drop->at};
+                             DailyChallenge::sendRun(date, run);
+                         },
+                         [date, ranked] { *ranked = DailyChallenge::startAttempt(date); },
+                         [ranked] {
+                             return Utility::getLocalizedString(*ranked ? "DAILY_RESULT_RANKED" : "DAILY_RESULT_PRACTICE");
+                         }};
+    GameLayer::fromScene(scene)->initWithPlayerStage(document, std::move(play));
+    engine::Director::instance().replaceScene(scene);
+}
+
 void Navigation::openPlayerStageLink(const std::string& id) {
     engine::logLine("a link opens the player's stage %s", id.c_str());
     openPlayerStage(id, engine::Director::instance().runningScene(), [](const std::string& messageKey) {
@@ -192,7 +212,8 @@ std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     std::vector<std::shared_ptr<engine::Layer>> pages{stages};
     const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{MakeLayer::create(), MakeLayer::kTag},
                                                                {PlayersLayer::create(), PlayersLayer::kTag},
-                                                               {FindLayer::create(), FindLayer::kTag}};
+                                                               {FindLayer::create(), FindLayer::kTag},
+                                                               {DailyLayer::create(), DailyLayer::kTag}};
     for (const auto& [page, tag] : others) {
         page->setMenuTargets(tabs);
         menu.addChild(page, 10, tag);

@@ -92,12 +92,17 @@ public:
     /// "STAGE_NOT_FOUND" or "SERVICE_UNREACHABLE". One opening at a time.
     static void openPlayerStage(const std::string& id, engine::Node* loadingHost,
                                 std::function<void(const std::string& messageKey)> failed);
+    /// Replaces the running scene with the game on `date`'s daily stage `id`
+    /// (its document `document`), played as a player's stage is: the day's
+    /// first attempt is its ranked run, sent to the service; later ones are
+    /// practice, and the result says which.
+    static void toDailyStage(const std::string& date, const std::string& id, const std::string& document);
     /// Opens the player's stage `id` from a link: as openPlayerStage over the
     /// running scene, and on failure a new menu with the message in its alert.
     static void openPlayerStageLink(const std::string& id);
 
     /// Builds the main menu's pages onto `menu` (the stage select page, tag
-    /// `MenuLayer::kStagePageTag`, then MAKE, the players' stages and FIND) and
+    /// `MenuLayer::kStagePageTag`, then MAKE, the players' stages, FIND and DAILY) and
     /// returns them in order. Each page tells the menu when a request of its
     /// own starts and ends; every page's keyboard focus also reaches `tabs`.
     static std::vector<std::shared_ptr<engine::Layer>> addMenuPages(

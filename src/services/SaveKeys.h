@@ -45,6 +45,8 @@ inline constexpr SaveKey<bool> kSplashShown{"isShowSplash", true};
 inline constexpr const char* kPlayerToken = "playerToken";
 /// The save file's array of the players' stages cleared here, by id.
 inline constexpr const char* kClearedPlayerStages = "dataPlayerStages";
+/// The save file's UTC day ("YYYY-MM-DD") of this save's last ranked daily run.
+inline constexpr const char* kDailyRunDay = "dailyRunDay";
 
 /// The save file's arrays: the cleared stages, and a history kept empty.
 inline constexpr const char* kClearedStages = "dataStage";

@@ -148,6 +148,11 @@ void StageService::sendAsPlayer(engine::HttpRequest::Method method, const std::s
     });
 }
 
+void StageService::getAsPlayer(const std::string& path, Callback done) {
+    const std::string token = DataManager::getInstance()->getFileText(savekeys::kPlayerToken);
+    send(engine::HttpRequest::Method::Get, path, "", soundToken(token) ? token : "", std::move(done));
+}
+
 ServiceReply StageService::sortReply(bool reached, long status, const std::string& body) {
     ServiceReply reply;
     reply.status = status;

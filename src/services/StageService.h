@@ -70,12 +70,15 @@ public:
     /// `name` (made first, as for a play, when there is none yet). The reply's
     /// "name" is the name as the service keeps it; a refusal's "error" says why.
     static void renamePlayer(const std::string& name, Callback done);
+    /// GET `path` under the service, as this save's player when it has one
+    /// (no player is made for a question).
+    static void getAsPlayer(const std::string& path, Callback done);
 
     /// `value` as compact JSON text (a request's body).
     static std::string compact(const Json::Value& value);
     /// A drop as the service reads it: {"size":…,"x":…,"at":…}.
     static Json::Value dropJson(const ServiceDrop& drop);
-    /// The JSON body of a play report.
+    /// The JSON body of a play report (and of a daily run: {"drop": …}).
     static std::string playBody(const std::optional<ServiceDrop>& clear);
     /// Sorts a transfer's outcome (status 0 and `reached` false when the
     /// transfer itself failed) into a reply.

@@ -1,20 +1,18 @@
 #pragma once
 // The real game headless in a test's own thread against a real pomu-server
-// on loopback: a maker who uploads stages through the service's API, frames
-// run with the replies delivered as the headless program delivers them, a
-// game on a fresh save, and the moves of a player (FIND a stage, clear it).
+// on loopback (its maker in ServiceMaker.h): frames run with the replies
+// delivered as the headless program delivers them, a game on a fresh save,
+// and the moves of a player (FIND a stage, a drop made by touch).
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <json/json.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "ProgramRun.h"
 #include "ReplyWait.h"
-#include "ServiceProcess.h"
+#include "ServiceMaker.h"
 #include "engine/scene/Director.h"
 #include "layout/FieldLayout.h"
 #include "navigation/Navigation.h"
@@ -26,52 +24,6 @@
 #include "services/Settings.h"
 #include "support/TestGame.h"
 
-/// One ball rising at column `px` from row `py`: size 2 dropped at x 320 at
-/// once clears it for px 4 and 5 (and some rows of 6).
-inline std::string oneBall(int px, int py) {
-    return "{\"balls\":[{\"px\":\"" + std::to_string(px) + "\",\"py\":\"" + std::to_string(py) + "\"}]}";
-}
-
-/// The service with a maker who uploads stages through the API.
-class Service {
-public:
-    /// Without rate limits: a test uploads more stages in a second than a maker would.
-    explicit Service(const programrun::TempDir& dir)
-        : process(dir, {"--token-rate", "0", "--address-rate", "0"}), client("127.0.0.1", process.port) {
-        httplib::Result player = client.Post("/v1/players", "{\"name\":\"Maker\"}", "application/json");
-        if (!player || player->status != 201) return;
-        Json::Value made;
-        Json::Reader().parse(player->body, made);
-        auth = {{"Authorization", "Bearer " + made["token"].asString()}};
-    }
-    /// Uploads `document` with the proof size 2, x 320, at 0.1; its id (also
-    /// when the service holds it already), or "" when refused.
-    std::string upload(const std::string& document) {
-        Json::Value body;
-        body["document"] = document;
-        body["proof"]["size"] = 2;
-        body["proof"]["x"] = 320;
-        body["proof"]["at"] = 0.1;
-        httplib::Result made = client.Post("/v1/stages", auth, Json::FastWriter().write(body), "application/json");
-        if (!made || (made->status != 201 && made->status != 200)) return "";
-        Json::Value reply;
-        Json::Reader().parse(made->body, reply);
-        return reply["id"].asString();
-    }
-    /// The stage as the service shows it.
-    Json::Value stage(const std::string& id) {
-        httplib::Result got = client.Get("/v1/stages/" + id);
-        Json::Value reply;
-        if (got && got->status == 200) Json::Reader().parse(got->body, reply);
-        return reply;
-    }
-
-    ServiceProcess process;
-    httplib::Client client;
-    httplib::Headers auth;
-};
-
-/// Runs frames with the replies of the HTTP client delivered in each, as the
 /// headless program does.
 inline void step(TestGame& game, int frames = 1) {
     for (int i = 0; i < frames; ++i) {
@@ -122,19 +74,23 @@ inline void findAndPlay(TestGame& game, const std::string& id) {
     find->playButton()->activate();
 }
 
-/// Chooses the largest ball on the running game and lifts the finger at
-/// x 320 as soon as the rules take a drop; true when the attempt cleared.
-inline bool clearWithTheProof(TestGame& game) {
+/// Chooses ball size `size` on the running game, puts the finger down at
+/// field x `x` as soon as the rules take a drop and lifts it `heldFrames`
+/// later; true when the attempt cleared.
+inline bool dropOnRunningGame(TestGame& game, int size, float x, int heldFrames) {
     auto layer = runningGame(game);
-    if (!layer || !stepUntil(game, [&] { return layer->sizeButton(2) != nullptr; })) return false;
-    layer->sizeButton(2)->activate();
+    if (!layer || !stepUntil(game, [&] { return layer->sizeButton(size) != nullptr; })) return false;
+    layer->sizeButton(size)->activate();
     if (!stepUntil(game, [&] { return layer->acceptsTouches(); })) return false;
-    const engine::Vec2 point(GameLayer::windowX(320), field::window().height / 2);
+    const engine::Vec2 point(GameLayer::windowX(x), field::window().height / 2);
     engine::EventDispatcher& touches = game.director().eventDispatcher();
     touches.dispatchTouch(engine::TouchPhase::Began, 1, point);
-    step(game);
+    step(game, heldFrames);
     touches.dispatchTouch(engine::TouchPhase::Ended, 1, point);
     stepUntil(game, [&] { return layer->state() == GameLayer::kStateEnded; }, 30 * 60);
     return layer->isCleared();
 }
 
+/// The largest ball lifted at x 320 a frame after it is taken: the proof
+/// ServiceMaker's stages are uploaded with; true when the attempt cleared.
+inline bool clearWithTheProof(TestGame& game) { return dropOnRunningGame(game, 2, 320, 1); }

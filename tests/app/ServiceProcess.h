@@ -29,16 +29,14 @@ public:
         EXPECT_EQ(published.status, 0) << published.err;
         programrun::RunResult imported = verb({"import", dir / "www"});
         EXPECT_EQ(imported.status, 0) << imported.err;
-        std::vector<std::string> serve{"serve", "--database", database_, "--listen", "127.0.0.1:0"};
-        serve.insert(serve.end(), options.begin(), options.end());
-        server_ = std::make_unique<programrun::BackgroundProgram>(pomuServer(), serve, dir);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (port == 0 && server_->running() && std::chrono::steady_clock::now() < deadline) {
-            const std::string log = programrun::readText(dir / "background.out");
-            const size_t at = log.find("\"message\":\"http://127.0.0.1:");
-            if (at != std::string::npos) port = std::atoi(log.c_str() + at + 28);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        serve(options);
+    }
+    /// Ends the server and serves the same database again with `options`
+    /// (on a new port): a test's way to move the server's clock.
+    void restart(const std::vector<std::string>& options) {
+        server_.reset();
+        port = 0;
+        serve(options);
     }
     programrun::RunResult verb(const std::vector<std::string>& args) {
         std::vector<std::string> all = args;
@@ -53,6 +51,19 @@ public:
     int port = 0;
 
 private:
+    void serve(const std::vector<std::string>& options) {
+        std::vector<std::string> serve{"serve", "--database", database_, "--listen", "127.0.0.1:0"};
+        serve.insert(serve.end(), options.begin(), options.end());
+        server_ = std::make_unique<programrun::BackgroundProgram>(pomuServer(), serve, dir_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (port == 0 && server_->running() && std::chrono::steady_clock::now() < deadline) {
+            const std::string log = programrun::readText(dir_ / "background.out");
+            const size_t at = log.find("\"message\":\"http://127.0.0.1:");
+            if (at != std::string::npos) port = std::atoi(log.c_str() + at + 28);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     const programrun::TempDir& dir_;
     std::string database_;
     std::unique_ptr<programrun::BackgroundProgram> server_;

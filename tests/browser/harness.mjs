@@ -161,12 +161,13 @@ export async function openGame(session, context, address = '') {
   return { page, trace };
 }
 
-/// pomu-server on a fresh SQLite database, serving the page too; its base URL.
-export async function startStageService(folder) {
+/// pomu-server on a fresh SQLite database in `folder`, serving the page too,
+/// with `extraArgs` besides: its base URL and how to stop it.
+export async function startStageService(folder, extraArgs = []) {
   const program = process.env.POMU_SERVER_PROGRAM;
   assert.ok(program, 'POMU_SERVER_PROGRAM names no pomu-server');
   const child = spawn(program, ['serve', '--database', `sqlite:${join(folder, 'stages.db')}`, '--listen',
-                                '127.0.0.1:0', '--site', pageDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+                                '127.0.0.1:0', '--site', pageDir, ...extraArgs], { stdio: ['ignore', 'pipe', 'inherit'] });
   const base = await new Promise((resolve, reject) => {
     let out = '';
     child.stdout.on('data', (chunk) => {
@@ -203,16 +204,32 @@ export async function startServiceSession(name) {
 }
 
 /// Where the page's buttons are on a 390 × 844 phone, in CSS pixels: the
-/// title; the menu's tabs along the bottom; the FIND page's pad (6 columns of
-/// the id's alphabet) and its PLAY button.
+/// title; the menu's six tabs along the bottom (STAGES, MAKE, PLAYERS' STAGES
+/// over FIND, DAILY, HISTORY); the FIND page's pad (6 columns of the id's
+/// alphabet) and its PLAY button.
 const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
 export const phoneTargets = {
   title: [195, 600],
-  makeTab: [147, 816],
-  findTab: [337, 816],
+  makeTab: [195, 764],
+  findTab: [100, 816],
+  dailyTab: [195, 816],
+  historyTab: [290, 816],
   padKey: (c) => {
     const i = alphabet.indexOf(c);
     return [36 + (i % 6) * 63.4, 276 + Math.floor(i / 6) * 63.4];
   },
   playButton: [195, 668],
 };
+
+/// Uploads `document` to the service at `base` as a new player, with the
+/// proof size 2, x 320, at 0.1 (which must clear it); its id.
+export async function uploadStage(base, document) {
+  const player = await (await fetch(`${base}v1/players`, { method: 'POST', body: '{}' })).json();
+  const uploaded = await fetch(`${base}v1/stages`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${player.token}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ document, proof: { size: 2, x: 320, at: 0.1 } }),
+  });
+  assert.equal(uploaded.status, 201);
+  return (await uploaded.json()).id;
+}

@@ -5,7 +5,7 @@
 // index.html#stage/ID opens one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { kScreenWait, phone, phoneTargets, startServiceSession, tapUntil, Trace } from './harness.mjs';
+import { kScreenWait, phone, phoneTargets, startServiceSession, tapUntil, Trace, uploadStage } from './harness.mjs';
 
 const { padKey, playButton, findTab, title } = phoneTargets;
 
@@ -17,24 +17,15 @@ before(async () => {
 after(async () => { await session?.close(); });
 
 /// Uploads a one-ball stage in column `px` (cleared by the proof); its id.
-async function upload(px) {
-  const player = await (await fetch(`${service.base}v1/players`, { method: 'POST', body: '{}' })).json();
-  const uploaded = await fetch(`${service.base}v1/stages`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${player.token}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ document: `{"balls":[{"px":"${px}","py":"3"}]}`, proof: { size: 2, x: 320, at: 0.1 } }),
-  });
-  assert.equal(uploaded.status, 201);
-  return (await uploaded.json()).id;
-}
+const upload = (px) => uploadStage(session.service.base, `{"balls":[{"px":"${px}","py":"3"}]}`);
 
 /// A phone's page of `address` ("index.html?trace..."), traced.
 async function openPhone(address) {
-  const context = await browser.newContext(phone);
+  const context = await session.browser.newContext(phone);
   context.setDefaultTimeout(kScreenWait);
   const page = await context.newPage();
   const game = { context, page, touch: true, trace: new Trace(page) };
-  await page.goto(`${service.base}${address}`);
+  await page.goto(`${session.service.base}${address}`);
   return game;
 }
 
@@ -47,7 +38,7 @@ test('on a phone, FIND takes a stage id by touch and plays the stage', async () 
   await tapUntil(game, findTab, (e) => e.event === 'page' && e.page === 2003, 'the FIND page after its tab');
   for (const c of id) await page.touchscreen.tap(...padKey(c));
   await tapUntil(game, playButton, (e) => e.event === 'scene' && e.layer === 'game', 'the game after PLAY');
-  const asked = game.trace.find((e) => e.event === 'http' && e.url === `${service.base}v1/stages/${id}`);
+  const asked = game.trace.find((e) => e.event === 'http' && e.url === `${session.service.base}v1/stages/${id}`);
   assert.ok(asked, `the page did not ask for stage ${id}:\n${game.trace.lines.slice(-30).join('\n')}`);
   await game.context.close();
 });
@@ -56,6 +47,6 @@ test('the address index.html#stage/ID opens the stage on the game screen', async
   const id = await upload(5);
   const game = await openPhone(`index.html?trace#stage/${id.toLowerCase()}`);
   await game.trace.waitForScene('game');
-  assert.ok(game.trace.find((e) => e.event === 'http' && e.url === `${service.base}v1/stages/${id}`));
+  assert.ok(game.trace.find((e) => e.event === 'http' && e.url === `${session.service.base}v1/stages/${id}`));
   await game.context.close();
 });

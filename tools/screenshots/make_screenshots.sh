@@ -154,7 +154,10 @@ server=$build/server/pomu-server
 if [[ -x "$server" && -x "$build/tools/pomu-stages" ]]; then
     "$build/tools/pomu-stages" publish "$repo/tools/stages/additional" "$work/www" >/dev/null
     "$server" import "$work/www" --database "sqlite:$work/stages.db" >/dev/null
-    "$server" serve --database "sqlite:$work/stages.db" --listen 127.0.0.1:0 >"$work/server.log" 2>&1 &
+    # The server's day is the pictures' day, at 08:25 UTC (the daily page's countdown).
+    daily_clock=$((clock + 30300))
+    "$server" serve --database "sqlite:$work/stages.db" --listen 127.0.0.1:0 --test-clock "$daily_clock" \
+        >"$work/server.log" 2>&1 &
     server_pid=$!
     trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
     port=""
@@ -182,6 +185,31 @@ if [[ -x "$server" && -x "$build/tools/pomu-stages" ]]; then
             --replay "$replays/make-publish-${shape%%:*}.jsonl" --screenshot "735:make-publish-${shape%%:*}.png"
         shoot "make-${shape%%:*}" "make-${shape%%:*}" '"event":"mystages"' 306 \
             --replay "$replays/make-mystages-${shape%%:*}.jsonl" --screenshot "305:make-${shape%%:*}.png"
+    done
+    # The daily challenge on the first bundled stage, with the day's runs of
+    # five named players (the server plays each drop; one does not clear).
+    first=$(python3 -c 'import json, sys, urllib.request
+stages = json.load(urllib.request.urlopen(sys.argv[1] + "v1/stages?order=new&limit=100"))["stages"]
+print(stages[-1]["id"])' "http://127.0.0.1:$port/")
+    "$server" feature "$first" --database "sqlite:$work/stages.db" >/dev/null
+    python3 - "http://127.0.0.1:$port/" <<'RUNS'
+import json, sys, urllib.request
+base = sys.argv[1]
+def ask(path, body=None, token=None):
+    request = urllib.request.Request(base + path, data=None if body is None else json.dumps(body).encode(),
+                                     headers={"Content-Type": "application/json"})
+    if token:
+        request.add_header("Authorization", "Bearer " + token)
+    return json.load(urllib.request.urlopen(request))
+day = ask("v1/daily")["date"]
+for name, x, at in [("Mika", 320, 0.05), ("Jun", 330, 0.4), ("Sora", 300, 0.2), ("Lee", 40, 0.1), ("Ana", 320, 0.6)]:
+    token = ask("v1/players", {"name": name})["token"]
+    ask("v1/daily/" + day + "/runs", {"drop": {"size": 2, "x": x, "at": at}}, token)
+RUNS
+    for shape in phone:390x844 wide:1280x720; do
+        size=${shape#*:}
+        shoot "daily-${shape%%:*}" "daily-${shape%%:*}" 'v1/daily/' 320 --clock "$daily_clock" \
+            --replay "$replays/daily-tab-${shape%%:*}.jsonl" --screenshot "315:daily-${shape%%:*}.png"
     done
     echo '{}' >"$work/settings.json"
 else

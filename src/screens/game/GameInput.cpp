@@ -171,6 +171,7 @@ void GameLayer::selectedBallSize(engine::MenuItem& sender) {
     event["size"] = sender.tag();
     event["price"] = trial_ ? 0 : choice.price;
     trace::emit(event);
+    if (playerStage_ && playerStage_->onAttemptStart) playerStage_->onAttemptStart();
 
     tryButton_->setVisible(true);
     setTryBarEnabled(false);

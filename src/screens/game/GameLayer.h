@@ -63,6 +63,11 @@ struct GameTrial {
 struct PlayerStagePlay {
     std::string id;
     std::function<void(bool cleared, std::optional<TrialDrop> drop)> onAttemptEnd;
+    /// Told when an attempt starts (its size is chosen and paid for), also
+    /// one that is left before its end.
+    std::function<void()> onAttemptStart = nullptr;
+    /// Asked after onAttemptEnd: a line the result shows about how the attempt counted.
+    std::function<std::string()> resultNote = nullptr;
 };
 
 class GameLayer : public engine::ColorLayer {

@@ -176,4 +176,5 @@ void GameLayer::gameOver(bool cleared) {
         playerStage_->onAttemptEnd(cleared, hasDropped_ ? std::optional<TrialDrop>(lastDrop_) : std::nullopt);
     if (trial_ && trial_->onAttemptEnd)
         trial_->onAttemptEnd(cleared, hasDropped_ ? std::optional<TrialDrop>(lastDrop_) : std::nullopt);
+    if (playerStage_ && playerStage_->resultNote) resultLayer_->setNote(playerStage_->resultNote());
 }

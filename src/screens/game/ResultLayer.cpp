@@ -40,6 +40,13 @@ void ResultLayer::initWithType(int stageNumber, ResultActions actions) {
     gameOverLabel_->setTextColor(engine::Color4{167, 167, 167, 180});  // 4.5 : 1 on black at least
     gameOverLabel_->setPosition(w.width / 2, w.height / 2 + 200);
     addChild(gameOverLabel_, 100);
+    noteLabel_ = LocalizedLabel::createWithString("", 30);
+    noteLabel_->setTextColor(field::kTextGreen);
+    noteLabel_->setDimensions(1160, 0);
+    noteLabel_->setAlignment(engine::TextAlign::Center);
+    noteLabel_->setPosition(w.width / 2, w.height / 2 - 300);  // below the share button and retry
+    noteLabel_->setVisible(false);
+    addChild(noteLabel_, 100);
 
     auto& dispatcher = engine::Director::instance().eventDispatcher();
     engine::KeyListener keys;
@@ -91,6 +98,11 @@ void ResultLayer::finishedGame(bool cleared, bool nextAllowed, int stageNumber) 
     const engine::Size w = field::window();
     gameOverLabel_->setVisible(true);
     gameOverLabel_->setPosition(w.width / 2, w.height / 2 + 190);
+}
+
+void ResultLayer::setNote(const std::string& text) {
+    noteLabel_->setString(text);
+    noteLabel_->setVisible(!text.empty());
 }
 
 void ResultLayer::startClearAnimation() {

@@ -34,6 +34,8 @@ public:
     /// Prepares the overlay for a result: next (shown only when `nextAllowed`)
     /// after a clear, retry and "GAME OVER" after a loss.
     void finishedGame(bool cleared, bool nextAllowed, int stageNumber);
+    /// A line above the result saying how the attempt counted ("" shows none).
+    void setNote(const std::string& text);
     /// The clear animation in the content layer.
     void startClearAnimation();
     /// Home (tag 0), retry (tag 1) or next (tag 2), only while shown.
@@ -50,6 +52,7 @@ public:
     engine::MenuItem* homeButton() const { return homeButton_.get(); }
     engine::Layer* contentLayer() const { return contentLayer_.get(); }
     engine::Label* gameOverLabel() const { return gameOverLabel_.get(); }
+    engine::Label* noteLabel() const { return noteLabel_.get(); }
 
 private:
     int stageNumber_ = 0;
@@ -59,5 +62,6 @@ private:
     engine::MenuItemPtr mainButton_, homeButton_;
     std::shared_ptr<engine::Layer> contentLayer_;
     engine::LabelPtr gameOverLabel_;
+    engine::LabelPtr noteLabel_;
     ResultActions actions_;
 };

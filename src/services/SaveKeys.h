@@ -46,6 +46,12 @@ inline constexpr const char* kPlayerToken = "playerToken";
 /// The save file's array of the players' stages cleared here, by id.
 inline constexpr const char* kClearedPlayerStages = "dataPlayerStages";
 
+/// The editor's first-use tutorial has been shown (or skipped).
+inline constexpr SaveKey<bool> kEditorTutorialSeen{"editorTutorialSeen", false};
+/// The save file alone: the names the editor gave its stage files, a JSON
+/// object from each file's path to its name (a stage document has no place
+/// for one).
+inline constexpr const char* kStageNames = "editorStageNames";
 /// The save file's arrays: the cleared stages, and a history kept empty.
 inline constexpr const char* kClearedStages = "dataStage";
 inline constexpr const char* kHistory = "dataHistory";

@@ -262,7 +262,7 @@ TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
         EXPECT_TRUE(shows(*prove, "A coarse grid: 27 of the full grid's 19 683 drops"));
         EXPECT_TRUE(shows(*prove, "No drop of this grid clears it: prove on the full grid"));
         EXPECT_FALSE(shows(*prove, "No drop clears this stage"));
-        ASSERT_TRUE(shows(*prove, "Full grid"));
+        ASSERT_TRUE(shows(*prove, "FULL GRID"));
         // "Full grid" (right of Close at the bottom) proves again on solve's grid.
         const engine::Size w = game.director().winSize();
         tap(game, engine::Vec2(w.width / 2 + 8 + 80, 16 + 20));

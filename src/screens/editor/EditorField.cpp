@@ -89,9 +89,9 @@ std::vector<BallDescription> EditorLayer::shownBalls() const {
     return balls;
 }
 
-engine::Vec2 EditorLayer::handlePoint(const BallDescription& ball) const {
+engine::Vec2 EditorLayer::arrowTip(const BallDescription& ball) const {
     // At the arrow's tip, but never on the ball: a short arrow (or none, for a
-    // ball standing still) has its handle just beyond the ball's edge.
+    // ball standing still) ends just beyond the ball's edge.
     const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
     const engine::Vec2 arrow = engine::Vec2(float(ball.mx), float(ball.my + 5)) * (kArrowStep * geometry_.scale);
     const float length = std::hypot(arrow.x, arrow.y);
@@ -99,6 +99,29 @@ engine::Vec2 EditorLayer::handlePoint(const BallDescription& ball) const {
     if (length >= least) return centre + arrow;
     const engine::Vec2 direction = length > 0 ? arrow * (1 / length) : engine::Vec2(0, 1);
     return centre + direction * least;
+}
+
+std::optional<engine::Vec2> EditorLayer::handlePoint() const {
+    const std::optional<size_t> selected = session_->selected();
+    if (!selected || *selected >= session_->balls().size()) return std::nullopt;
+    // A handle drag moves the speed by how far it goes, not by where it is, so
+    // the handle may stand anywhere off the balls: at the arrow's tip when no
+    // other ball is there, else just beyond the ball's edge on the first side
+    // that is free (a ball there would take the touch first).
+    const BallDescription ball = shownBalls()[*selected];
+    auto isFree = [&](engine::Vec2 point) {
+        const std::optional<size_t> under = ballUnder(point);
+        return !under || *under == *selected;
+    };
+    const engine::Vec2 tip = arrowTip(ball);
+    if (isFree(tip)) return tip;
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
+    const float least = field::ballDiameter(ball.size) * geometry_.scale / 2 + geometry_.handleDiameter() / 2 + 2;
+    const engine::Vec2 sides[] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                                  {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    for (const engine::Vec2 side : sides)
+        if (isFree(centre + side * least)) return centre + side * least;
+    return tip;
 }
 
 void EditorLayer::drawBalls() {
@@ -114,7 +137,7 @@ void EditorLayer::drawBalls() {
                              chosen ? 2 : 1);
         if (chosen) continue;
         // Every ball shows where it goes: its arrow, fainter than the selected one's.
-        const engine::Vec2 tip = handlePoint(ball);
+        const engine::Vec2 tip = arrowTip(ball);
         for (int d = 1; d <= kArrowDots; ++d) {
             auto dot = disc(kHandlePicture, 5, centre + (tip - centre) * (float(d) / kArrowDots));
             dot->setOpacity(140);
@@ -134,10 +157,10 @@ void EditorLayer::drawBalls() {
 
 void EditorLayer::drawSelection(const BallDescription& ball, const std::vector<BallDescription>& balls,
                                 size_t index) {
-    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball)), tip = handlePoint(ball);
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball)), tip = arrowTip(ball);
     for (int i = 1; i < kArrowDots; ++i)
         ballLayer_->addChild(disc(kHandlePicture, 6, centre + (tip - centre) * (float(i) / kArrowDots)), 3);
-    ballLayer_->addChild(disc(kHandlePicture, geometry_.handleDiameter(), tip), 4);
+    ballLayer_->addChild(disc(kHandlePicture, geometry_.handleDiameter(), handlePoint().value_or(tip)), 4);
     const std::vector<engine::Vec2> path = ballPath(balls, index, kPathSeconds, kPathEvery);
     for (size_t i = 1; i < path.size(); ++i) {
         auto dot = disc(kBallPicture, 7, geometry_.toWindow(path[i]));

@@ -12,8 +12,8 @@
 
 namespace {
 
-/// How far a finger may move and still tap, in window units.
-constexpr float kTapSlop = 10;
+/// How far a finger may move and still tap, in pixels.
+constexpr float kTapSlopPixels = 8;
 
 float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -76,7 +76,8 @@ bool EditorLayer::onTouchBegan(engine::Touch& touch) {
         if (!pressedSelected_) drawBalls();
         return true;
     }
-    if (selected && distance(p, handlePoint(session_->balls()[*selected])) <= geometry_.handleReach() / 2) {
+    if (const std::optional<engine::Vec2> handle = handlePoint();
+        handle && distance(p, *handle) <= geometry_.handleReach() / 2) {
         const BallDescription& ball = session_->balls()[*selected];
         grabVelocity_ = {ball.mx, ball.my};
         gesture_ = Gesture::Handle;
@@ -90,7 +91,7 @@ void EditorLayer::onTouchMoved(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
     const engine::Vec2 p = touch.location;
     const bool wasDragging = dragging_;
-    if (distance(p, touchStart_) > kTapSlop) dragging_ = true;
+    if (distance(p, touchStart_) > kTapSlopPixels * geometry_.unitsPerPixel) dragging_ = true;
     // Drawn again (the path worked out again) only when what the drag shows changes.
     if (gesture_ == Gesture::Handle && dragging_) {
         const auto velocity = velocityAt(p);

@@ -188,6 +188,8 @@ public:
     const EditorGeometry& geometry() const { return geometry_; }
     /// What the status line says now.
     const std::string& status() const { return status_; }
+    /// Where the selected ball's handle stands on the window (none without a selected ball).
+    std::optional<engine::Vec2> handlePoint() const;
 
     /// From now on closing the window leaves as leave() does, on the
     /// play-tests started from here too.
@@ -255,8 +257,8 @@ private:
     void besideBall(std::optional<size_t> index, const std::string& text, engine::Color4 color);
     /// The balls as they look now: with the change a drag is making shown.
     std::vector<BallDescription> shownBalls() const;
-    /// The window point of the selected ball's handle.
-    engine::Vec2 handlePoint(const BallDescription& ball) const;
+    /// The window point of a ball's arrow tip.
+    engine::Vec2 arrowTip(const BallDescription& ball) const;
 
     // EditorInput.cpp
     bool onTouchBegan(engine::Touch& touch);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "screens/editor/EditorLook.h"
 #include "screens/editor/StageNamePad.h"
@@ -19,6 +20,14 @@
 #include "services/NativeCodeLauncher.h"
 #include "services/SoundManager.h"
 #include "services/Trace.h"
+
+engine::Size EditorLayer::framePoints() {
+    const engine::Director& director = engine::Director::instance();
+    const engine::Platform* platform = director.platform();
+    const float ratio = platform && platform->pixelRatio() > 0 ? platform->pixelRatio() : 1;
+    const engine::Size frame = director.frameSize();
+    return engine::Size(frame.width / ratio, frame.height / ratio);
+}
 
 engine::ScenePtr EditorLayer::createScene(const std::shared_ptr<EditorSession>& session) {
     auto scene = engine::Scene::create();
@@ -38,15 +47,16 @@ EditorLayer::EditorLayer(std::shared_ptr<EditorSession> session) : session_(std:
 void EditorLayer::initialize() {
     SoundManager::getInstance()->stopBgm();  // a play-test's music stays behind
     const engine::Director& director = engine::Director::instance();
-    geometry_ = EditorGeometry::forWindow(director.winSize(), director.frameSize(), panelActions().size());
+    geometry_ = EditorGeometry::forWindow(director.winSize(), framePoints(), panelActions().size());
     // The first time the editor opens, its tutorial shows (once: the save data keeps that it has).
     if (!DataManager::getInstance()->getBoolData(savekeys::kEditorTutorialSeen)) {
         DataManager::getInstance()->setBoolData(savekeys::kEditorTutorialSeen, true);
-        session_->setTutorialStep(0);
+        setTutorialStep(0);
     }
     buildField();
     buildPanel();
     drawBalls();
+    traceLayout();
     NativeCodeLauncher::host().setUnsavedWork(session_->isModified());
 
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
@@ -65,10 +75,11 @@ void EditorLayer::initialize() {
 void EditorLayer::designSizeChanged(engine::Size from, engine::Size to) {
     Layer::designSizeChanged(from, to);
     // The field and the panel are built again; an alert on the layer stays.
-    geometry_ = EditorGeometry::forWindow(to, engine::Director::instance().frameSize(), panelActions().size());
+    geometry_ = EditorGeometry::forWindow(to, framePoints(), panelActions().size());
     buildField();
     buildPanel();
     drawBalls();
+    traceLayout();
 }
 
 void EditorLayer::changed(const char* what, bool made, const std::string& status) {

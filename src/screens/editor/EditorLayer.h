@@ -55,7 +55,7 @@ struct EditorGeometry {
     float panelLeft = 0;
     float panelScale = 1;
     int panelColumns = 1;
-    /// Design units per pixel of the window.
+    /// Design units per point of the window (a pixel, a CSS pixel in a page).
     float unitsPerPixel = 1;
     /// A button of the panel in panel units, and the gap between two.
     static constexpr float kButtonWidth = 150, kButtonHeight = 74, kButtonGap = 8;
@@ -134,6 +134,9 @@ public:
     /// player says so. Then the stage is written as that file
     /// (EditorSession::saveAs) and the editor edits it.
     void saveAsTyped(const std::string& typed);
+    /// The window's size in the points the player sees (CSS pixels in a page),
+    /// which the editor's least text and button sizes are counted in.
+    static engine::Size framePoints();
     /// True where Save As is offered: the host has no file picker.
     static bool canSaveAs();
     /// "Open" (where the host lets the player pick a file: a page): the
@@ -221,11 +224,15 @@ private:
     /// The texts over the field's top: the name, the ball count and size, the
     /// selected ball, the status line.
     void buildHud();
+    /// The trace's "editorLayout" event: where the buttons and the grid's cells are.
+    void traceLayout() const;
     /// A button drawn on `parent` at `rect` (window units), taking touches.
     void addButton(engine::Node& parent, const std::string& key, engine::Rect rect, std::function<void()> action,
                    std::function<bool()> enabled, bool chosen = false);
 
     // EditorTutorial.cpp
+    /// Shows step `step` (nullopt: none) from the next build, and traces it.
+    void setTutorialStep(std::optional<int> step);
     /// Draws the tutorial's card for its step (nothing when it is not showing).
     void buildTutorial();
     /// Ends the tutorial and keeps in the save data that it was seen.

@@ -1,6 +1,8 @@
 // The editor's panel and HUD: where the field and the panel go on a window,
 // the panel's buttons in the game's look, and the texts over the field's top.
 
+#include <json/value.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorLook.h"
 #include "screens/editor/StageNames.h"
+#include "services/Trace.h"
 #include "stagedoc/StageRanges.h"
 
 namespace {
@@ -159,6 +162,33 @@ void EditorLayer::buildHud() {
     aboutLabel_->setString(editorlook::text("EDITOR_NO_BALL"));
     at.y -= aboutLabel_->contentSize().height;  // room for the selected ball's two lines
     statusLabel_ = line(editorlook::label(status_, geometry_.textSize(std::max(kLeastHudText, 26 * k)), editorlook::kStatus));
+}
+
+void EditorLayer::traceLayout() const {
+    // Each button's box as shares of the window, from its top-left corner, so
+    // that a host's tests find them at any pixel ratio.
+    const engine::Size w = engine::Director::instance().winSize();
+    Json::Value event;
+    event["event"] = "editorLayout";
+    event["buttons"] = Json::Value(Json::arrayValue);
+    for (const Button& b : buttons_) {
+        Json::Value box;
+        box["key"] = b.key;
+        box["x"] = b.rect.origin.x / w.width;
+        box["y"] = 1 - (b.rect.origin.y + b.rect.size.height) / w.height;
+        box["width"] = b.rect.size.width / w.width;
+        box["height"] = b.rect.size.height / w.height;
+        event["buttons"].append(box);
+    }
+    BallDescription corner;  // the grid's top-left cell, and the next cell's offset
+    corner.px = 1;
+    corner.py = 0;
+    const engine::Vec2 first = geometry_.toWindow(field::ballStart(corner));
+    event["cell"]["x"] = first.x / w.width;
+    event["cell"]["y"] = 1 - first.y / w.height;
+    event["cell"]["step"] = 64 * geometry_.scale / w.width;
+    event["cell"]["stepDown"] = 64 * geometry_.scale / w.height;
+    trace::emit(event);
 }
 
 std::optional<engine::Rect> EditorLayer::buttonRect(const std::string& key) const {

@@ -2,6 +2,8 @@
 // (place, speed, size, play, prove), with "Skip" and "Next". A step is also
 // done when the player does what it asks.
 
+#include <json/value.h>
+
 #include <algorithm>
 
 #include "engine/scene/Director.h"
@@ -9,6 +11,7 @@
 #include "layout/FieldPhysics.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorLook.h"
+#include "services/Trace.h"
 
 namespace {
 
@@ -17,8 +20,16 @@ constexpr const char* kStepChange[EditorLayer::kTutorialSteps] = {"place", "velo
 
 }  // namespace
 
+void EditorLayer::setTutorialStep(std::optional<int> step) {
+    session_->setTutorialStep(step);
+    Json::Value event;
+    event["event"] = "editorTutorial";
+    event["step"] = step ? *step : -1;  // -1: it has ended
+    trace::emit(event);
+}
+
 void EditorLayer::showTutorial() {
-    session_->setTutorialStep(0);
+    setTutorialStep(0);
     buildPanel();
 }
 
@@ -29,20 +40,21 @@ void EditorLayer::nextTutorialStep() {
         endTutorial();
         return;
     }
-    session_->setTutorialStep(*step + 1);
+    setTutorialStep(*step + 1);
     buildPanel();
 }
 
 void EditorLayer::skipTutorial() { endTutorial(); }
 
 void EditorLayer::endTutorial() {
-    session_->setTutorialStep(std::nullopt);
+    setTutorialStep(std::nullopt);
     buildPanel();
 }
 
 void EditorLayer::tutorialHeard(const std::string& change) {
     const std::optional<int> step = session_->tutorialStep();
-    if (step && change == kStepChange[*step]) session_->setTutorialStep(*step + 1 < kTutorialSteps ? std::optional<int>(*step + 1) : std::nullopt);
+    if (step && change == kStepChange[*step])
+        setTutorialStep(*step + 1 < kTutorialSteps ? std::optional<int>(*step + 1) : std::nullopt);
 }
 
 void EditorLayer::buildTutorial() {

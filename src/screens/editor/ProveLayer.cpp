@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
+#include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorLook.h"
 #include "solving/StageCurve.h"
 #include "services/Trace.h"
@@ -23,12 +24,10 @@ constexpr int kGapCells = 3;       // between panels side by side, in cells
 constexpr float kLabelRoom = 30;   // above each panel, for its label
 
 /// The grid solve plays and "no drop clears" is said of.
-/// Design units per pixel of the window.
+/// Design units per point of the window (a CSS pixel in a page).
 float unitsPerPixel() {
-    const engine::Director& director = engine::Director::instance();
-    const engine::Platform* platform = director.platform();
-    const float pixels = platform ? platform->frameSize().width : 0;
-    return pixels > 0 ? director.winSize().width / pixels : 1;
+    const float points = EditorLayer::framePoints().width;
+    return points > 0 ? engine::Director::instance().winSize().width / points : 1;
 }
 
 /// A button's height: a fingertip's 46 pixels, and at least 40 units.

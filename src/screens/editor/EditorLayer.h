@@ -1,28 +1,31 @@
 #pragma once
-// The stage editor: the field at its real proportions with the grid of the
-// stage format below its bottom edge (columns px 1–9, rows py 0–8, numbered),
-// every ball at its size, and a panel beside it (play, save, save as where
-// the host has no file picker and open where it has one, undo, redo,
-// delete, the size strip, the ball count against the limit, what happened
-// last). The code is split by concern: EditorLayer.cpp (scene, panel, keys,
-// play-test, save and leaving), EditorSaveAs.cpp (Save As), EditorField.cpp (drawing the field and the
-// balls), EditorInput.cpp (taps and drags on the field).
+// The stage editor, in the game's look: the field at its real proportions
+// with the grid of the stage format below its bottom edge (columns px 1–9,
+// rows py 0–8, numbered), every ball at its size with its arrow, the texts
+// over the field's top (the stage's name, the ball count and size, the
+// selected ball, what happened last) and a panel of buttons beside it, in as
+// many columns as leave the field largest (one on a phone held upright). The
+// code is split by concern: EditorLayer.cpp (scene, keys, the actions,
+// play-test, save and leaving), EditorPanel.cpp (the layout, the panel and the
+// texts), EditorTutorial.cpp (the first-use tutorial), EditorSaveAs.cpp (Save
+// As), EditorField.cpp (drawing the field and the balls), EditorInput.cpp
+// (taps and drags on the field).
 //
 // On the field: a tap on an empty cell places a ball of the last size, a tap
-// on a ball selects it, a selected ball dragged to another cell moves there,
-// and a drag from a selected ball's handle (the tip of its velocity arrow)
-// sets its speed steps; the selected ball's path over its first seconds is
-// drawn as dots. Balls take a touch first; the handle sits off its ball and
-// takes only a drag that starts on it (a tap there is a tap on the cell
-// below). Keys: 0–9 set the size, Delete removes the selected ball, Ctrl+Z
-// and Ctrl+Shift+Z undo and redo, Ctrl+S saves, Ctrl+Shift+S saves as (on
-// the desktop), the arrows move the selected
-// ball one cell, Enter plays, Escape leaves (asking first when there are
-// unsaved changes). Every change is checked (EditorSession); a
-// problem is shown beside the ball it concerns.
+// on a ball selects it, any ball dragged to another cell moves there, and a
+// drag from the selected ball's handle (the tip of its velocity arrow, or just
+// off the ball where no other ball is) sets its speed steps; the selected
+// ball's path over its first seconds is drawn as dots. Buttons take a touch
+// first, then balls; the handle takes only a drag that starts on it (a tap
+// there is a tap on the cell below). Keys: 0–9 set the size, Delete removes
+// the selected ball, Ctrl+Z and Ctrl+Shift+Z undo and redo, Ctrl+S saves,
+// Ctrl+Shift+S saves as (on the desktop), the arrows move the selected ball
+// one cell, Enter plays, Escape leaves (asking first when there are unsaved
+// changes). Every change is checked (EditorSession); a problem is shown
+// beside the ball it concerns. Every text comes from the string table.
 //
-// The panel's actions stand in one table in buildPanel (a caption and a
-// function of this layer each): a new action is one more line there.
+// The panel's actions stand in one table in panelActions (a caption's key
+// and a function of this layer each): a new action is one more line there.
 // playTest with a TrialDrop plays one given drop on the game screen.
 
 #include <algorithm>
@@ -58,7 +61,7 @@ struct EditorGeometry {
     /// Design units per point of the window (a pixel, a CSS pixel in a page).
     float unitsPerPixel = 1;
     /// A button of the panel in panel units, and the gap between two.
-    static constexpr float kButtonWidth = 150, kButtonHeight = 74, kButtonGap = 8;
+    static constexpr float kButtonWidth = 150, kButtonHeight = 78, kButtonGap = 8;
     /// No text is smaller than this many pixels.
     static constexpr float kLeastTextPixels = 12;
     /// No button is taller than this many pixels (on a wide window).

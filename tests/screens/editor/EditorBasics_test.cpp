@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/io/PropertyList.h"
 #include "engine/platform/Application.h"
 #include "layout/FieldPhysics.h"
 #include "navigation/Navigation.h"
@@ -309,6 +310,22 @@ void collectTexts(const engine::Node& node, std::vector<std::string>& out) {
     if (auto label = dynamic_cast<const engine::Label*>(&node); label && !label->string().empty())
         out.push_back(label->string());
     for (const engine::NodePtr& child : node.children()) collectTexts(*child, out);
+}
+
+TEST(EditorBasics, EveryEditorTextStandsInTheStringTableInFourLanguages) {
+    const engine::ValueVector table = engine::readValueVectorFile(std::string(POMU_RESOURCE_DIR) + "/data/str.plist");
+    ASSERT_GE(table.size(), 6u);
+    size_t keys = 0;
+    for (const auto& [key, english] : table[2].asMap()) {
+        if (key.rfind("EDITOR_", 0) != 0) continue;
+        ++keys;
+        EXPECT_TRUE(table[0].asMap().count(key) && table[0].asMap().at(key).asBool()) << key << " is not translated";
+        for (size_t language = 2; language <= 5; ++language) {
+            const engine::ValueMap& texts = table[language].asMap();
+            EXPECT_TRUE(texts.count(key) && !texts.at(key).asString().empty()) << key << " in dictionary " << language;
+        }
+    }
+    EXPECT_GE(keys, 60u);
 }
 
 TEST(EditorBasics, InJapaneseKoreanAndChineseNoEnglishWordIsLeftOnTheEditor) {

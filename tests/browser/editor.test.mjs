@@ -132,24 +132,29 @@ describe('the editor in the page', () => {
   test('by touch on the phone: the tutorial, then a ball placed, dragged, duplicated, mirrored, cleared and given back; buttons of 44 CSS px, captions of 12 px', async () => {
     const game = await openEditor();
     const onPhone = game.onPhone;
-    // The first-use tutorial shows over the field; its buttons are a fingertip wide too.
-    await animationFrames(game.page, 5);
-    const shot = readPng(await game.page.screenshot());
-    const ratio = shot.width / kPhone.width;
-    const keys = ['EDITOR_SKIP', 'EDITOR_NEXT', 'EDITOR_PLAY', 'EDITOR_PROVE', 'EDITOR_SAVE', 'EDITOR_OPEN',
-                  'EDITOR_CLEAR_ALL', 'EDITOR_SIZE_DOWN', 'EDITOR_SIZE_UP', 'EDITOR_NAME', 'EDITOR_HELP'];
-    for (const key of keys) {
-      const seen = measureButton(shot, onPhone.box(key), ratio);
-      assert.ok(seen.width >= 44 && seen.height >= 44, `${key}: ${JSON.stringify(seen)} CSS px`);
-      // A 12 px font's capitals stand about 8.6 px high.
-      assert.ok(seen.letters >= 8, `${key}: letters ${seen.letters} CSS px high`);
-    }
+    // Every button a fingertip wide and high, its caption no smaller than 12 px, measured on
+    // the screen when it can be used (its tile and caption then in the full green).
+    const measure = async (keys) => {
+      await animationFrames(game.page, 5);
+      const shot = readPng(await game.page.screenshot());
+      const ratio = shot.width / kPhone.width;
+      for (const key of keys) {
+        const seen = measureButton(shot, onPhone.box(key), ratio);
+        assert.ok(seen.width >= 44 && seen.height >= 44, `${key}: ${JSON.stringify(seen)} CSS px`);
+        // A 12 px font's capitals stand about 8.6 px high.
+        assert.ok(seen.letters >= 8, `${key}: letters ${seen.letters} CSS px high`);
+      }
+    };
+    // The first-use tutorial shows over the field, with its own buttons.
+    await measure(['EDITOR_SKIP', 'EDITOR_NEXT', 'EDITOR_PLAY', 'EDITOR_PROVE', 'EDITOR_SAVE', 'EDITOR_OPEN',
+                   'EDITOR_SIZE_DOWN', 'EDITOR_SIZE_UP', 'EDITOR_NAME', 'EDITOR_HELP']);
     assert.equal(game.trace.find((e) => e.event === 'editorTutorial')?.step, 0);
     await tapUntil(game, onPhone.middle('EDITOR_NEXT'), (e) => e.event === 'editorTutorial' && e.step === 1, 'step 2');
     await tapUntil(game, onPhone.middle('EDITOR_SKIP'), (e) => e.event === 'editorTutorial' && e.step === -1, 'the tutorial skipped');
 
     const placed = await tapUntil(game, onPhone.cell(3, 2), edit('place'), 'a ball placed');
     assert.equal(placed.balls, 1);
+    await measure(['EDITOR_UNDO', 'EDITOR_DUPLICATE', 'EDITOR_MIRROR', 'EDITOR_DELETE', 'EDITOR_CLEAR_ALL']);
     let from = game.trace.events.length;
     await touchDrag(game.page, onPhone.cell(3, 2), onPhone.cell(6, 5));
     await game.trace.waitFor(edit('move'), 'the ball dragged to another cell', undefined, from);
@@ -161,7 +166,7 @@ describe('the editor in the page', () => {
     // The ball dragged to (6, 5), its copy beside it at (7, 5) mirrored to (3, 5).
     assert.equal(saved.bytes.toString('latin1'),
                  '{"balls":[{"mx":"0","my":"0","px":"3","py":"5"},{"mx":"0","my":"0","px":"6","py":"5"}]}\n');
-    await game.context.close();
+    await game.page.close();
   });
 
   test('a ball placed by touch is saved as a download of the canonical document', async () => {

@@ -8,6 +8,7 @@
 #include "overlays/TarviAlert.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorLook.h"
+#include "screens/editor/StageNames.h"
 #include "services/NativeCodeLauncher.h"
 
 namespace {
@@ -134,8 +135,12 @@ void EditorLayer::saveAsTyped(const std::string& typed) {
 
 void EditorLayer::writeAs(const std::string& path) {
     std::string error;
+    const std::string name = stageName(session_->path());
     const bool saved = session_->saveAs(path, error);
-    if (saved) NativeCodeLauncher::host().setEditedFile(session_->path());
+    if (saved) {
+        NativeCodeLauncher::host().setEditedFile(session_->path());
+        if (!name.empty()) setStageName(session_->path(), name);  // the name goes with the stage
+    }
     changed("saveas", saved, saved ? editorlook::text("EDITOR_SAVED", {session_->path()})
                                    : editorlook::text("EDITOR_CANNOT_SAVE_AS", {path, error}));
 }

@@ -29,7 +29,7 @@ std::string text(const std::string& key, std::initializer_list<std::string> args
 engine::LabelPtr label(const std::string& shown, float size, engine::Color4 colour) {
     // The thin app font has Latin letters only.
     auto made = engine::currentLanguage() == engine::Language::English
-                    ? engine::Label::createWithFont(shown, LocalizedLabel::kAppFont, size)
+                    ? engine::Label::createWithFont(shown, LocalizedLabel::kAppFont, size, LocalizedLabel::kAppSmallFont)
                     : engine::Label::createWithSystemFont(shown, size);
     made->setTextColor(colour);
     return made;

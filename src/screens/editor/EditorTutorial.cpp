@@ -80,7 +80,7 @@ void EditorLayer::buildTutorial() {
     const float height = count->contentSize().height + words->contentSize().height + button.height + 4 * gap;
     const float left = std::clamp(middle.x - width / 2, 4.0f, std::max(4.0f, window.width - 4 - width));
     const float bottom = std::clamp(middle.y - height / 2, 4.0f, std::max(4.0f, window.height - 4 - height));
-    auto card = engine::ColorLayer::create(engine::Color4{0, 40, 26, 235}, width, height);
+    auto card = engine::ColorLayer::create(engine::Color4{0, 24, 16, 240}, width, height);
     card->setPosition(left, bottom);
     tutorialLayer_->addChild(card);
     count->setPosition(left + width / 2, bottom + height - gap - count->contentSize().height / 2);

@@ -273,4 +273,22 @@ TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
     });
 }
 
+// The map sets the stage beside the built-in stages' curve on the grid it
+// played: stage 23's own level file, proved on the page's grid, is about as
+// hard as stage 23 (18 of its 1 323 drops clear, as they do for stage 24: the
+// lower stage is named).
+TEST(EditorProve, TheMapNamesTheBuiltInStageAsHardOnTheSameGrid) {
+    runGame([&](TestGame& game) {
+        auto editor = openEditorOn(game, "lvl23.csv", shippedLevel(23));
+        ASSERT_TRUE(editor);
+        editor->prove(EditorLayer::oneThreadGrid());
+        auto prove = proveLayer(game);
+        ASSERT_TRUE(prove);
+        for (int f = 0; f < 20 && !prove->report(); ++f) game.frames(1);
+        ASSERT_NE(prove->report(), nullptr);
+        EXPECT_EQ(prove->report()->cleared, 18);
+        EXPECT_TRUE(shows(*prove, "About as hard as stage 23"));
+    });
+}
+
 }  // namespace

@@ -18,7 +18,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 /// Why a file of this name is not edited.
 std::string notAStageFile(const std::string& path) {
-    return path + ": not a level file (.csv) or a stage document (.json)";
+    return editorlook::text("EDITOR_NOT_STAGE_FILE", {path});
 }
 
 /// Problem `problem` of `balls` in the player's language.
@@ -298,9 +298,8 @@ bool EditorSession::saveAs(const std::string& path, std::string& error) {
         return true;
     }
     if (!left.empty()) {
-        const char* form = kind_ == Kind::Level ? "a level file" : "a stage document";
-        error = (kind_ != oldKind ? std::string(form) + " cannot hold this stage: " : std::string()) +
-                describe(left.front());
+        const char* form = kind_ == Kind::Level ? "EDITOR_LEVEL_CANNOT_HOLD" : "EDITOR_DOCUMENT_CANNOT_HOLD";
+        error = kind_ != oldKind ? editorlook::text(form, {describe(left.front())}) : describe(left.front());
     }
     path_ = oldPath;
     kind_ = oldKind;

@@ -38,9 +38,13 @@ bool isFullGrid(const DropGridShape& grid) { return grid.sameDrops(DropGridShape
 
 /// A count with a thin space between its thousands: 19 683.
 std::string countText(size_t n) {
-    std::string digits = std::to_string(n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), " ");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string spaced;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) spaced += ' ';
+        spaced += digits[i];
+    }
+    return spaced;
 }
 
 /// A step of the grid as written: 8, 0.1, 0.4.
@@ -123,7 +127,7 @@ void ProveLayer::start() {
         schedule("prove", [this](float) { poll(); });
     } else {
         GridReport none;
-        none.error = "no worker threads here to prove it on";
+        none.error = editorlook::text("EDITOR_NO_WORKERS");
         finish(none);
     }
 }

@@ -53,6 +53,9 @@ public:
     virtual void runFrameLoop(const FrameLoop& loop);
     /// The frame (window) size in pixels.
     virtual Size frameSize() const = 0;
+    /// Pixels of the frame per point the player sees (a CSS pixel in a web
+    /// page on a phone's dense screen); 1 where the two are the same.
+    virtual float pixelRatio() const { return 1; }
     /// Asks for a frame of `frame` pixels. A window is resized (the window
     /// system may give it another size); a headless frame takes it at once.
     /// Either way the next pollEvents reports the size taken as a Resize event.

@@ -48,6 +48,12 @@ inline constexpr const char* kClearedPlayerStages = "dataPlayerStages";
 /// The save file's UTC day ("YYYY-MM-DD") of this save's last ranked daily run.
 inline constexpr const char* kDailyRunDay = "dailyRunDay";
 
+/// The editor's first-use tutorial has been shown (or skipped).
+inline constexpr SaveKey<bool> kEditorTutorialSeen{"editorTutorialSeen", false};
+/// The save file alone: the names the editor gave its stage files, a JSON
+/// object from each file's path to its name (a stage document has no place
+/// for one).
+inline constexpr const char* kStageNames = "editorStageNames";
 /// The save file's arrays: the cleared stages, and a history kept empty.
 inline constexpr const char* kClearedStages = "dataStage";
 inline constexpr const char* kHistory = "dataHistory";

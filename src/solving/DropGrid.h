@@ -39,6 +39,11 @@ struct DropGridShape {
     Drop drop(size_t i) const;
     /// The worker threads to start for it: `jobs`, or one per core, never more than drops.
     unsigned workerCount() const;
+    /// True when `other` plays the same drops (the workers left aside).
+    bool sameDrops(const DropGridShape& other) const {
+        return sizeTags == other.sizeTags && xStep == other.xStep && atStep == other.atStep && atMax == other.atMax &&
+               limit == other.limit;
+    }
 };
 
 /// How one drop ended.

@@ -20,15 +20,20 @@ constexpr Member kMembers[] = {
 
 }  // namespace
 
-std::string rangeFault(const BallDescription& ball, const StageRanges& ranges) {
+std::optional<RangeFault> firstRangeFault(const BallDescription& ball, const StageRanges& ranges) {
     for (const Member& m : kMembers) {
         const int v = ball.*m.member;
         const ValueRange& r = ranges.*m.range;
-        if (v < r.low || v > r.high)
-            return std::string("\"").append(m.name) + "\" is " + std::to_string(v) + ", outside " +
-                   std::to_string(r.low) + " to " + std::to_string(r.high);
+        if (v < r.low || v > r.high) return RangeFault{m.name, v, r};
     }
-    return "";
+    return std::nullopt;
+}
+
+std::string rangeFault(const BallDescription& ball, const StageRanges& ranges) {
+    const std::optional<RangeFault> f = firstRangeFault(ball, ranges);
+    if (!f) return "";
+    return std::string("\"").append(f->member) + "\" is " + std::to_string(f->value) + ", outside " +
+           std::to_string(f->range.low) + " to " + std::to_string(f->range.high);
 }
 
 std::string ballName(const BallDescription& ball) {

@@ -6,6 +6,7 @@
 // units per second, as in many built-in stages), a still one (−5) and sinking
 // ones.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,14 @@ inline constexpr StageRanges kDocumentRanges{kPxRange, kPyRange, kMxRange, {0, 1
 /// Level files: as documents, with my from −10 to 10.
 inline constexpr StageRanges kLevelRanges{kPxRange, kPyRange, kMxRange, {-10, 10}, kSizeRange};
 
+/// The first value of a ball outside its range: the member's name, its value and the range.
+struct RangeFault {
+    const char* member;
+    int value;
+    ValueRange range;
+};
+/// nullopt when every value of `ball` is inside `ranges`.
+std::optional<RangeFault> firstRangeFault(const BallDescription& ball, const StageRanges& ranges = kDocumentRanges);
 /// "" when every value of `ball` is inside `ranges`; otherwise a message naming
 /// the first value outside, e.g. "\"px\" is 12, outside 1 to 9".
 std::string rangeFault(const BallDescription& ball, const StageRanges& ranges = kDocumentRanges);

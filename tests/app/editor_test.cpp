@@ -17,14 +17,20 @@ namespace {
 
 using programrun::TempDir;
 
-// The panel's buttons on the 640 × 1136 window, by their centres.
-constexpr engine::Vec2 kPlay{536, 1053}, kSave{486, 999}, kSaveAs{586, 999}, kUndo{486, 945}, kRedo{586, 945},
-    kDelete{536, 891};
-
 /// The editor's geometry on a window of `pixels` (design units 640 wide).
 EditorGeometry geometryOf(engine::Size pixels) {
     return EditorGeometry::forWindow({640, 640 * pixels.height / pixels.width}, pixels);
 }
+
+/// The centre of the panel's button `index` on the 640 × 1136 window.
+engine::Vec2 panelButton(size_t index) {
+    const engine::Rect r = geometryOf({640, 1136}).buttonRect(index);
+    return r.origin + engine::Vec2(r.size.width / 2, r.size.height / 2);
+}
+
+// The panel's buttons on the 640 × 1136 window (the desktop's: Save As beside Save).
+const engine::Vec2 kPlay = panelButton(0), kSave = panelButton(3), kSaveAs = panelButton(4), kUndo = panelButton(5),
+                   kRedo = panelButton(6), kDelete = panelButton(9);
 
 /// A replay written step by step, a few frames apart.
 class Script {
@@ -408,7 +414,7 @@ TEST(EditorReplay, LeavingWithUnsavedChangesAsksFirstOnEveryScreen) {
         EXPECT_EQ(alerts[0]["message"].asString(), "Save the changes to stage.json before leaving?");
         std::vector<std::string> buttons;
         for (const Json::Value& b : alerts[0]["buttons"]) buttons.push_back(b.asString());
-        EXPECT_EQ(buttons, (std::vector<std::string>{"Don't save", "Stay", "Save"}));
+        EXPECT_EQ(buttons, (std::vector<std::string>{"DON'T SAVE", "STAY", "SAVE"}));
         const int exitFrame = programrun::eventsOf(run.trace, "exit").at(0)["frame"].asInt();
         if (c.ends) EXPECT_LT(exitFrame, 300) << "left after the answer";
         else EXPECT_EQ(exitFrame, 300) << "stays";

@@ -4,24 +4,23 @@
 // unsaved work makes the browser ask before the page closes; Prove plays its
 // one-thread grid in the page and shows the clear map, and the service worker
 // keeps the proof program only once it has been fetched; a stage that grid
-// does not clear is not called unclearable, and the full grid is offered.
+// does not clear is not called unclearable, and the full grid is offered. By
+// touch alone on the phone: the first-use tutorial, a ball dragged,
+// duplicated, mirrored, every ball cleared and given back, every button at
+// least 44 CSS pixels and every caption at least 12 px.
 //
-// Where things are on screen (CSS pixels of the 390×844 phone): the
-// editor's layout for that frame, as the desktop draws it
-// (pomu-plus --headless --size 390x844 --edit FILE --screenshot), with "Open"
-// beside "Save" in the page.
+// Where things are on screen: the editor's "editorLayout" trace event gives
+// each button's box and the grid's cells as shares of the window.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { animationFrames, kScreenWait, openGame, phone, startSession, tapUntil } from './harness.mjs';
+import { animationFrames, editorTargets, kScreenWait, openGame, phone, startSession, tapUntil } from './harness.mjs';
 import { readPng } from './png.mjs';
 
-const onPhone = {
-  cell: (px, py) => [18 + 24.4 * px, 527 + 24.4 * py],  // the middle of cell (px, py)
-  open: [296, 82],
-  save: [357, 82],
-  prove: [296, 181],  // the left half of its line, beside Publish
-  fullGrid: [249, 822],  // on the clear map, right of "Close"
-};
+const kPhone = phone.viewport;
+
+/// Where the clear map's "Full grid" stands (CSS pixels of the phone): right
+/// of "Close" along the bottom.
+const fullGridOnMap = [249, 815];
 
 let session;
 before(async () => { session = await startSession(); });
@@ -33,7 +32,7 @@ const edit = (change) => (e) => e.event === 'edit' && e.change === change && e.m
 async function saveDownload(game) {
   const [download] = await Promise.all([
     game.page.waitForEvent('download', { timeout: kScreenWait }),
-    tapUntil(game, onPhone.save, edit('save'), 'a save'),
+    tapUntil(game, game.onPhone.save, edit('save'), 'a save'),
   ]);
   const chunks = [];
   for await (const chunk of await download.createReadStream()) chunks.push(chunk);
@@ -53,18 +52,104 @@ function keptProofFiles(page) {
   });
 }
 
-/// The editor of a new page at index.html#edit on the phone.
+/// The editor of a new page at index.html#edit on the phone, with where its
+/// buttons and cells are (game.onPhone).
 async function openEditor() {
   const context = await session.newContext(phone);
   const game = await openGame(session, context, '#edit');
   await game.trace.waitForScene('editor');
+  game.onPhone = editorTargets(await game.trace.waitFor((e) => e.event === 'editorLayout', 'the editor laid out'));
   return game;
 }
 
+/// A finger put down at `from`, moved to `to` in a few steps and lifted.
+async function touchDrag(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = ([x, y]) => [{ x, y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let step = 1; step <= 6; ++step) {
+    const at = [from[0] + (to[0] - from[0]) * step / 6, from[1] + (to[1] - from[1]) * step / 6];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at) });
+    await animationFrames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+/// A pixel of a button's tile or caption: the game's green.
+const isGreen = ([r, g, b]) => g >= 60 && g > r + 30 && g >= b;
+
+/// The tile of the button in `box` (CSS pixels) as `shot` (taken at
+/// `ratio` device pixels per CSS pixel) shows it: its outline's size, and
+/// the height of its caption's letters between the outlines, in CSS pixels.
+function measureButton(shot, box, ratio) {
+  const cx = Math.round((box.x + box.width / 2) * ratio), cy = Math.round((box.y + box.height / 2) * ratio);
+  const first = (from, to, at) => {
+    for (let i = from; from < to ? i <= to : i >= to; i += from < to ? 1 : -1) if (isGreen(at(i))) return i;
+    return NaN;
+  };
+  const pad = 4 * ratio;
+  const left = first(Math.round(box.x * ratio - pad), cx, (x) => shot.pixel(x, cy));
+  const right = first(Math.round((box.x + box.width) * ratio + pad), cx, (x) => shot.pixel(x, cy));
+  const top = first(Math.round(box.y * ratio - pad), cy, (y) => shot.pixel(cx, y));
+  const bottom = first(Math.round((box.y + box.height) * ratio + pad), cy, (y) => shot.pixel(cx, y));
+  // The caption: the rows between the outlines (well inside them) holding a green pixel.
+  const inset = Math.round(4 * ratio);
+  let low = Infinity, high = -Infinity;
+  for (let y = top + inset; y <= bottom - inset; ++y)
+    for (let x = left + inset; x <= right - inset; ++x)
+      if (isGreen(shot.pixel(x, y))) {
+        low = Math.min(low, y);
+        high = Math.max(high, y);
+        break;
+      }
+  return { width: (right - left + 1) / ratio, height: (bottom - top + 1) / ratio, letters: (high - low + 1) / ratio };
+}
+
 describe('the editor in the page', () => {
+  test('by touch on the phone: the tutorial, then a ball placed, dragged, duplicated, mirrored, cleared and given back; buttons of 44 CSS px, captions of 12 px', async () => {
+    const game = await openEditor();
+    const onPhone = game.onPhone;
+    // Every button a fingertip wide and high, its caption no smaller than 12 px, measured on
+    // the screen when it can be used (its tile and caption then in the full green).
+    const measure = async (keys) => {
+      await animationFrames(game.page, 5);
+      const shot = readPng(await game.page.screenshot());
+      const ratio = shot.width / kPhone.width;
+      for (const key of keys) {
+        const seen = measureButton(shot, onPhone.box(key), ratio);
+        assert.ok(seen.width >= 44 && seen.height >= 44, `${key}: ${JSON.stringify(seen)} CSS px`);
+        // A 12 px font's capitals stand about 8.6 px high.
+        assert.ok(seen.letters >= 8, `${key}: letters ${seen.letters} CSS px high`);
+      }
+    };
+    // The first-use tutorial shows over the field, with its own buttons.
+    await measure(['EDITOR_SKIP', 'EDITOR_NEXT', 'EDITOR_PLAY', 'EDITOR_PROVE', 'EDITOR_SAVE', 'EDITOR_OPEN',
+                   'EDITOR_SIZE_DOWN', 'EDITOR_SIZE_UP', 'EDITOR_NAME', 'EDITOR_HELP']);
+    assert.equal(game.trace.find((e) => e.event === 'editorTutorial')?.step, 0);
+    await tapUntil(game, onPhone.middle('EDITOR_NEXT'), (e) => e.event === 'editorTutorial' && e.step === 1, 'step 2');
+    await tapUntil(game, onPhone.middle('EDITOR_SKIP'), (e) => e.event === 'editorTutorial' && e.step === -1, 'the tutorial skipped');
+
+    const placed = await tapUntil(game, onPhone.cell(3, 2), edit('place'), 'a ball placed');
+    assert.equal(placed.balls, 1);
+    await measure(['EDITOR_UNDO', 'EDITOR_DUPLICATE', 'EDITOR_MIRROR', 'EDITOR_DELETE', 'EDITOR_CLEAR_ALL']);
+    let from = game.trace.events.length;
+    await touchDrag(game.page, onPhone.cell(3, 2), onPhone.cell(6, 5));
+    await game.trace.waitFor(edit('move'), 'the ball dragged to another cell', undefined, from);
+    assert.equal((await tapUntil(game, onPhone.middle('EDITOR_DUPLICATE'), edit('duplicate'), 'a copy')).balls, 2);
+    await tapUntil(game, onPhone.middle('EDITOR_MIRROR'), edit('mirror'), 'the copy mirrored');
+    assert.equal((await tapUntil(game, onPhone.middle('EDITOR_CLEAR_ALL'), edit('clear'), 'every ball cleared')).balls, 0);
+    assert.equal((await tapUntil(game, onPhone.middle('EDITOR_UNDO'), edit('undo'), 'the balls back')).balls, 2);
+    const saved = await saveDownload(game);
+    // The ball dragged to (6, 5), its copy beside it at (7, 5) mirrored to (3, 5).
+    assert.equal(saved.bytes.toString('latin1'),
+                 '{"balls":[{"mx":"0","my":"0","px":"3","py":"5"},{"mx":"0","my":"0","px":"6","py":"5"}]}\n');
+    await game.page.close();
+  });
+
   test('a ball placed by touch is saved as a download of the canonical document', async () => {
     const game = await openEditor();
-    const placed = await tapUntil(game, onPhone.cell(5, 0), edit('place'), 'a ball placed');
+    const placed = await tapUntil(game, game.onPhone.cell(5, 0), edit('place'), 'a ball placed');
     assert.equal(placed.balls, 1);
     // The keys of undo and redo reach the editor (the page keeps other Ctrl keys for the browser).
     let from = game.trace.events.length;
@@ -81,7 +166,7 @@ describe('the editor in the page', () => {
     // Open: a picked document replaces the stage; saved, it is canonical.
     const [chooser] = await Promise.all([
       game.page.waitForEvent('filechooser', { timeout: kScreenWait }),
-      game.page.touchscreen.tap(...onPhone.open),
+      game.page.touchscreen.tap(...game.onPhone.open),
     ]);
     assert.equal(chooser.isMultiple(), false);
     from = game.trace.events.length;
@@ -99,7 +184,7 @@ describe('the editor in the page', () => {
                  '{"balls":[{"mx":"4","my":"2","px":"2","py":"1"},{"mx":"0","my":"0","px":"5","py":"0","size":"3"}]}\n');
 
     // A change not saved: closing the page asks first.
-    await tapUntil(game, onPhone.cell(8, 4), edit('place'), 'a third ball placed');
+    await tapUntil(game, game.onPhone.cell(8, 4), edit('place'), 'a third ball placed');
     const asked = new Promise((done) => game.page.once('dialog', (dialog) => {
       done(dialog.type());
       dialog.accept();
@@ -119,7 +204,7 @@ describe('the editor in the page', () => {
     assert.deepEqual(await keptProofFiles(game.page), []);
     const from = game.trace.events.length;
     // One tap: a second one would land on the map and play the drop under it.
-    await game.page.touchscreen.tap(...onPhone.prove);
+    await game.page.touchscreen.tap(...game.onPhone.prove);
     await game.trace.waitFor(edit('prove'), 'the proof started', undefined, from);
     const proved = await game.trace.waitFor((e) => e.event === 'proved', 'the proof', 240000, from);
     assert.equal(proved.error, undefined);
@@ -150,7 +235,7 @@ describe('the editor in the page', () => {
     const game = await openEditor();
     const [chooser] = await Promise.all([
       game.page.waitForEvent('filechooser', { timeout: kScreenWait }),
-      game.page.touchscreen.tap(...onPhone.open),
+      game.page.touchscreen.tap(...game.onPhone.open),
     ]);
     let from = game.trace.events.length;
     // Two fast balls at the walls: no drop of the coarse grid reaches both.
@@ -162,7 +247,7 @@ describe('the editor in the page', () => {
     await game.trace.waitFor(edit('open'), 'the picked file opened', undefined, from);
     await game.trace.waitForScene('editor', undefined, from);
     from = game.trace.events.length;
-    await game.page.touchscreen.tap(...onPhone.prove);
+    await game.page.touchscreen.tap(...game.onPhone.prove);
     const coarse = await game.trace.waitFor((e) => e.event === 'proved', 'the proof', 240000, from);
     assert.equal(coarse.error, undefined);
     assert.equal(coarse.tried, 3 * 21 * 21);
@@ -170,7 +255,7 @@ describe('the editor in the page', () => {
     assert.equal(coarse.full, false, 'the map says it played a coarse grid');
     from = game.trace.events.length;
     await animationFrames(game.page, 10);
-    await tapUntil(game, onPhone.fullGrid, (e) => e.event === 'proving' && e.full, 'the full grid proving');
+    await tapUntil(game, fullGridOnMap, (e) => e.event === 'proving' && e.full, 'the full grid proving');
     const proving = game.trace.events.slice(from).find((e) => e.event === 'proving');
     assert.equal(proving.drops, 19683);
     await game.page.close();

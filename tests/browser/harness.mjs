@@ -233,3 +233,27 @@ export async function uploadStage(base, document) {
   assert.equal(uploaded.status, 201);
   return (await uploaded.json()).id;
 }
+
+/// Where the editor's buttons and cells are on the phone, in CSS pixels, from
+/// its "editorLayout" trace event.
+export function editorTargets(layout) {
+  const kPhone = phone.viewport;
+  const box = (key) => {
+    const b = layout.buttons.find((button) => button.key === key);
+    assert.ok(b, `the button ${key} on the editor`);
+    return { x: b.x * kPhone.width, y: b.y * kPhone.height, width: b.width * kPhone.width, height: b.height * kPhone.height };
+  };
+  const middle = (key) => {
+    const b = box(key);
+    return [b.x + b.width / 2, b.y + b.height / 2];
+  };
+  return {
+    box,
+    middle,
+    cell: (px, py) => [(layout.cell.x + (px - 1) * layout.cell.step) * kPhone.width,
+                       (layout.cell.y + py * layout.cell.stepDown) * kPhone.height],
+    open: middle('EDITOR_OPEN'),
+    save: middle('EDITOR_SAVE'),
+    prove: middle('EDITOR_PROVE'),
+  };
+}

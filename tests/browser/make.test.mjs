@@ -6,14 +6,12 @@
 // with the service stopped, MAKE says so in the game's alert.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { kScreenWait, phone, phoneTargets, startServiceSession, tapUntil, Trace } from './harness.mjs';
+import { editorTargets, kScreenWait, phone, phoneTargets, startServiceSession, tapUntil, Trace } from './harness.mjs';
 
 const { title, makeTab, findTab, padKey, playButton } = phoneTargets;
 // The MAKE page, the editor, the game and the alert on the phone, in CSS pixels.
+// (The editor's own buttons and cells come from its "editorLayout" event.)
 const newStage = [195, 204];
-const cell51 = [139, 553];  // column 5, row 1 of the editor's grid
-const editorPlay = [327, 51];
-const editorPublish = [357, 182];
 const largestBall = [195, 585];
 const fieldMiddle = [195, 422];
 const gameBack = [42, 112];
@@ -56,12 +54,15 @@ test('a stage made by touch is published, found, cleared, counted, shared and de
   let game = await openMenu(author);
   await tapUntil(game, makeTab, (e) => e.event === 'mystages', 'My stages after the MAKE tab');
   await tapUntil(game, newStage, (e) => e.event === 'scene' && e.layer === 'editor', 'the editor');
-  await tapUntil(game, cell51, (e) => e.event === 'edit' && e.change === 'place', 'a ball placed');
-  await tapUntil(game, editorPlay, (e) => e.event === 'scene' && e.layer === 'game', 'the play-test');
+  const editor = editorTargets(await game.trace.waitFor((e) => e.event === 'editorLayout', 'the editor laid out'));
+  await tapUntil(game, editor.middle('EDITOR_SKIP'), (e) => e.event === 'editorTutorial' && e.step === -1,
+                 'the first-use tutorial skipped');
+  await tapUntil(game, editor.cell(5, 1), (e) => e.event === 'edit' && e.change === 'place', 'a ball placed');
+  await tapUntil(game, editor.middle('EDITOR_PLAY'), (e) => e.event === 'scene' && e.layer === 'game', 'the play-test');
   const end = await clearByTouch(game);
   assert.equal(end.cleared, true);
   await tapUntil(game, gameBack, (e) => e.event === 'scene' && e.layer === 'editor', 'the editor after the play-test');
-  const published = await tapUntil(game, editorPublish, (e) => e.event === 'publish', 'the stage published');
+  const published = await tapUntil(game, editor.middle('PUBLISH'), (e) => e.event === 'publish', 'the stage published');
   assert.equal(published.status, 201);
   const id = published.id;
   const shown = await game.trace.waitFor((e) => e.event === 'alert' && e.title === 'PUBLISHED', 'the id shown');

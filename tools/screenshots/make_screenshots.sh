@@ -107,11 +107,12 @@ shoot lost lost '"cleared":false' 320 --stage 41 --replay "$replays/stage41-no-d
 # least 0.5 s (30 frames) over the game screen while the stage downloads.
 shoot loading loading 'plusadditions/2.json' 40 --stage 52 --screenshot 15:loading.png
 
-# The stage editor on a copy of stage 41's level file, its ball in column 5,
-# row 3 selected: the velocity arrow with its handle and the path of its first
-# three seconds; the balls that rise too slowly or sink (my below 0) carry the
-# problem a stage document could not hold. Then a new stage: three balls
-# placed, the first selected and its handle being dragged, frame 30.
+# The stage editor on a copy of stage 41's level file: its first-use tutorial
+# skipped, the ball in column 5, row 3 selected: the velocity arrow with its
+# handle and the path of its first three seconds, every other ball's arrow.
+# Then a new stage: three balls placed, the first selected and its handle
+# being dragged, frame 30. Every replay skips the tutorial first, at its first
+# start on a fresh save (editor-tutorial-phone.png shows it).
 cp "$repo/Resources/data/lvl41.csv" "$work/stage41.csv"
 shoot editor editor '"change":"select"' 20 --edit "$work/stage41.csv" --replay "$replays/editor-select.jsonl" \
     --screenshot 12:editor.png
@@ -120,9 +121,22 @@ shoot editor-velocity editor-velocity '"change":"place"' 35 --edit "$work/new-st
 
 # The stage editor on a bundled stage document (two balls crossing): "Prove"
 # tapped (editor-prove.jsonl); the paced proof plays 256 drops a frame and
-# shows the clear map of the full grid at frame 81.
-shoot editor-prove editor-clear-map '"event":"proved"' 90 --edit "$repo/tools/stages/additional/03-crossing.json" \
-    --replay "$replays/editor-prove.jsonl" --screenshot 85:editor-clear-map.png
+# shows the clear map of the full grid, with the built-in stage as hard.
+shoot editor-prove editor-clear-map '"event":"proved"' 95 --edit "$repo/tools/stages/additional/03-crossing.json" \
+    --replay "$replays/editor-prove.jsonl" --screenshot 90:editor-clear-map.png
+
+# The editor on a phone held upright (390 × 844, one column of buttons) with
+# its tutorial's first step, and after it with a ball selected; and on a wide
+# window (1280 × 720, two columns).
+size=390x844
+shoot editor-tutorial editor-tutorial-phone '"event":"editorTutorial"' 5 --edit "$work/stage41.csv" \
+    --screenshot 3:editor-tutorial-phone.png
+shoot editor-phone editor-phone '"change":"select"' 20 --edit "$work/stage41.csv" \
+    --replay "$replays/editor-select-phone.jsonl" --screenshot 12:editor-phone.png
+size=1280x720
+shoot editor-wide editor-wide '"change":"select"' 20 --edit "$work/stage41.csv" \
+    --replay "$replays/editor-select-wide.jsonl" --screenshot 12:editor-wide.png
+size=640x1136
 
 # A phone-shaped window (1080 × 2340 pixels, 19.5:9): the field keeps its
 # whole width, with black margins above and below it. The grid as above (the

@@ -7,6 +7,9 @@
 #include <SDL.h>
 
 #include <langinfo.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +148,16 @@ void SdlPlatform::setDesignSize(Size design) {
     frameKept_ = false;
     canvas_->setWorldSize(design);
     input_.setDesignSize(design);
+}
+
+float SdlPlatform::pixelRatio() const {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas holds devicePixelRatio pixels per CSS pixel.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return ratio > 0 ? float(ratio) : 1.0f;
+#else
+    return 1;
+#endif
 }
 
 void SdlPlatform::setFrameSize(Size frame) {

@@ -42,6 +42,7 @@ public:
     ~SdlPlatform() override;
 
     Size frameSize() const override { return canvas_->pixelSize(); }
+    float pixelRatio() const override;
     void setDesignSize(Size design) override;
     /// Resizes the window (the frame is in pixels, the window in points).
     void setFrameSize(Size frame) override;

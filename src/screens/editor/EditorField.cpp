@@ -10,6 +10,7 @@
 #include "layout/FieldLayout.h"
 #include "layout/FieldPhysics.h"
 #include "overlays/LocalizedLabel.h"
+#include "screens/editor/EditorLook.h"
 #include "screens/editor/EditorLayer.h"
 #include "screens/editor/EditorPath.h"
 
@@ -19,8 +20,8 @@ constexpr const char* kBallPicture = "game/ball/ball3_1.png";      // a stage ba
 constexpr const char* kSelectedPicture = "game/ball/ball2_1.png";  // the selected ball
 constexpr const char* kHandlePicture = "game/ball/ball1_1.png";    // the arrow and its handle
 constexpr float kGridDepth = 576;                                  // the grid's nine rows below the bottom edge
-constexpr engine::Color4 kGridLine{70, 70, 80, 255}, kNumber{150, 150, 160, 255},
-    kProblem{255, 90, 90, 255}, kRefused{255, 170, 60, 255};
+constexpr engine::Color4 kGridLine{0, 70, 45, 255}, kNumber{0, 190, 110, 255}, kWall{0, 110, 70, 255};
+constexpr int kArrowDots = 7;
 
 /// A sprite of `picture` `diameter` window units wide at `at`.
 engine::SpritePtr disc(const char* picture, float diameter, engine::Vec2 at) {
@@ -44,12 +45,12 @@ void EditorLayer::buildField() {
         layer->setPosition(geometry_.toWindow(fieldFrom));
         fieldLayer_->addChild(layer, z);
     };
-    fieldLayer_->addChild(engine::ColorLayer::create(engine::Color4{34, 34, 40, 255}, w.width, w.height), -1);
-    rect(engine::Color4{0, 0, 0, 255}, {0, 0}, {field::kWidth, field::kHeight});
-    rect(engine::Color4{16, 16, 26, 255}, {0, -kGridDepth}, {field::kWidth, kGridDepth});
+    // Black as the game's field, the grid below it a shade lighter.
+    fieldLayer_->addChild(engine::ColorLayer::create(engine::Color4{0, 0, 0, 255}, w.width, w.height), -1);
+    rect(engine::Color4{4, 14, 10, 255}, {0, -kGridDepth}, {field::kWidth, kGridDepth});
     // The walls' inner faces, and the bottom edge the balls rise past.
-    rect(engine::Color4{110, 110, 120, 255}, {-6, -kGridDepth}, {6, kGridDepth + field::kHeight});
-    rect(engine::Color4{110, 110, 120, 255}, {field::kWidth, -kGridDepth}, {6, kGridDepth + field::kHeight});
+    rect(kWall, {-6, -kGridDepth}, {6, kGridDepth + field::kHeight});
+    rect(kWall, {field::kWidth, -kGridDepth}, {6, kGridDepth + field::kHeight});
     for (int i = 0; i <= 9; ++i) {
         rect(kGridLine, {32.0f + 64 * i, 32 - kGridDepth}, {0, kGridDepth}, 1);
         rect(kGridLine, {32, 32.0f - 64 * i}, {kGridDepth, 0}, 1);
@@ -88,9 +89,9 @@ std::vector<BallDescription> EditorLayer::shownBalls() const {
     return balls;
 }
 
-engine::Vec2 EditorLayer::handlePoint(const BallDescription& ball) const {
+engine::Vec2 EditorLayer::arrowTip(const BallDescription& ball) const {
     // At the arrow's tip, but never on the ball: a short arrow (or none, for a
-    // ball standing still) has its handle just beyond the ball's edge.
+    // ball standing still) ends just beyond the ball's edge.
     const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
     const engine::Vec2 arrow = engine::Vec2(float(ball.mx), float(ball.my + 5)) * (kArrowStep * geometry_.scale);
     const float length = std::hypot(arrow.x, arrow.y);
@@ -100,6 +101,29 @@ engine::Vec2 EditorLayer::handlePoint(const BallDescription& ball) const {
     return centre + direction * least;
 }
 
+std::optional<engine::Vec2> EditorLayer::handlePoint() const {
+    const std::optional<size_t> selected = session_->selected();
+    if (!selected || *selected >= session_->balls().size()) return std::nullopt;
+    // A handle drag moves the speed by how far it goes, not by where it is, so
+    // the handle may stand anywhere off the balls: at the arrow's tip when no
+    // other ball is there, else just beyond the ball's edge on the first side
+    // that is free (a ball there would take the touch first).
+    const BallDescription ball = shownBalls()[*selected];
+    auto isFree = [&](engine::Vec2 point) {
+        const std::optional<size_t> under = ballUnder(point);
+        return !under || *under == *selected;
+    };
+    const engine::Vec2 tip = arrowTip(ball);
+    if (isFree(tip)) return tip;
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
+    const float least = field::ballDiameter(ball.size) * geometry_.scale / 2 + geometry_.handleDiameter() / 2 + 2;
+    const engine::Vec2 sides[] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                                  {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    for (const engine::Vec2 side : sides)
+        if (isFree(centre + side * least)) return centre + side * least;
+    return tip;
+}
+
 void EditorLayer::drawBalls() {
     ballLayer_->removeAllChildren();
     const std::vector<BallDescription> balls = shownBalls();
@@ -107,17 +131,25 @@ void EditorLayer::drawBalls() {
     for (size_t i = 0; i < balls.size(); ++i) {
         const BallDescription& ball = balls[i];
         const bool chosen = selected && *selected == i;
+        const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball));
         ballLayer_->addChild(disc(chosen ? kSelectedPicture : kBallPicture,
-                                  field::ballDiameter(ball.size) * geometry_.scale,
-                                  geometry_.toWindow(field::ballStart(ball))),
+                                  field::ballDiameter(ball.size) * geometry_.scale, centre),
                              chosen ? 2 : 1);
+        if (chosen) continue;
+        // Every ball shows where it goes: its arrow, fainter than the selected one's.
+        const engine::Vec2 tip = arrowTip(ball);
+        for (int d = 1; d <= kArrowDots; ++d) {
+            auto dot = disc(kHandlePicture, 5, centre + (tip - centre) * (float(d) / kArrowDots));
+            dot->setOpacity(140);
+            ballLayer_->addChild(dot, 3);
+        }
     }
-    std::string about = "No ball selected";
+    std::string about = editorlook::text("EDITOR_NO_BALL");
     if (selected && *selected < balls.size()) {
         const BallDescription& b = balls[*selected];
         drawSelection(b, balls, *selected);
-        about = "px " + std::to_string(b.px) + "  py " + std::to_string(b.py) + "\nmx " + std::to_string(b.mx) +
-                "  my " + std::to_string(b.my) + "\nsize " + std::to_string(b.size);
+        about = editorlook::text("EDITOR_BALL_ABOUT", {std::to_string(b.px), std::to_string(b.py), std::to_string(b.mx),
+                                                       std::to_string(b.my), std::to_string(b.size)});
     }
     if (aboutLabel_) aboutLabel_->setString(about);
     drawProblems();
@@ -125,11 +157,10 @@ void EditorLayer::drawBalls() {
 
 void EditorLayer::drawSelection(const BallDescription& ball, const std::vector<BallDescription>& balls,
                                 size_t index) {
-    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball)), tip = handlePoint(ball);
-    constexpr int kArrowDots = 7;
+    const engine::Vec2 centre = geometry_.toWindow(field::ballStart(ball)), tip = arrowTip(ball);
     for (int i = 1; i < kArrowDots; ++i)
         ballLayer_->addChild(disc(kHandlePicture, 6, centre + (tip - centre) * (float(i) / kArrowDots)), 3);
-    ballLayer_->addChild(disc(kHandlePicture, geometry_.handleDiameter(), tip), 4);
+    ballLayer_->addChild(disc(kHandlePicture, geometry_.handleDiameter(), handlePoint().value_or(tip)), 4);
     const std::vector<engine::Vec2> path = ballPath(balls, index, kPathSeconds, kPathEvery);
     for (size_t i = 1; i < path.size(); ++i) {
         auto dot = disc(kBallPicture, 7, geometry_.toWindow(path[i]));
@@ -185,7 +216,7 @@ void EditorLayer::besideBall(std::optional<size_t> index, const std::string& tex
 void EditorLayer::drawProblems() {
     std::map<size_t, std::string> byBall;
     for (const BallProblem& p : session_->problems())
-        byBall[p.ball] += (byBall[p.ball].empty() ? "" : "\n") + p.message;
-    for (const auto& [ball, text] : byBall) besideBall(ball, text, kProblem);
-    if (const auto& refusal = session_->refusal()) besideBall(refusal->ball, refusal->message, kRefused);
+        byBall[p.ball] += (byBall[p.ball].empty() ? "" : "\n") + session_->explain(p);
+    for (const auto& [ball, text] : byBall) besideBall(ball, text, editorlook::kProblem);
+    if (const auto& refusal = session_->refusal()) besideBall(refusal->ball, refusal->message, editorlook::kRefused);
 }

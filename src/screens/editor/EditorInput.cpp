@@ -1,7 +1,9 @@
 // Taps and drags on the editor: the panel's buttons, and on the field placing,
 // selecting and moving balls and setting a ball's velocity by its handle.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "layout/FieldPhysics.h"
@@ -10,8 +12,8 @@
 
 namespace {
 
-/// How far a finger may move and still tap, in window units.
-constexpr float kTapSlop = 10;
+/// How far a finger may move and still tap, in pixels.
+constexpr float kTapSlopPixels = 8;
 
 float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -57,18 +59,25 @@ bool EditorLayer::onTouchBegan(engine::Touch& touch) {
     dragging_ = false;
     pressedBall_.reset();
     dragVelocity_.reset();
-    if (p.x >= geometry_.panelLeft) {
+    // A button (the tutorial's, then the panel's) first; the panel's side takes no other touch.
+    const bool onButton =
+        std::any_of(buttons_.begin(), buttons_.end(), [p](const Button& b) { return b.rect.contains(p); });
+    if (onButton || p.x >= geometry_.panelLeft) {
         gesture_ = Gesture::Panel;
         return true;
     }
-    // A ball first; then the handle, on itself only; then the cell.
+    // Then a ball, which a drag moves; then the handle, on itself only; then the cell.
     const std::optional<size_t> selected = session_->selected();
     pressedBall_ = ballUnder(p);
     if (pressedBall_) {
-        gesture_ = pressedBall_ == selected ? Gesture::MoveBall : Gesture::TapBall;
+        pressedSelected_ = pressedBall_ == selected;
+        session_->select(pressedBall_);  // a ball dragged is the one moved
+        gesture_ = Gesture::MoveBall;
+        if (!pressedSelected_) drawBalls();
         return true;
     }
-    if (selected && distance(p, handlePoint(session_->balls()[*selected])) <= geometry_.handleDiameter() / 2) {
+    if (const std::optional<engine::Vec2> handle = handlePoint();
+        handle && distance(p, *handle) <= geometry_.handleReach() / 2) {
         const BallDescription& ball = session_->balls()[*selected];
         grabVelocity_ = {ball.mx, ball.my};
         gesture_ = Gesture::Handle;
@@ -82,7 +91,7 @@ void EditorLayer::onTouchMoved(engine::Touch& touch) {
     if (TarviAlert::isVisibleAlert()) return;
     const engine::Vec2 p = touch.location;
     const bool wasDragging = dragging_;
-    if (distance(p, touchStart_) > kTapSlop) dragging_ = true;
+    if (distance(p, touchStart_) > kTapSlopPixels * geometry_.unitsPerPixel) dragging_ = true;
     // Drawn again (the path worked out again) only when what the drag shows changes.
     if (gesture_ == Gesture::Handle && dragging_) {
         const auto velocity = velocityAt(p);
@@ -104,7 +113,8 @@ void EditorLayer::onTouchEnded(engine::Touch& touch) {
         case Gesture::Panel:
             for (const Button& button : buttons_) {
                 if (!button.rect.contains(p) || !button.rect.contains(touchStart_)) continue;
-                if (button.enabled()) button.action();
+                // The action builds the panel again: it runs from a copy.
+                if (button.enabled()) std::function<void()>(button.action)();
                 return;
             }
             break;
@@ -125,11 +135,11 @@ void EditorLayer::onTouchEnded(engine::Touch& touch) {
                 changed("move", session_->move(px, py));
                 return;
             }
+            if (!pressedSelected_) {
+                changed("select", true);
+                return;
+            }
             break;
-        case Gesture::TapBall:
-            session_->select(pressedBall_);
-            changed("select", true);
-            return;
         case Gesture::TapEmpty: tapCell(p); return;
         case Gesture::None: break;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Director.h"
 #include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorLook.h"
 #include "screens/editor/ProveLayer.h"
 
 #include "engine/platform/Platform.h"
@@ -20,7 +21,7 @@ void EditorLayer::prove(std::optional<DropGridShape> grid) {
     engine::Node* scene = parent();
     if (!scene || isProving()) return;
     if (const std::vector<BallProblem> left = session_->problems(); !left.empty()) {
-        changed("prove", false, "Cannot prove: " + session_->describe(left.front()));
+        changed("prove", false, editorlook::text("EDITOR_CANNOT_PROVE", {session_->describe(left.front())}));
         return;
     }
     changed("prove", true);

@@ -7,6 +7,8 @@
 #include "engine/scene/Director.h"
 #include "overlays/TarviAlert.h"
 #include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorLook.h"
+#include "screens/editor/StageNames.h"
 #include "services/NativeCodeLauncher.h"
 
 namespace {
@@ -41,8 +43,8 @@ void EditorLayer::saveAs() {
     if (!canSaveAs() || TarviAlert::isVisibleAlert()) return;
     typedPath_ = session_->path();
     auto alert = TarviAlert::getInstance();
-    alert->setTitle("Save as");
-    alert->setText("", "Save", "Cancel");
+    alert->setTitle(editorlook::text("EDITOR_SAVE_AS_TITLE"));
+    alert->setText("", editorlook::text("EDITOR_SAVE"), editorlook::text("EDITOR_CANCEL"));
     alert->setCallback([this](int tag) {
         closePathField();
         if (tag == TarviAlert::kRightTag) {
@@ -53,7 +55,7 @@ void EditorLayer::saveAs() {
                 if (auto layer = weak.lock(); layer && layer->isRunning()) layer->saveAsTyped(typed);
             });
         } else {
-            changed("saveas", false, "Save as cancelled");
+            changed("saveas", false, editorlook::text("EDITOR_SAVE_AS_CANCELLED"));
         }
     });
     if (!alert->showAlert(this)) return;
@@ -103,14 +105,14 @@ void EditorLayer::closePathField() {
 
 void EditorLayer::saveAsTyped(const std::string& typed) {
     if (typed.empty()) {
-        changed("saveas", false, "Cannot save as: no file name");
+        changed("saveas", false, editorlook::text("EDITOR_SAVE_AS_NO_NAME"));
         return;
     }
     // A relative path is taken from the edited file's folder.
     const fs::path current(session_->path());
     const fs::path target = fs::path(typed).is_absolute() ? fs::path(typed) : current.parent_path() / typed;
     if (!EditorSession::kindOfName(target.string())) {
-        changed("saveas", false, "Cannot save as " + target.string() + ": the name must end in .json or .csv");
+        changed("saveas", false, editorlook::text("EDITOR_SAVE_AS_WRONG_NAME", {target.string()}));
         return;
     }
     std::error_code ec;
@@ -120,19 +122,25 @@ void EditorLayer::saveAsTyped(const std::string& typed) {
     }
     auto alert = TarviAlert::getInstance();
     alert->setTitle("");
-    alert->setText(target.filename().string() + " exists. Replace it?", "Replace", "Cancel");
+    alert->setText(editorlook::text("EDITOR_REPLACE_QUESTION", {target.filename().string()}),
+                   editorlook::text("EDITOR_REPLACE"), editorlook::text("EDITOR_CANCEL"));
     alert->setCallback([this, path = target.string()](int tag) {
         if (tag == TarviAlert::kRightTag)
             writeAs(path);
         else
-            changed("saveas", false, "Save as cancelled");
+            changed("saveas", false, editorlook::text("EDITOR_SAVE_AS_CANCELLED"));
     });
     alert->showAlert(this);
 }
 
 void EditorLayer::writeAs(const std::string& path) {
     std::string error;
+    const std::string name = stageName(session_->path());
     const bool saved = session_->saveAs(path, error);
-    if (saved) NativeCodeLauncher::host().setEditedFile(session_->path());
-    changed("saveas", saved, saved ? "Saved " + session_->path() : "Cannot save as " + path + ": " + error);
+    if (saved) {
+        NativeCodeLauncher::host().setEditedFile(session_->path());
+        if (!name.empty()) setStageName(session_->path(), name);  // the name goes with the stage
+    }
+    changed("saveas", saved, saved ? editorlook::text("EDITOR_SAVED", {session_->path()})
+                                   : editorlook::text("EDITOR_CANNOT_SAVE_AS", {path, error}));
 }

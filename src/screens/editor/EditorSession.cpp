@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "screens/editor/EditorLook.h"
 #include "services/NativeCodeLauncher.h"
 #include "stagedoc/LevelFile.h"
 #include "stagedoc/StageDocument.h"
@@ -17,7 +18,23 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 /// Why a file of this name is not edited.
 std::string notAStageFile(const std::string& path) {
-    return path + ": not a level file (.csv) or a stage document (.json)";
+    return editorlook::text("EDITOR_NOT_STAGE_FILE", {path});
+}
+
+/// Problem `problem` of `balls` in the player's language.
+std::string explainProblem(const std::vector<BallDescription>& balls, const BallProblem& problem,
+                           const StageRanges& ranges) {
+    if (problem.ball >= balls.size()) return problem.message;
+    const BallDescription& ball = balls[problem.ball];
+    if (const std::optional<RangeFault> f = firstRangeFault(ball, ranges))
+        return editorlook::text("EDITOR_PROBLEM_RANGE", {f->member, std::to_string(f->value),
+                                                         std::to_string(f->range.low), std::to_string(f->range.high)});
+    for (size_t i = 0; i < problem.ball; ++i)
+        if (balls[i].px == ball.px && balls[i].py == ball.py)
+            return editorlook::text("EDITOR_PROBLEM_SHARED", {std::to_string(ball.px), std::to_string(ball.py)});
+    if (problem.ball >= size_t(kMaxStageBalls))
+        return editorlook::text("EDITOR_PROBLEM_TOO_MANY", {std::to_string(kMaxStageBalls)});
+    return problem.message;
 }
 
 }  // namespace
@@ -103,7 +120,7 @@ bool EditorSession::change(std::vector<BallDescription> balls, std::optional<siz
     const std::vector<BallProblem> before = problems();
     for (const BallProblem& p : stageBallProblems(balls, ranges())) {
         if (std::find(before.begin(), before.end(), p) != before.end()) continue;
-        refusal_ = Refusal{ball, p.message};
+        refusal_ = Refusal{ball, explainProblem(balls, p, ranges())};
         return false;
     }
     commit(std::move(balls), selected);
@@ -169,6 +186,41 @@ bool EditorSession::remove() {
     return true;
 }
 
+bool EditorSession::duplicate() {
+    refusal_.reset();
+    const BallDescription* ball = selectedBall();
+    if (!ball) return false;
+    static constexpr std::pair<int, int> kBeside[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1},
+                                                       {1, -1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& [dx, dy] : kBeside) {
+        BallDescription copy = *ball;
+        copy.px += dx;
+        copy.py += dy;
+        if (kPxRange.clamp(copy.px) != copy.px || kPyRange.clamp(copy.py) != copy.py) continue;
+        if (ballAt(copy.px, copy.py)) continue;
+        std::vector<BallDescription> balls = balls_;
+        balls.push_back(copy);
+        return change(std::move(balls), balls_.size(), selected_);
+    }
+    refusal_ = Refusal{selected_, editorlook::text("EDITOR_NO_FREE_CELL")};
+    return false;
+}
+
+bool EditorSession::mirror() {
+    refusal_.reset();
+    return changeSelected([](BallDescription& b) {
+        b.px = kPxRange.low + kPxRange.high - b.px;
+        b.mx = -b.mx;
+    });
+}
+
+bool EditorSession::clearAll() {
+    refusal_.reset();
+    if (balls_.empty()) return false;
+    commit({}, std::nullopt);
+    return true;
+}
+
 bool EditorSession::travel(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
     refusal_.reset();
     if (from.empty()) return false;
@@ -188,8 +240,13 @@ const StageRanges& EditorSession::ranges() const {
 }
 
 std::string EditorSession::describe(const BallProblem& problem) const {
-    return problem.ball < balls_.size() ? ballName(balls_[problem.ball]) + ": " + problem.message : problem.message;
+    if (problem.ball >= balls_.size()) return problem.message;
+    const BallDescription& ball = balls_[problem.ball];
+    return editorlook::text("EDITOR_BALL_AT", {std::to_string(ball.px), std::to_string(ball.py)}) + ": " +
+           explain(problem);
 }
+
+std::string EditorSession::explain(const BallProblem& problem) const { return explainProblem(balls_, problem, ranges()); }
 
 std::string EditorSession::text() const {
     if (kind_ == Kind::Document) return canonicalStageText(balls_);
@@ -241,9 +298,8 @@ bool EditorSession::saveAs(const std::string& path, std::string& error) {
         return true;
     }
     if (!left.empty()) {
-        const char* form = kind_ == Kind::Level ? "a level file" : "a stage document";
-        error = (kind_ != oldKind ? std::string(form) + " cannot hold this stage: " : std::string()) +
-                describe(left.front());
+        const char* form = kind_ == Kind::Level ? "EDITOR_LEVEL_CANNOT_HOLD" : "EDITOR_DOCUMENT_CANNOT_HOLD";
+        error = kind_ != oldKind ? editorlook::text(form, {describe(left.front())}) : describe(left.front());
     }
     path_ = oldPath;
     kind_ = oldKind;

@@ -63,6 +63,16 @@ public:
     bool setSize(int size);
     /// Removes the selected ball.
     bool remove();
+    /// A copy of the selected ball (its speed and size) in the nearest empty
+    /// cell beside it: right, left, above, below, then the diagonals; the copy
+    /// becomes the selected ball. False when no cell beside it is free.
+    bool duplicate();
+    /// Mirrors the selected ball across the field's middle: column px becomes
+    /// 10 − px and its sideways speed turns (mx becomes −mx). Refused when the
+    /// mirrored cell holds another ball.
+    bool mirror();
+    /// Removes every ball, as one change (undo gives them all back).
+    bool clearAll();
     /// Takes back the last change (and its selection), or does the last one
     /// taken back again; false when there is none.
     bool undo();
@@ -72,6 +82,9 @@ public:
 
     /// Selects ball `ball` (nullopt: none). Not a change.
     void select(std::optional<size_t> ball);
+    /// The editor's tutorial step showing, kept here so that it goes on after a play-test.
+    std::optional<int> tutorialStep() const { return tutorialStep_; }
+    void setTutorialStep(std::optional<int> step) { tutorialStep_ = step; }
 
     /// Why the last change asked for was refused, on the ball it concerned
     /// (nullopt for a ball that was not there: a new ball past the limit);
@@ -86,8 +99,11 @@ public:
     const StageRanges& ranges() const;
     /// Every problem of the balls as they stand (stageBallProblems).
     std::vector<BallProblem> problems() const { return stageBallProblems(balls_, ranges()); }
-    /// A problem as the status says it: "ball at px 5, py 0: " and its message.
+    /// A problem as the status says it, in the player's language: "ball at
+    /// px 5, py 0: " and what is wrong.
     std::string describe(const BallProblem& problem) const;
+    /// What is wrong, as the label beside its ball says it.
+    std::string explain(const BallProblem& problem) const;
     /// The stage as the game plays it: a stage document in its canonical
     /// form, a level file's text as saved (lvl3.csv and lvl4.csv on the
     /// tutorial, as the game plays them).
@@ -159,6 +175,7 @@ private:
     std::vector<BallDescription> balls_, openedBalls_, savedBalls_;
     std::optional<size_t> selected_;
     int lastSize_ = 5;
+    std::optional<int> tutorialStep_;
     std::vector<Snapshot> undo_, redo_;
     std::optional<Refusal> refusal_;
     std::optional<Clearing> clearing_;

@@ -11,30 +11,40 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
-#include "overlays/LocalizedLabel.h"
+#include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorLook.h"
+#include "solving/StageCurve.h"
 #include "services/Trace.h"
 
 namespace {
 
-constexpr engine::Color4 kShade{12, 14, 20, 240}, kBarBack{50, 54, 66, 255}, kBarFill{255, 208, 64, 255},
-    kButtonColour{60, 60, 70, 255}, kText{235, 235, 235, 255};
-constexpr float kButtonWidth = 160, kButtonHeight = 40, kMargin = 16, kBarHeight = 20;
+constexpr engine::Color4 kShade{0, 0, 0, 240}, kBarBack{0, 60, 36, 255}, kBarFill{255, 208, 64, 255};
+constexpr float kMargin = 16, kBarHeight = 20;
 constexpr int kGapCells = 3;       // between panels side by side, in cells
 constexpr float kLabelRoom = 30;   // above each panel, for its label
 
-bool sameGrid(const DropGridShape& a, const DropGridShape& b) {
-    return a.sizeTags == b.sizeTags && a.xStep == b.xStep && a.atStep == b.atStep && a.atMax == b.atMax &&
-           a.limit == b.limit;
+/// The grid solve plays and "no drop clears" is said of.
+/// Design units per point of the window (a CSS pixel in a page).
+float unitsPerPixel() {
+    const float points = EditorLayer::framePoints().width;
+    return points > 0 ? engine::Director::instance().winSize().width / points : 1;
 }
 
-/// The grid solve plays and "no drop clears" is said of.
-bool isFullGrid(const DropGridShape& grid) { return sameGrid(grid, DropGridShape{}); }
+/// A button's height: a fingertip's 46 pixels, and at least 40 units.
+float buttonHeight() { return std::max(40.0f, 46 * unitsPerPixel()); }
+float buttonWidth() { return std::max(160.0f, 2.2f * buttonHeight()); }
+
+bool isFullGrid(const DropGridShape& grid) { return grid.sameDrops(DropGridShape{}); }
 
 /// A count with a thin space between its thousands: 19 683.
 std::string countText(size_t n) {
-    std::string digits = std::to_string(n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), " ");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string spaced;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) spaced += ' ';
+        spaced += digits[i];
+    }
+    return spaced;
 }
 
 /// A step of the grid as written: 8, 0.1, 0.4.
@@ -71,7 +81,7 @@ ProveLayer::~ProveLayer() = default;  // the prover cancels its run
 
 void ProveLayer::initialize() {
     const std::shared_ptr<const Proof>& last = lastProof();
-    if (last && last->stage == stage_ && sameGrid(last->grid, grid_)) shown_ = last;
+    if (last && last->stage == stage_ && last->grid.sameDrops(grid_)) shown_ = last;
     else start();
     engine::TouchListener touch;
     touch.swallow = true;  // the editor below takes no touch while this shows
@@ -117,7 +127,7 @@ void ProveLayer::start() {
         schedule("prove", [this](float) { poll(); });
     } else {
         GridReport none;
-        none.error = "no worker threads here to prove it on";
+        none.error = editorlook::text("EDITOR_NO_WORKERS");
         finish(none);
     }
 }
@@ -178,8 +188,8 @@ void ProveLayer::build() {
 }
 
 engine::LabelPtr ProveLayer::addLabel(const std::string& text, float size, engine::Vec2 at, engine::Vec2 anchor) {
-    auto label = engine::Label::createWithFont(text, LocalizedLabel::kAppFont, size);
-    label->setTextColor(kText);
+    // Never below the readable 12 pixels.
+    auto label = editorlook::label(text, std::max(size, 12 * unitsPerPixel()), editorlook::kWhite);
     label->setAnchorPoint(anchor);
     label->setPosition(at);
     addChild(label, 2);
@@ -187,17 +197,16 @@ engine::LabelPtr ProveLayer::addLabel(const std::string& text, float size, engin
 }
 
 void ProveLayer::addButton(engine::Rect rect, const std::string& caption) {
-    auto look = engine::ColorLayer::create(kButtonColour, rect.size.width, rect.size.height);
+    auto look = editorlook::button(rect.size, caption, std::max(22.0f, 12 * unitsPerPixel()));
     look->setPosition(rect.origin);
     addChild(look, 1);
-    addLabel(caption, 22, rect.origin + engine::Vec2(rect.size.width / 2, rect.size.height / 2), engine::Vec2(0.5f, 0.5f));
     button_ = rect;
 }
 
 void ProveLayer::buildProgress() {
     const engine::Size w = engine::Director::instance().winSize();
     const engine::Vec2 middle(w.width / 2, w.height / 2);
-    addLabel("Proving: " + std::to_string(grid_.dropCount()) + " drops", 24, middle + engine::Vec2(0, 56),
+    addLabel(editorlook::text("EDITOR_PROVING", {std::to_string(grid_.dropCount())}), 24, middle + engine::Vec2(0, 56),
              engine::Vec2(0.5f, 0.5f));
     barWidth_ = w.width * 0.6f;
     const engine::Vec2 barOrigin(middle.x - barWidth_ / 2, middle.y);
@@ -209,8 +218,8 @@ void ProveLayer::buildProgress() {
     addChild(fill, 2);
     fill_ = fill;
     percent_ = addLabel(percentText(progress()), 20, middle + engine::Vec2(0, -18), engine::Vec2(0.5f, 0.5f));
-    addButton(engine::Rect(middle.x - kButtonWidth / 2, middle.y - 48 - kButtonHeight, kButtonWidth, kButtonHeight),
-              "Cancel");
+    addButton(engine::Rect(middle.x - buttonWidth() / 2, middle.y - 48 - buttonHeight(), buttonWidth(), buttonHeight()),
+              editorlook::text("EDITOR_CANCEL"));
 }
 
 void ProveLayer::buildMap() {
@@ -219,12 +228,19 @@ void ProveLayer::buildMap() {
     const GridReport& report = shown_->report;
     const float top = w.height - kMargin;
     if (!report.error.empty()) {
-        addLabel("Cannot prove: " + report.error, 20, engine::Vec2(w.width / 2, w.height / 2), engine::Vec2(0.5f, 0.5f))
+        addLabel(editorlook::text("EDITOR_CANNOT_PROVE", {report.error}), 20, engine::Vec2(w.width / 2, w.height / 2), engine::Vec2(0.5f, 0.5f))
             ->setDimensions(w.width - 2 * kMargin, 0);
-        addButton(engine::Rect(w.width / 2 - kButtonWidth / 2, kMargin, kButtonWidth, kButtonHeight), "Close");
+        addButton(engine::Rect(w.width / 2 - buttonWidth() / 2, kMargin, buttonWidth(), buttonHeight()),
+                  editorlook::text("EDITOR_CLOSE"));
         return;
     }
-    addLabel("Clear rate " + clearRateText(report), 24, engine::Vec2(w.width / 2, top), engine::Vec2(0.5f, 1));
+    addLabel(editorlook::text("EDITOR_CLEAR_RATE", {clearRateText(report)}), 24, engine::Vec2(w.width / 2, top),
+             engine::Vec2(0.5f, 1));
+    // Beside the built-in stages proved on the same grid.
+    const std::optional<int> alike = StageCurve::shipped().nearestStage(shown_->grid, report);
+    addLabel(alike ? editorlook::text("EDITOR_AS_HARD_AS", {std::to_string(*alike)}) : "", 22,
+             engine::Vec2(w.width / 2, top - 34), engine::Vec2(0.5f, 1))
+        ->setTextColor(editorlook::kGreen);
 
     // The map's cells as large as the window allows, the panels side by side
     // or one above the other, whichever gives the larger cells, and drawn at
@@ -232,7 +248,7 @@ void ProveLayer::buildMap() {
     // panel's label stands above it.
     const DropGridShape& grid = shown_->grid;
     const float panels = float(grid.sizeTags.size()), nx = float(grid.xCount()), na = float(grid.atCount());
-    const float mapTop = top - 40, mapBottom = kMargin + kButtonHeight + 60;
+    const float mapTop = top - 74, mapBottom = kMargin + buttonHeight() + 60;
     const float width = w.width - 2 * kMargin, height = mapTop - mapBottom;
     const float sideCell = std::min(width / (panels * nx + (panels - 1) * kGapCells), (height - kLabelRoom) / na);
     const float stackedCell = std::min(width / nx, (height - panels * kLabelRoom) / (panels * na));
@@ -255,30 +271,29 @@ void ProveLayer::buildMap() {
     for (size_t s = 0; s < grid.sizeTags.size(); ++s) {
         const engine::Vec2 at = mapOrigin_ + engine::Vec2((float(layout_.panelLeft(grid, s)) + float(layout_.panelWidth(grid)) / 2) * mapScale_,
                                                           -float(layout_.panelTop(grid, s)) * mapScale_ + 6);
-        addLabel("Size " + std::to_string(grid.sizeTags[s]) + ": " + percentText(report.sizeClearRate(grid, s)), 20, at,
+        addLabel(editorlook::text("EDITOR_SIZE_RATE", {std::to_string(grid.sizeTags[s]),
+                                                        percentText(report.sizeClearRate(grid, s))}),
+                 20, at,
                  engine::Vec2(0.5f, 0));
     }
     const float mapLow = mapOrigin_.y - float(picture.height) * mapScale_;
     // Which grid was played: only the full one can say that no drop clears.
     const bool full = isFullGrid(grid);
-    addLabel("x 0 to 640 across (every " + stepText(grid.xStep) + "), lift 0 to " + stepText(grid.atMax) +
-                 " s down (every " + stepText(grid.atStep) + " s)",
+    addLabel(editorlook::text("EDITOR_GRID_AXES", {stepText(grid.xStep), stepText(grid.atMax), stepText(grid.atStep)}),
              18, engine::Vec2(w.width / 2, mapLow - 8), engine::Vec2(0.5f, 1));
-    addLabel(full ? "The full grid: " + countText(grid.dropCount()) + " drops"
-                  : "A coarse grid: " + countText(grid.dropCount()) + " of the full grid's " +
-                        countText(DropGridShape{}.dropCount()) + " drops",
+    addLabel(full ? editorlook::text("EDITOR_FULL_GRID_PLAYED", {countText(grid.dropCount())})
+                  : editorlook::text("EDITOR_COARSE_GRID_PLAYED",
+                                     {countText(grid.dropCount()), countText(DropGridShape{}.dropCount())}),
              18, engine::Vec2(w.width / 2, mapLow - 32), engine::Vec2(0.5f, 1));
-    addLabel(report.cleared ? "Tap a lit drop to play it"
-             : full         ? "No drop clears this stage"
-                            : "No drop of this grid clears it: prove on the full grid",
+    addLabel(editorlook::text(report.cleared ? "EDITOR_TAP_LIT" : full ? "EDITOR_NO_CLEAR" : "EDITOR_NO_CLEAR_COARSE"),
              18, engine::Vec2(w.width / 2, mapLow - 56), engine::Vec2(0.5f, 1));
     const bool offerFull = !report.cleared && !full;
-    const float left = offerFull ? w.width / 2 - kButtonWidth - 8 : w.width / 2 - kButtonWidth / 2;
-    addButton(engine::Rect(left, kMargin, kButtonWidth, kButtonHeight), "Close");
-    fullButton_ = offerFull ? engine::Rect(w.width / 2 + 8, kMargin, kButtonWidth, kButtonHeight) : engine::Rect();
+    const float left = offerFull ? w.width / 2 - buttonWidth() - 8 : w.width / 2 - buttonWidth() / 2;
+    addButton(engine::Rect(left, kMargin, buttonWidth(), buttonHeight()), editorlook::text("EDITOR_CLOSE"));
+    fullButton_ = offerFull ? engine::Rect(w.width / 2 + 8, kMargin, buttonWidth(), buttonHeight()) : engine::Rect();
     if (offerFull) {
         const engine::Rect close = button_;
-        addButton(fullButton_, "Full grid");
+        addButton(fullButton_, editorlook::text("EDITOR_FULL_GRID"));
         button_ = close;
     }
 }

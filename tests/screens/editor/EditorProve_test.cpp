@@ -262,7 +262,7 @@ TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
         EXPECT_TRUE(shows(*prove, "A coarse grid: 27 of the full grid's 19 683 drops"));
         EXPECT_TRUE(shows(*prove, "No drop of this grid clears it: prove on the full grid"));
         EXPECT_FALSE(shows(*prove, "No drop clears this stage"));
-        ASSERT_TRUE(shows(*prove, "Full grid"));
+        ASSERT_TRUE(shows(*prove, "FULL GRID"));
         // "Full grid" (right of Close at the bottom) proves again on solve's grid.
         const engine::Size w = game.director().winSize();
         tap(game, engine::Vec2(w.width / 2 + 8 + 80, 16 + 20));
@@ -270,6 +270,24 @@ TEST(EditorProve, OnlyTheFullGridSaysNoDropClearsACoarserOneOffersIt) {
         EXPECT_TRUE(shows(*prove, "Proving: 19683 drops"));
         prove->cancel();
         EXPECT_FALSE(editor->isProving());
+    });
+}
+
+// The map sets the stage beside the built-in stages' curve on the grid it
+// played: stage 23's own level file, proved on the page's grid, is about as
+// hard as stage 23 (18 of its 1 323 drops clear, as they do for stage 24: the
+// lower stage is named).
+TEST(EditorProve, TheMapNamesTheBuiltInStageAsHardOnTheSameGrid) {
+    runGame([&](TestGame& game) {
+        auto editor = openEditorOn(game, "lvl23.csv", shippedLevel(23));
+        ASSERT_TRUE(editor);
+        editor->prove(EditorLayer::oneThreadGrid());
+        auto prove = proveLayer(game);
+        ASSERT_TRUE(prove);
+        for (int f = 0; f < 20 && !prove->report(); ++f) game.frames(1);
+        ASSERT_NE(prove->report(), nullptr);
+        EXPECT_EQ(prove->report()->cleared, 18);
+        EXPECT_TRUE(shows(*prove, "About as hard as stage 23"));
     });
 }
 

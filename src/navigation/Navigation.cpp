@@ -10,13 +10,16 @@
 #include "screens/editor/EditorSession.h"
 #include "screens/game/GameLayer.h"
 #include "screens/find/FindLayer.h"
+#include "screens/history/HistoryLayer.h"
 #include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "screens/players/PlayersLayer.h"
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
+#include "services/PlayHistory.h"
 #include "services/PlayerStages.h"
+#include "services/ReplayStages.h"
 #include "services/SoundManager.h"
 #include "text/Utility.h"
 
@@ -155,6 +158,41 @@ void Navigation::openPlayerStageLink(const std::string& id) {
     });
 }
 
+void Navigation::watchAgain(const HistoryEntry& entry, std::function<void()> back,
+                            std::function<void(const std::string&)> failed) {
+    if (engine::Scene* running = engine::Director::instance().runningScene())
+        TarviLoading::getInstance()->showLoadingWithCallback(running, nullptr);
+    const TrialDrop drop = entry.drop();
+    ReplayStages::open(entry, [drop, back = std::move(back), failed = std::move(failed)](
+                                  std::optional<ReplayStage> stage, const std::string& messageKey) {
+        TarviLoading::getInstance()->removeLoading();
+        if (!stage) {
+            if (failed) failed(messageKey);
+            return;
+        }
+        auto play = [source = stage->source, drop, back] { toTrial(source, drop, back); };
+        engine::Scene* running = engine::Director::instance().runningScene();
+        auto alert = TarviAlert::getInstance();
+        if (!stage->changed || !running || !alert->showAlert(running)) {
+            play();
+            return;
+        }
+        engine::logLine("the replayed stage has changed since the attempt");
+        alert->setTitle(Utility::getLocalizedString("WATCH_AGAIN"));
+        alert->setText(Utility::getLocalizedString("REPLAY_CHANGED"), "OK");
+        alert->setCallback([play](int) { play(); });
+    });
+}
+
+void Navigation::openReplayLink(const ReplayLink& replay) {
+    engine::logLine("a link plays again an attempt at stage %s",
+                    HistoryEntry::ofReplay(replay).stageName().c_str());
+    watchAgain(HistoryEntry::ofReplay(replay), [] { toMenu(); }, [](const std::string& messageKey) {
+        SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
+        toMenu(Utility::getLocalizedString(messageKey), "OK");
+    });
+}
+
 std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     MenuLayer& menu, std::function<std::vector<engine::FocusTarget>()> tabs) {
     auto stages = StageLayer::create();
@@ -165,7 +203,8 @@ std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     stages->initialize();
     std::vector<std::shared_ptr<engine::Layer>> pages{stages};
     const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{PlayersLayer::create(), PlayersLayer::kTag},
-                                                               {FindLayer::create(), FindLayer::kTag}};
+                                                               {FindLayer::create(), FindLayer::kTag},
+                                                               {HistoryLayer::create(), HistoryLayer::kTag}};
     for (const auto& [page, tag] : others) {
         page->setMenuTargets(tabs);
         menu.addChild(page, 10, tag);

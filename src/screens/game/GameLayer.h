@@ -94,7 +94,8 @@ public:
     void initWithDocument(int n, const std::string& document);
     /// `stage` on trial (GameTrial), played as the stage tool plays it: a
     /// document as additional stage 1, a level text as the built-in stage it
-    /// stands for (StageSource: 3 and 4 on a tutorial layer, else 5).
+    /// stands for (StageSource: 3 and 4 on a tutorial layer, else 5), a
+    /// built-in stage from its packed level file.
     void initWithTrial(const StageSource& stage, GameTrial trial);
     /// True on a trial.
     bool isTrial() const { return trial_.has_value(); }
@@ -340,6 +341,8 @@ private:
     void startWithDocument(const std::string& document);
     /// Reads `document`; false (problems logged) when it cannot be played.
     bool isPlayableDocument(const std::string& document) const;
+    /// Keeps the attempt that just ended in the play history (GameHistory.cpp).
+    void recordInHistory();
     /// Starts the 4 s wait for the bonus of a share made now.
     void awaitShareBonus();
     /// Grants the bonus of a share made less than 4 s ago; false when none waits.

@@ -25,9 +25,9 @@ void GameLayer::initWithTrial(const StageSource& stage, GameTrial trial) {
     trial_ = std::move(trial);
     // Played as the stage tool plays `stage` (playedStageNumber).
     stageNumber_ = playedStageNumber(stage);
-    if (stage.kind == StageSource::Kind::LevelText) {
-        // In place of the stage's own level file.
-        trial_->levelText = stage.text;
+    if (stage.kind != StageSource::Kind::Document) {
+        // A level text in place of the stage's own level file; a built-in stage reads its own.
+        if (stage.kind == StageSource::Kind::LevelText) trial_->levelText = stage.text;
         stageDocument_.clear();
         initCommon();
         if (trial_->drop) postTrialDrop(0, false);

@@ -88,7 +88,7 @@ void MenuLayer::setChildren() {
 
 void MenuLayer::buildTabs() {
     // The pages' names, in the pages' order.
-    const char* const keys[] = {"TAB_STAGES", "PLAYERS_STAGES", "FIND"};
+    const char* const keys[] = {"TAB_STAGES", "PLAYERS_STAGES", "FIND", "HISTORY"};
     tabBar_ = engine::Layer::create();
     tabBar_->setContentSize(engine::Director::instance().winSize());
     tabBar_->setIgnoreAnchorForPosition(true);

@@ -1,0 +1,52 @@
+#pragma once
+// A replay link: one past attempt written small enough for a chat message,
+// "pomu-plus://replay/12_1_320.5_75_3fa2c91b" (the page's "#replay/…"). Its
+// hand-over text is "replay/" and five fields joined by "_":
+//
+//   stage   a stage number (1–50 built-in, 51 and up additional) or a player's
+//           stage id (8 characters, text/StageId.h)
+//   size    the size button chosen, 0, 1 or 2
+//   x       the field x of the drop, the shortest text that reads back as the
+//           same float
+//   lift    the frame after the choice in which the finger was lifted; 0 when
+//           the attempt ended before any drop
+//   hash    the first 8 hex digits of the stage's text hash (stageTextHash)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// The stage and the drop a replay link carries.
+struct ReplayLink {
+    int stage = 0;            ///< a stage number, or 0 on a player's stage
+    std::string playerStage;  ///< the player's stage id ("" on a numbered stage)
+    int sizeTag = 1;
+    float x = 320;
+    uint64_t liftFrame = 0;  ///< 0: no drop
+    std::string shortHash;   ///< 8 lower-case hex digits
+    bool operator==(const ReplayLink&) const = default;
+};
+
+/// The largest field x a replay may drop at (either side of the field's left edge).
+inline constexpr float kMaxReplayX = 100000;
+/// The latest lift frame a replay may name: ten minutes after the choice.
+inline constexpr uint64_t kMaxReplayLiftFrame = 60 * 60 * 10;
+/// How many hex digits of the stage's hash a link carries.
+inline constexpr size_t kShortHashDigits = 8;
+
+/// The hash of a stage's text (a level file or a stage document) as 16
+/// lower-case hex digits (64-bit FNV-1a): what tells a replay that its stage
+/// has changed since it was played.
+std::string stageTextHash(const std::string& text);
+
+/// The hand-over text of `replay`: "replay/12_1_320.5_75_3fa2c91b".
+std::string replayHandOverText(const ReplayLink& replay);
+/// The link of `replay` for the desktop: "pomu-plus://replay/…".
+std::string replayLinkText(const ReplayLink& replay);
+
+/// The replay a hand-over text names ("replay/…"), or nothing when it is not
+/// one or any field is out of its range.
+std::optional<ReplayLink> readReplayHandOver(const std::string& text);
+
+/// The shortest decimal text that reads back as the same float `x`.
+std::string shortestFloatText(float x);

@@ -92,13 +92,22 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
     });
 }
 
-void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
-    replaceWhenHere([stage, drop, back = std::move(back)] {
+namespace {
+
+/// Replaces the running scene with the game screen playing `stage` on `trial`.
+void showTrial(const StageSource& stage, GameTrial trial) {
+    replaceWhenHere([stage, trial = std::move(trial)] {
         const bool tutorial = progress::isTutorial(playedStageNumber(stage));
         auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, back, std::nullopt});
+        GameLayer::fromScene(scene)->initWithTrial(stage, trial);
         return scene;
     });
+}
+
+}  // namespace
+
+void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
+    showTrial(stage, GameTrial{drop, std::move(back), std::nullopt, {}});
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
@@ -162,15 +171,15 @@ void Navigation::watchAgain(const HistoryEntry& entry, std::function<void()> bac
                             std::function<void(const std::string&)> failed) {
     if (engine::Scene* running = engine::Director::instance().runningScene())
         TarviLoading::getInstance()->showLoadingWithCallback(running, nullptr);
-    const TrialDrop drop = entry.drop();
-    ReplayStages::open(entry, [drop, back = std::move(back), failed = std::move(failed)](
+    GameTrial trial{entry.drop(), std::move(back), std::nullopt, entry.pauses};
+    ReplayStages::open(entry, [trial = std::move(trial), failed = std::move(failed)](
                                   std::optional<ReplayStage> stage, const std::string& messageKey) {
         TarviLoading::getInstance()->removeLoading();
         if (!stage) {
             if (failed) failed(messageKey);
             return;
         }
-        auto play = [source = stage->source, drop, back] { toTrial(source, drop, back); };
+        auto play = [source = stage->source, trial] { showTrial(source, trial); };
         engine::Scene* running = engine::Director::instance().runningScene();
         auto alert = TarviAlert::getInstance();
         if (!stage->changed || !running || !alert->showAlert(running)) {

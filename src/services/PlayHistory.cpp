@@ -46,6 +46,12 @@ Json::Value toJson(const HistoryEntry& entry) {
     json["end"] = attemptEndName(entry.end);
     json["frame"] = Json::UInt64(entry.endFrame);
     json["when"] = Json::Int64(entry.when);
+    for (const AttemptPause& pause : entry.pauses) {
+        Json::Value frames(Json::arrayValue);
+        frames.append(Json::UInt64(pause.from));
+        frames.append(Json::UInt64(pause.to));
+        json["pauses"].append(frames);
+    }
     return json;
 }
 
@@ -75,6 +81,12 @@ std::optional<HistoryEntry> fromJson(const Json::Value& json) {
     entry.end = *ended;
     entry.endFrame = frame.asUInt64();
     entry.when = when.asInt64();
+    const Json::Value& pauses = json["pauses"];
+    if (!pauses.isNull() && (!pauses.isArray() || pauses.size() > kMaxReplayPauses)) return std::nullopt;
+    for (const Json::Value& pause : pauses) {
+        if (!pause.isArray() || pause.size() != 2 || !pause[0].isUInt64() || !pause[1].isUInt64()) return std::nullopt;
+        entry.pauses.push_back({pause[0].asUInt64(), pause[1].asUInt64()});
+    }
     if (!entry.isValid()) return std::nullopt;
     return entry;
 }
@@ -151,15 +163,21 @@ bool HistoryEntry::isValid() const {
     const bool players = stage == 0 && readStageId(playerStage) == playerStage;
     const bool dropOk = !x || (std::isfinite(*x) && std::fabs(*x) <= kMaxReplayX && std::isfinite(at) && at >= 0 &&
                                liftFrameOf(at) <= kMaxReplayLiftFrame);
-    return (numbered || players) && isHex(stageHash, 16) && sizeTag >= 0 && sizeTag <= 2 && dropOk &&
+    bool pausesOk = pauses.size() <= kMaxReplayPauses;
+    for (size_t i = 0; i < pauses.size(); ++i)
+        pausesOk = pausesOk && pauses[i].from <= pauses[i].to && pauses[i].to <= endFrame &&
+                   (i == 0 || pauses[i].from >= pauses[i - 1].to);
+    return (numbered || players) && pausesOk && isHex(stageHash, 16) && sizeTag >= 0 && sizeTag <= 2 && dropOk &&
            end != AttemptEnd::None && endFrame <= kMaxEndFrame && when >= 0;
 }
 
 Drop HistoryEntry::drop() const { return Drop{sizeTag, x.value_or(320), x ? at : kNoLift}; }
 
 ReplayLink HistoryEntry::replay() const {
-    return ReplayLink{stage, playerStage, sizeTag, x.value_or(0), x ? liftFrameOf(at) : 0,
-                      stageHash.substr(0, kShortHashDigits)};
+    ReplayLink replay{stage, playerStage, sizeTag, x.value_or(0), x ? liftFrameOf(at) : 0,
+                      stageHash.substr(0, kShortHashDigits), {}};
+    for (const AttemptPause& pause : pauses) replay.pauses.emplace_back(pause.from, pause.to);
+    return replay;
 }
 
 HistoryEntry HistoryEntry::ofReplay(const ReplayLink& replay) {
@@ -172,6 +190,7 @@ HistoryEntry HistoryEntry::ofReplay(const ReplayLink& replay) {
         entry.x = replay.x;
         entry.at = double(replay.liftFrame) / Attempt::kFramesPerSecond;
     }
+    for (const auto& [from, to] : replay.pauses) entry.pauses.push_back({from, to});
     return entry;
 }
 

@@ -11,6 +11,11 @@
 // large, not a regular file) is an empty history, and it is moved aside as
 // "playHistory.json.bad" (then ".bad.1", ...) before the next write, so what
 // it held is never overwritten. A single entry out of its ranges is skipped.
+//
+// An entry: {"stage": 12 or "AB12CD34", "hash": 16 hex digits, "size": 0–2,
+// "x": field x and "at": seconds (both absent without a drop), "end":
+// "cleared" | "top" | "countdown" | "missed", "frame": the end's frame,
+// "when": seconds since 1970, "pauses": [[from, to], ...] (absent without)}.
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +40,8 @@ struct HistoryEntry {
     AttemptEnd end = AttemptEnd::None;
     uint64_t endFrame = 0;     ///< the attempt's frame that ended it
     int64_t when = 0;          ///< seconds since 1970 when it ended
+    /// Where it was paused (the frames go on, the balls stand still), at most kMaxReplayPauses.
+    std::vector<AttemptPause> pauses;
     bool operator==(const HistoryEntry&) const = default;
 
     /// True when each field lies in its range: what the reader takes, and so

@@ -10,7 +10,8 @@
 namespace {
 
 const char* const kReplayPath = "replay/";
-constexpr size_t kFields = 5;
+/// The fields of a link: five, and a sixth when the attempt was paused.
+constexpr size_t kFields = 5, kFieldsWithPauses = 6;
 
 /// A whole decimal number of at most 9 digits, nothing else; nothing otherwise.
 std::optional<uint64_t> wholeNumber(const std::string& text) {
@@ -38,6 +39,25 @@ std::optional<float> plainFloat(const std::string& text) {
     const float x = std::strtof(text.c_str(), nullptr);
     if (!std::isfinite(x) || std::fabs(x) > kMaxReplayX) return std::nullopt;
     return x;
+}
+
+/// The pauses of a link's sixth field: "30-70.100-120", each pause's frames
+/// in order and each after the one before.
+std::optional<std::vector<std::pair<uint64_t, uint64_t>>> pausesOf(const std::string& text) {
+    std::vector<std::pair<uint64_t, uint64_t>> pauses;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('.', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string pause = text.substr(start, end - start);
+        const size_t dash = pause.find('-');
+        if (dash == std::string::npos || pauses.size() == kMaxReplayPauses) return std::nullopt;
+        const std::optional<uint64_t> from = wholeNumber(pause.substr(0, dash)), to = wholeNumber(pause.substr(dash + 1));
+        if (!from || !to || *from > *to || (!pauses.empty() && *from < pauses.back().second)) return std::nullopt;
+        pauses.emplace_back(*from, *to);
+        start = end + 1;
+    }
+    return pauses;
 }
 
 bool isShortHash(const std::string& text) {
@@ -79,23 +99,26 @@ std::string shortestFloatText(float x) {
 
 std::string replayHandOverText(const ReplayLink& replay) {
     const std::string stage = replay.playerStage.empty() ? std::to_string(replay.stage) : replay.playerStage;
-    return kReplayPath + stage + "_" + std::to_string(replay.sizeTag) + "_" + shortestFloatText(replay.x) + "_" +
-           std::to_string(replay.liftFrame) + "_" + replay.shortHash;
+    std::string text = kReplayPath + stage + "_" + std::to_string(replay.sizeTag) + "_" + shortestFloatText(replay.x) +
+                       "_" + std::to_string(replay.liftFrame) + "_" + replay.shortHash;
+    for (size_t i = 0; i < replay.pauses.size(); ++i)
+        text += (i == 0 ? "_" : ".") + std::to_string(replay.pauses[i].first) + "-" + std::to_string(replay.pauses[i].second);
+    return text;
 }
 
 std::string replayLinkText(const ReplayLink& replay) { return "pomu-plus://" + replayHandOverText(replay); }
 
 std::optional<ReplayLink> readReplayHandOver(const std::string& text) {
     if (text.compare(0, std::char_traits<char>::length(kReplayPath), kReplayPath) != 0) return std::nullopt;
-    std::string fields[kFields];
+    std::string fields[kFieldsWithPauses];
     size_t count = 0, start = std::char_traits<char>::length(kReplayPath);
     for (size_t at = start; at <= text.size(); ++at) {
         if (at != text.size() && text[at] != '_') continue;
-        if (count == kFields) return std::nullopt;
+        if (count == kFieldsWithPauses) return std::nullopt;
         fields[count++] = text.substr(start, at - start);
         start = at + 1;
     }
-    if (count != kFields) return std::nullopt;
+    if (count != kFields && count != kFieldsWithPauses) return std::nullopt;
 
     ReplayLink replay;
     // An id has 8 characters; a stage number has at most 7 digits.
@@ -117,5 +140,10 @@ std::optional<ReplayLink> readReplayHandOver(const std::string& text) {
     replay.x = *x;
     replay.liftFrame = *lift;
     replay.shortHash = fields[4];
+    if (count == kFieldsWithPauses) {
+        std::optional<std::vector<std::pair<uint64_t, uint64_t>>> pauses = pausesOf(fields[5]);
+        if (!pauses) return std::nullopt;
+        replay.pauses = std::move(*pauses);
+    }
     return replay;
 }

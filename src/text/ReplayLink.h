@@ -11,10 +11,15 @@
 //   lift    the frame after the choice in which the finger was lifted; 0 when
 //           the attempt ended before any drop
 //   hash    the first 8 hex digits of the stage's text hash (stageTextHash)
+//
+// and, when the attempt was paused, a sixth: each pause's first and last
+// frame joined by "-", the pauses by "." ("_30-70.100-120").
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// The stage and the drop a replay link carries.
 struct ReplayLink {
@@ -24,6 +29,8 @@ struct ReplayLink {
     float x = 320;
     uint64_t liftFrame = 0;  ///< 0: no drop
     std::string shortHash;   ///< 8 lower-case hex digits
+    /// The frames at which the attempt was paused and resumed, in order.
+    std::vector<std::pair<uint64_t, uint64_t>> pauses;
     bool operator==(const ReplayLink&) const = default;
 };
 
@@ -31,6 +38,8 @@ struct ReplayLink {
 inline constexpr float kMaxReplayX = 100000;
 /// The latest lift frame a replay may name: ten minutes after the choice.
 inline constexpr uint64_t kMaxReplayLiftFrame = 60 * 60 * 10;
+/// The most pauses a replay may hold.
+inline constexpr size_t kMaxReplayPauses = 16;
 /// How many hex digits of the stage's hash a link carries.
 inline constexpr size_t kShortHashDigits = 8;
 

@@ -27,6 +27,12 @@ void GameLayer::recordInHistory() {
     }
     entry.end = lastEnd_;
     entry.endFrame = attempt_ ? attempt_->endFrame() : 0;
+    if (attempt_) {
+        for (AttemptPause pause : attempt_->pauses()) {
+            if (pause.to == 0) pause.to = entry.endFrame;  // ended while paused
+            entry.pauses.push_back(pause);
+        }
+    }
     entry.when = engine::currentClock().wallSecondsWhole();
     PlayHistory::record(entry);
 }

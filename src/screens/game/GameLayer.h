@@ -51,6 +51,9 @@ struct GameTrial {
     std::function<void()> onLeave;
     /// A level text played in place of the stage's packed level file.
     std::optional<std::string> levelText;
+    /// With `drop`: where the attempt pauses and resumes (a replay of an
+    /// attempt that was paused), by the attempt's frames.
+    std::vector<AttemptPause> pauses;
 };
 
 /// A player's stage from the stage service: played as an additional stage
@@ -354,7 +357,7 @@ private:
     void dropAt(float x);
     /// The trial's own drop, one frame of it (GameTrial.cpp): at the start of
     /// each frame after the screen has entered, as the stage tool's attempts
-    /// press and lift between frames.
+    /// press and lift between frames; and its pauses, until the last is over.
     void stepTrialDrop(uint64_t frame, bool pressed);
     /// Runs stepTrialDrop at the start of the next frame.
     void postTrialDrop(uint64_t frame, bool pressed);

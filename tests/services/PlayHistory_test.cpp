@@ -57,12 +57,26 @@ TEST(PlayHistory, KeepsEveryKindOfAttemptAsItWasOldestFirst) {
 
 TEST(PlayHistory, TheThousandAndFirstAttemptDropsTheOldest) {
     runGame([](TestGame&) {
-        engine::FileUtils::setDurableWrites(false);  // a thousand writes of throwaway data
-        for (int i = 0; i < 1001; ++i) ASSERT_TRUE(PlayHistory::record(attempt(1 + i % 50, i)));
+        // A full history: the first attempt recorded, 999 more in its format.
+        ASSERT_TRUE(PlayHistory::record(attempt(1, 0)));
+        std::string text = fileText();
+        const size_t open = text.find('{', 1), close = text.rfind(']');
+        const std::string first = text.substr(open, close - open);
+        std::string more;
+        for (int i = 1; i < 1000; ++i) {
+            std::string entry = first;
+            entry.replace(entry.find("\"when\":0"), 8, "\"when\":" + std::to_string(i));
+            more += "," + entry;
+        }
+        text.insert(close, more);
+        writeFile(text);
+        ASSERT_EQ(PlayHistory::entries().size(), kPlayHistoryLimit);
+
+        ASSERT_TRUE(PlayHistory::record(attempt(2, 1000)));
         const std::vector<HistoryEntry> entries = PlayHistory::entries();
         ASSERT_EQ(entries.size(), kPlayHistoryLimit);
         EXPECT_EQ(entries.front().when, 1);
-        EXPECT_EQ(entries.back().when, 1000);
+        EXPECT_EQ(entries.back(), attempt(2, 1000));
         EXPECT_LT(fileText().size(), PlayHistory::kMaxFileBytes);
     });
 }

@@ -138,14 +138,14 @@ void MenuLayer::showPage(int tag) {
 
 void MenuLayer::setViewPosition(int offset) {
     const int width = static_cast<int>(engine::Director::instance().winSize().width);
+    // Whole screens from the focused page, in the pages' order (their tags
+    // need not follow each other).
+    size_t focused = 0;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->tag() == focusTag_) focused = i;
     for (size_t i = 0; i < pages_.size(); ++i) {
         const std::shared_ptr<engine::Layer>& page = pages_[i];
-        // Whole screens from the focused page, wrapped into the ring -1 .. 2.
-        // Wide: the focus tag comes from a save file the player can edit.
-        long long screens = kStagePageTag - static_cast<long long>(focusTag_) + static_cast<long long>(i) + offset;
-        if (screens == -2) screens = 2;
-        if (screens == 3) screens = -1;
-        if (screens == -3) screens = 1;
+        const long long screens = static_cast<long long>(i) - static_cast<long long>(focused) + offset;
         page->setPosition(static_cast<float>(screens * width), 0);
         page->setLocalZOrder(screens == 0 ? 9 : 10);
     }

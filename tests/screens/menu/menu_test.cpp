@@ -94,18 +94,18 @@ TEST(MenuLayerAlert, SetTextShowsAnErrorWithOneButton) {
 }
 
 TEST(MenuLayerPages, AStoredFocusShowsItsPageAndOneThatNamesNoPageShowsTheFirst) {
-    // The pages are the stage grid (2001), the players' stages (2002) and
-    // FIND (2003): any other stored tag, however it got there, puts the grid
+    // The pages are the stage grid (2001), the players' stages (2002), FIND
+    // (2003) and HISTORY (2006): any other stored tag, however it got there, puts the grid
     // on screen and is replaced by 2001 when the menu goes.
     struct Case {
         int stored, shown;
-    } cases[] = {{2001, 2001}, {2002, 2002}, {2003, 2003}, {2000, 2001},
+    } cases[] = {{2001, 2001}, {2002, 2002}, {2003, 2003}, {2006, 2006}, {2000, 2001},
                  {1998, 2001}, {2004, 2001}, {0, 2001},    {-2147483647 - 1, 2001}};
     for (const Case& c : cases) {
         runGame([&](TestGame& game) {
             DataManager::getInstance()->setIntData("dataMenuFocus", c.stored);
             auto menu = openMenu(game);
-            ASSERT_EQ(menu->pages().size(), 3u);
+            ASSERT_EQ(menu->pages().size(), 4u);
             EXPECT_EQ(menu->pages()[0]->tag(), MenuLayer::kStagePageTag);
             EXPECT_EQ(menu->focusTag(), c.shown) << c.stored;
             for (const auto& page : menu->pages()) {
@@ -127,7 +127,7 @@ TEST(MenuLayerPages, SwipesAndTabsTurnThePagesAndASwipeTapsNoTile) {
     runGame([](TestGame& game) {
         NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
         auto menu = openMenu(game);
-        ASSERT_EQ(menu->pages().size(), 3u);
+        ASSERT_EQ(menu->pages().size(), 4u);
         engine::EventDispatcher& touches = game.director().eventDispatcher();
         // A finger from (x0, y) to (x1, y + dy) on the 640 × 1136 window: over
         // the grid's first row, or above the other pages' buttons (which take
@@ -147,10 +147,12 @@ TEST(MenuLayerPages, SwipesAndTabsTurnThePagesAndASwipeTapsNoTile) {
         } steps[] = {
             {400, 100, 0, 2002},   // leftwards: the next page
             {400, 100, 20, 2003},  // mostly sideways still turns
-            {400, 100, 0, 2003},   // the last page stays
-            {100, 400, 0, 2002},   // rightwards: the page before
-            {300, 250, 0, 2002},   // too short
-            {100, 300, 150, 2002}, // too steep
+            {400, 100, 0, 2006},
+            {400, 100, 0, 2006},   // the last page stays
+            {100, 400, 0, 2003},   // rightwards: the page before
+            {300, 250, 0, 2003},   // too short
+            {100, 300, 150, 2003}, // too steep
+            {100, 400, 0, 2002},
             {100, 400, 0, 2001},
         };
         for (const Step& s : steps) {

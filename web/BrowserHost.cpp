@@ -27,11 +27,8 @@ EM_JS(void, shareWithPicture, (const char* textPtr, const unsigned char* bytes, 
                                const char* pictureDone), {
     var text = UTF8ToString(textPtr);
     // A replay link of the game's scheme becomes this page's own: index.html#replay/….
-    if (typeof location !== "undefined") {
-        text = text.replace(/pomu-plus:\/\/(replay\/[0-9A-Za-z_.\-]+)/g, function(whole, path) {
-            return location.origin + location.pathname + "#" + path;
-        });
-    }
+    if (typeof location !== "undefined")
+        text = text.split("pomu-plus://replay/").join(location.origin + location.pathname + "#replay/");
     var file = null;
     if (size > 0) file = new File([HEAPU8.slice(bytes, bytes + size)], "pomu-plus.png", { type: "image/png" });
     var shareData = file ? { text: text, files: [file] } : { text: text };

@@ -24,7 +24,13 @@ constexpr float kRowScaleX = 560.0f / 520;
 constexpr float kButtonScaleX = 0.8f;
 constexpr float kArrowScaleX = 0.4f;
 /// The picked row stands out; the others are dimmed.
-constexpr uint8_t kPickedOpacity = 255, kOtherOpacity = 130;
+constexpr uint8_t kPickedOpacity = 255, kOtherOpacity = 120;
+
+LocalizedLabelPtr greenLabel(const std::string& key, float size) {
+    auto label = LocalizedLabel::create(key, size);
+    label->setTextColor(field::kTextGreen);
+    return label;
+}
 
 std::string replaceFirst(std::string text, const std::string& marker, const std::string& by) {
     const size_t at = text.find(marker);
@@ -66,22 +72,25 @@ void HistoryLayer::build() {
     next_ = textButton(kSmall, plainLabel(">", 40), [this] { nextPage(); });
     for (const engine::MenuItemPtr& arrow : {filterPrevious_, filterNext_, previous_, next_}) arrow->setScale(kArrowScaleX, 1);
     for (size_t i = 0; i < kRowsPerPage; ++i) {
-        auto row = textButton(kRowPicture, LocalizedLabel::createWithString("", 26), [this, i] { pick(i); });
-        row->setScale(kRowScaleX, 1);
-        // The label keeps its shape on the widened button.
-        buttonLabel(*row)->setScale(1 / kRowScaleX, 1);
+        auto label = LocalizedLabel::createWithString("", 26);
+        label->setTextColor(field::kTextGreen);
+        auto row = textButton(kRowPicture, label, [this, i] { pick(i); });
+        widen(*row, kRowScaleX);
         rows_.push_back(row);
     }
-    watch_ = textButton(kSmall, LocalizedLabel::create("WATCH_AGAIN", 28), [this] { watchAgain(); });
-    share_ = textButton(kSmall, LocalizedLabel::create("SHARE_REPLAY", 28), [this] { share(); });
-    for (const engine::MenuItemPtr& button : {watch_, share_}) {
-        button->setScale(kButtonScaleX, 1);
-        buttonLabel(*button)->setScale(1 / kButtonScaleX, 1);
-    }
+    watch_ = textButton(kSmall, greenLabel("WATCH_AGAIN", 26), [this] { watchAgain(); });
+    share_ = textButton(kSmall, greenLabel("SHARE_REPLAY", 26), [this] { share(); });
+    for (const engine::MenuItemPtr& button : {watch_, share_}) widen(*button, kButtonScaleX);
     for (const engine::MenuItemPtr& item : {filterPrevious_, filterNext_}) buttons_->addChild(item);
     for (const engine::MenuItemPtr& row : rows_) buttons_->addChild(row);
     for (const engine::MenuItemPtr& item : {previous_, next_, watch_, share_}) buttons_->addChild(item);
     reload();
+}
+
+void HistoryLayer::widen(engine::MenuItem& button, float scaleX) {
+    button.setScale(scaleX, 1);
+    engine::Label* label = buttonLabel(button);
+    label->setScaleX(label->scaleX() / scaleX);
 }
 
 void HistoryLayer::layout() {
@@ -172,8 +181,12 @@ void HistoryLayer::showRows() {
         rows_[i]->setVisible(used);
         rows_[i]->setEnabled(used);
         if (!used) continue;
-        if (auto* label = buttonLabel(*rows_[i])) label->setString(rowText(shown_[at]));
-        rows_[i]->setOpacity(at == picked_ ? kPickedOpacity : kOtherOpacity);
+        const uint8_t opacity = at == picked_ ? kPickedOpacity : kOtherOpacity;
+        rows_[i]->setOpacity(opacity);
+        if (auto* label = buttonLabel(*rows_[i])) {
+            label->setString(rowText(shown_[at]));
+            label->setOpacity(opacity);
+        }
     }
     const size_t pages = (shown_.size() + kRowsPerPage - 1) / kRowsPerPage;
     pageLabel_->setString(pages > 1 ? std::to_string(first_ / kRowsPerPage + 1) + " / " + std::to_string(pages) : "");

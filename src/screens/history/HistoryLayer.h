@@ -60,6 +60,8 @@ protected:
     void layout() override;
 
 private:
+    /// Widens `button` by `scaleX`, its label keeping its shape.
+    static void widen(engine::MenuItem& button, float scaleX);
     void reload();
     void showRows();
     /// The stage names of the history, newest played first.

@@ -194,7 +194,7 @@ void Navigation::watchAgain(const HistoryEntry& entry, std::function<void()> bac
 }
 
 void Navigation::openReplayLink(const ReplayLink& replay) {
-    engine::logLine("a link plays again an attempt at stage %s",
+    engine::logLine("a link plays an attempt at stage %s again",
                     HistoryEntry::ofReplay(replay).stageName().c_str());
     watchAgain(HistoryEntry::ofReplay(replay), [] { toMenu(); }, [](const std::string& messageKey) {
         SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");

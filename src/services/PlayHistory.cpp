@@ -10,6 +10,7 @@
 #include "engine/io/FileUtils.h"
 #include "text/HandOver.h"
 #include "text/StageId.h"
+#include "text/TextHash.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ constexpr uint64_t kMaxEndFrame = 60 * 60 * 60;
 constexpr double kNoLift = 1e9;
 
 constexpr AttemptEnd kEnds[] = {AttemptEnd::Cleared, AttemptEnd::Top, AttemptEnd::Countdown, AttemptEnd::Missed};
-
-bool isHex(const std::string& text, size_t digits) {
-    if (text.size() != digits) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
 
 std::optional<AttemptEnd> endNamed(const std::string& name) {
     for (AttemptEnd end : kEnds)
@@ -167,7 +161,7 @@ bool HistoryEntry::isValid() const {
     for (size_t i = 0; i < pauses.size(); ++i)
         pausesOk = pausesOk && pauses[i].from <= pauses[i].to && pauses[i].to <= endFrame &&
                    (i == 0 || pauses[i].from >= pauses[i - 1].to);
-    return (numbered || players) && pausesOk && isHex(stageHash, 16) && sizeTag >= 0 && sizeTag <= 2 && dropOk &&
+    return (numbered || players) && pausesOk && isLowerHex(stageHash, 16) && sizeTag >= 0 && sizeTag <= 2 && dropOk &&
            end != AttemptEnd::None && endFrame <= kMaxEndFrame && when >= 0;
 }
 

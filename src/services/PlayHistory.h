@@ -33,7 +33,7 @@ inline constexpr size_t kPlayHistoryLimit = 1000;
 struct HistoryEntry {
     int stage = 0;             ///< the stage number (1–50, 51 and up additional); 0 on a player's stage
     std::string playerStage;   ///< the player's stage id ("" on a numbered stage)
-    std::string stageHash;     ///< stageTextHash of the stage's level file or document
+    std::string stageHash;     ///< textHash of the stage's level file or document
     int sizeTag = 1;           ///< the size button, 0–2
     std::optional<float> x;    ///< the field x of the drop; nothing when the attempt ended before one
     double at = 0;             ///< seconds from the choice to the lift (0 without a drop)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/io/ArrivingFiles.h"
 #include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
@@ -10,6 +11,7 @@
 #include "services/HttpManager.h"
 #include "services/PlayerStages.h"
 #include "text/ReplayLink.h"
+#include "text/TextHash.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ std::string ReplayStages::builtinText(int stage) {
 }
 
 bool ReplayStages::sameText(const std::string& hash, const std::string& text) {
-    return !hash.empty() && stageTextHash(text).compare(0, hash.size(), hash) == 0;
+    return !hash.empty() && textHash(text).compare(0, hash.size(), hash) == 0;
 }
 
 void ReplayStages::open(const HistoryEntry& entry, Done done) {
@@ -47,10 +49,13 @@ void ReplayStages::open(const HistoryEntry& entry, Done done) {
         return;
     }
     if (progress::isBuiltin(entry.stage)) {
-        ReplayStage stage;
-        stage.source = StageSource{StageSource::Kind::Builtin, entry.stage, ""};
-        stage.changed = !sameText(entry.stageHash, builtinText(entry.stage));
-        engine::Director::instance().mainThreadQueue()->post([done, stage] { done(stage, ""); });
+        // A page's level files may still be on their way at its start (a link in its address).
+        engine::arriving::whenAllHere([entry, done] {
+            ReplayStage stage;
+            stage.source = StageSource{StageSource::Kind::Builtin, entry.stage, ""};
+            stage.changed = !sameText(entry.stageHash, builtinText(entry.stage));
+            engine::Director::instance().mainThreadQueue()->post([done, stage] { done(stage, ""); });
+        });
         return;
     }
     auto request = std::make_shared<HttpManager>();

@@ -6,6 +6,7 @@
 
 #include "text/HandOver.h"
 #include "text/StageId.h"
+#include "text/TextHash.h"
 
 namespace {
 
@@ -60,25 +61,7 @@ std::optional<std::vector<std::pair<uint64_t, uint64_t>>> pausesOf(const std::st
     return pauses;
 }
 
-bool isShortHash(const std::string& text) {
-    if (text.size() != kShortHashDigits) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
 }  // namespace
-
-std::string stageTextHash(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
 
 std::string shortestFloatText(float x) {
     char text[32];
@@ -134,7 +117,7 @@ std::optional<ReplayLink> readReplayHandOver(const std::string& text) {
     const std::optional<uint64_t> size = wholeNumber(fields[1]);
     const std::optional<float> x = plainFloat(fields[2]);
     const std::optional<uint64_t> lift = wholeNumber(fields[3]);
-    if (!size || *size > 2 || !x || !lift || *lift > kMaxReplayLiftFrame || !isShortHash(fields[4]))
+    if (!size || *size > 2 || !x || !lift || *lift > kMaxReplayLiftFrame || !isLowerHex(fields[4], kShortHashDigits))
         return std::nullopt;
     replay.sizeTag = int(*size);
     replay.x = *x;

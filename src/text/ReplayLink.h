@@ -10,7 +10,8 @@
 //           same float
 //   lift    the frame after the choice in which the finger was lifted; 0 when
 //           the attempt ended before any drop
-//   hash    the first 8 hex digits of the stage's text hash (stageTextHash)
+//   hash    the first 8 hex digits of the hash of the stage's text (textHash of
+//           its level file or document)
 //
 // and, when the attempt was paused, a sixth: each pause's first and last
 // frame joined by "-", the pauses by "." ("_30-70.100-120").
@@ -42,11 +43,6 @@ inline constexpr uint64_t kMaxReplayLiftFrame = 60 * 60 * 10;
 inline constexpr size_t kMaxReplayPauses = 16;
 /// How many hex digits of the stage's hash a link carries.
 inline constexpr size_t kShortHashDigits = 8;
-
-/// The hash of a stage's text (a level file or a stage document) as 16
-/// lower-case hex digits (64-bit FNV-1a): what tells a replay that its stage
-/// has changed since it was played.
-std::string stageTextHash(const std::string& text);
 
 /// The hand-over text of `replay`: "replay/12_1_320.5_75_3fa2c91b".
 std::string replayHandOverText(const ReplayLink& replay);

@@ -11,13 +11,14 @@
 
 #include "services/PlayHistory.h"
 #include "support/TestGame.h"
+#include "text/TextHash.h"
 
 namespace {
 
 HistoryEntry attempt(int stage, int64_t when) {
     HistoryEntry entry;
     entry.stage = stage;
-    entry.stageHash = stageTextHash("level " + std::to_string(stage));
+    entry.stageHash = textHash("level " + std::to_string(stage));
     entry.sizeTag = 2;
     entry.x = 296.125f;
     entry.at = 1.5;

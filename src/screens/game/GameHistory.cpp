@@ -8,6 +8,7 @@
 #include "services/PlayHistory.h"
 #include "services/ReplayStages.h"
 #include "text/ReplayLink.h"
+#include "text/TextHash.h"
 
 void GameLayer::recordInHistory() {
     HistoryEntry entry;
@@ -19,7 +20,7 @@ void GameLayer::recordInHistory() {
         return;  // no stage that could be opened again
     }
     const bool builtin = !playerStage_ && progress::isBuiltin(stageNumber_);
-    entry.stageHash = stageTextHash(builtin ? ReplayStages::builtinText(stageNumber_) : stageDocument_);
+    entry.stageHash = textHash(builtin ? ReplayStages::builtinText(stageNumber_) : stageDocument_);
     entry.sizeTag = lastDrop_.sizeTag;
     if (hasDropped_) {
         entry.x = lastDrop_.x;

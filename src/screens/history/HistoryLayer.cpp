@@ -140,18 +140,16 @@ void HistoryLayer::setFilter(const std::string& name) {
     showRows();
 }
 
-void HistoryLayer::nextFilter() {
-    std::vector<std::string> names = stageNames();
-    names.insert(names.begin(), "");
-    const size_t at = size_t(std::find(names.begin(), names.end(), filter_) - names.begin());
-    setFilter(names[(at + 1) % names.size()]);
-}
+void HistoryLayer::nextFilter() { stepFilter(1); }
 
-void HistoryLayer::previousFilter() {
+void HistoryLayer::previousFilter() { stepFilter(-1); }
+
+void HistoryLayer::stepFilter(int direction) {
     std::vector<std::string> names = stageNames();
-    names.insert(names.begin(), "");
-    const size_t at = size_t(std::find(names.begin(), names.end(), filter_) - names.begin());
-    setFilter(names[(at + names.size() - 1) % names.size()]);
+    names.insert(names.begin(), "");  // every stage
+    const int count = int(names.size());
+    const int at = int(std::find(names.begin(), names.end(), filter_) - names.begin());
+    setFilter(names[size_t((at + direction + count) % count)]);
 }
 
 void HistoryLayer::nextPage() {

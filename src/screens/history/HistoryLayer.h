@@ -63,6 +63,8 @@ private:
     /// Widens `button` by `scaleX`, its label keeping its shape.
     static void widen(engine::MenuItem& button, float scaleX);
     void reload();
+    /// Moves the filter `direction` (1 or -1) stages along the ring "" (all), then stageNames().
+    void stepFilter(int direction);
     void showRows();
     /// The stage names of the history, newest played first.
     std::vector<std::string> stageNames() const;

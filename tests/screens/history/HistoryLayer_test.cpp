@@ -12,6 +12,7 @@
 #include "services/RecordingHost.h"
 #include "services/ReplayStages.h"
 #include "support/TestGame.h"
+#include "text/TextHash.h"
 #include "text/HandOver.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 HistoryEntry attempt(int stage, int64_t when, AttemptEnd end = AttemptEnd::Top) {
     HistoryEntry entry;
     entry.stage = stage;
-    entry.stageHash = stageTextHash(ReplayStages::builtinText(stage));
+    entry.stageHash = textHash(ReplayStages::builtinText(stage));
     entry.sizeTag = 1;
     entry.x = 320;
     entry.at = 2;

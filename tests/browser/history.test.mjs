@@ -1,0 +1,107 @@
+// The play history in the page, on a desktop window: twenty attempts on three
+// stages played with the keyboard, each then watched again from the HISTORY
+// page, and each ending as many frames after its choice as when it was played;
+// and a replay address (index.html#replay/…) on a fresh save playing the
+// desktop program's attempt to the same frame.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { desktop, openGame, startSession, tapUntil } from './harness.mjs';
+
+// Where things are on a 1280 × 800 window, in CSS pixels (the field 0.704
+// pixels a unit about the window's centre): the title, the stage grid's tiles
+// (87.5 pixels apart), the HISTORY tab, the list's rows (62 apart), its next
+// page and WATCH AGAIN.
+const onDesktop = {
+  title: [640, 560],
+  tile: (stage) => [465 + ((stage - 1) % 5) * 87.5, 194 + Math.floor((stage - 1) / 5) * 87.5],
+  historyTab: [862, 765],
+  row: (i) => [640, 190 + i * 62],
+  nextPage: [781, 627],
+  watchAgain: [559, 697],
+};
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+const waitFrames = (game, frames) => game.page.evaluate((n) => new Promise((done) => {
+  const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), frames);
+
+/// The frames from the choice to the end of the attempt whose choice is the
+/// first "attempt" event from index `from` on, with how it ended.
+async function attemptFrames(game, from) {
+  const chosen = await game.trace.waitFor((e) => e.event === 'attempt', 'an attempt', undefined, from);
+  const ended = await game.trace.waitFor((e) => e.event === 'gameover', 'the end of an attempt', undefined,
+                                         game.trace.events.indexOf(chosen));
+  return { stage: ended.stage, frames: ended.frame - chosen.frame, cleared: ended.cleared };
+}
+
+test('twenty attempts on three stages, each watched again from the HISTORY page, end on the same frames', async () => {
+  const context = await session.newContext(desktop);
+  // Stages 1 to 5 handed over as cleared: the second row opens.
+  const game = await openGame(session, context, '#clear/1+2+3+4+5');
+  game.touch = false;
+  await game.trace.waitForScene('title');
+  await tapUntil(game, onDesktop.title, (e) => e.event === 'scene' && e.layer === 'menu', 'the menu');
+  const played = [];
+  for (let i = 0; i < 20; ++i) {
+    const stage = [5, 7, 9][i % 3];
+    const from = game.trace.events.length;
+    await tapUntil(game, onDesktop.tile(stage), (e) => e.event === 'scene' && e.layer === 'game', `stage ${stage}`);
+    // The size by the focus (1 to 3 arrows down), Enter; the aim moved right
+    // for a while, then Enter drops (or the attempt ends before).
+    await waitFrames(game, 10);
+    for (let k = 0; k <= i % 3; ++k) await game.page.keyboard.press('ArrowDown');
+    await game.page.keyboard.press('Enter');
+    await waitFrames(game, 60 + (i * 37) % 90);
+    await game.page.keyboard.down('ArrowRight');
+    await waitFrames(game, (i * 13) % 25);
+    await game.page.keyboard.up('ArrowRight');
+    await game.page.keyboard.press('Enter');
+    const attempt = await attemptFrames(game, from);
+    assert.equal(attempt.stage, stage);
+    played.push(attempt);
+    // Back to the grid from the result (the back key).
+    await waitFrames(game, 40);
+    const leaving = game.trace.events.length;
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitFor((e) => e.event === 'scene' && e.layer === 'menu', 'the menu', undefined, leaving);
+  }
+  assert.ok(played.some((a) => !a.cleared), 'some attempts are lost');
+
+  await tapUntil(game, onDesktop.historyTab, (e) => e.event === 'page' && e.page === 2006, 'the HISTORY page');
+  // Newest first: row k of the list is played[19 - k].
+  for (let k = 0; k < 20; ++k) {
+    for (let p = 0; p < Math.floor(k / 7); ++p) {
+      await game.page.mouse.click(...onDesktop.nextPage);
+      await waitFrames(game, 3);
+    }
+    await game.page.mouse.click(...onDesktop.row(k % 7));
+    await waitFrames(game, 3);
+    const from = game.trace.events.length;
+    await tapUntil(game, onDesktop.watchAgain, (e) => e.event === 'scene' && e.layer === 'game', `replay ${k}`);
+    const replay = await attemptFrames(game, from);
+    assert.deepEqual(replay, played[19 - k], `attempt ${19 - k} watched again`);
+    const back = game.trace.events.length;
+    await game.page.keyboard.press('Escape');
+    await game.trace.waitFor((e) => e.event === 'page' && e.page === 2006, 'the HISTORY page again', undefined, back);
+  }
+  await context.close();
+});
+
+test('a replay address on a fresh save plays the desktop program\'s attempt to the same frame', async () => {
+  // Stage 41's clear as the desktop program played it (tests/app/replay_link_test.cpp):
+  // size 2, x 376, lifted 120 frames after the choice: 278 frames to the clear.
+  const context = await session.newContext(desktop);
+  const game = await openGame(session, context, '#replay/41_2_376_120_2a6a488d');
+  const replay = await attemptFrames(game, 0);
+  assert.deepEqual(replay, { stage: 41, frames: 278, cleared: true });
+  // A malformed one is refused with its reason, and the title plays on.
+  const refused = await openGame(session, context, '#replay/41_2_376');
+  await refused.trace.waitForScene('title');
+  await refused.trace.waitFor((e) => e.event === 'log' && /a replay link that names no attempt/.test(e.text),
+                              'the refusal');
+  await context.close();
+});

@@ -1,7 +1,8 @@
 // A replay link handed to the desktop program: an attempt played with the
 // keyboard on one data folder, its link taken from that folder's play
 // history, then the link given to a start on a fresh data folder, which
-// plays the same attempt to the same end and keeps nothing of it.
+// plays the same attempt to the same end and keeps nothing of it; and a link
+// handed to a game already running, through its link socket.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "ProgramRun.h"
+#include "RunningGame.h"
 #include "services/PlayHistory.h"
 
 namespace {
@@ -65,4 +67,26 @@ TEST(ReplayLink, ALinkOnAFreshDataFolderPlaysTheSameAttempt) {
         dir);
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(refused.err.find("a replay link that names no attempt"), std::string::npos) << refused.err;
+}
+
+TEST(ReplayLink, ALinkOpenedWhileTheGameRunsIsPlayedByThatGame) {
+    RuntimeFolder runtime;
+    programrun::TempDir dir;
+    const std::string data = dir / "data";
+    programrun::BackgroundProgram game(programrun::pomuPlus(), {"--headless", "--data-dir", data}, dir);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ASSERT_FALSE(socketOnceListening(runtime, game, deadline).empty()) << programrun::readText(dir / "background.err");
+
+    programrun::RunResult second = programrun::run(
+        programrun::pomuPlus(), {"--headless", "--data-dir", data, "pomu-plus://replay/41_2_376_120_2a6a488d"}, dir);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+
+    // The running game takes it at its next frame and plays it.
+    const std::string taken = "a link plays an attempt at stage 41 again";
+    while (programrun::readText(dir / "background.err").find(taken) == std::string::npos && game.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(programrun::readText(dir / "background.err").find(taken), std::string::npos);
+    EXPECT_TRUE(game.running());
 }

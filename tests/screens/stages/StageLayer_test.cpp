@@ -434,8 +434,8 @@ TEST(StageGridKeys, ArrowsMoveTheFocusOverTilesAndTheSoundButton) {
         {KeyCode::Down, "tile 1"},  // the first arrow shows the focus where it starts
         {KeyCode::Right, "tile 2"}, {KeyCode::Down, "tile 7"},  {KeyCode::Down, "tile 12"},
         {KeyCode::Down, "other"},  // below the last open row: the menu's tabs
-        {KeyCode::Up, "tile 11"},  {KeyCode::Right, "tile 12"},
-        {KeyCode::Right, "tile 13"}, {KeyCode::Right, "tile 14"}, {KeyCode::Right, "tile 15"},
+        {KeyCode::Up, "tile 12"},  {KeyCode::Right, "tile 13"},
+        {KeyCode::Right, "tile 14"}, {KeyCode::Right, "tile 15"}, {KeyCode::Right, "tile 15"},
         {KeyCode::Right, "tile 15"}, {KeyCode::Up, "tile 10"},   {KeyCode::Left, "tile 9"},
         {KeyCode::Up, "tile 4"},     {KeyCode::Left, "tile 3"},  {KeyCode::Left, "tile 2"},
         {KeyCode::Left, "tile 1"},   {KeyCode::Up, "sound"},

@@ -107,7 +107,7 @@ void showTrial(const StageSource& stage, GameTrial trial) {
 }  // namespace
 
 void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back) {
-    showTrial(stage, GameTrial{drop, std::move(back), std::nullopt, {}});
+    showTrial(stage, GameTrial{drop, std::move(back), std::nullopt, {}, ""});
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
@@ -171,7 +171,8 @@ void Navigation::watchAgain(const HistoryEntry& entry, std::function<void()> bac
                             std::function<void(const std::string&)> failed) {
     if (engine::Scene* running = engine::Director::instance().runningScene())
         TarviLoading::getInstance()->showLoadingWithCallback(running, nullptr);
-    GameTrial trial{entry.drop(), std::move(back), std::nullopt, entry.pauses};
+    const std::string title = entry.playerStage.empty() ? "STAGE " + std::to_string(entry.stage) : entry.playerStage;
+    GameTrial trial{entry.drop(), std::move(back), std::nullopt, entry.pauses, title};
     ReplayStages::open(entry, [trial = std::move(trial), failed = std::move(failed)](
                                   std::optional<ReplayStage> stage, const std::string& messageKey) {
         TarviLoading::getInstance()->removeLoading();

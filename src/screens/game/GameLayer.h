@@ -54,6 +54,8 @@ struct GameTrial {
     /// With `drop`: where the attempt pauses and resumes (a replay of an
     /// attempt that was paused), by the attempt's frames.
     std::vector<AttemptPause> pauses;
+    /// The stage label's text ("" shows "TRIAL"): a replay names its stage.
+    std::string title;
 };
 
 /// A player's stage from the stage service: played as an additional stage

@@ -16,7 +16,9 @@
 #include "screens/game/ResultLayer.h"
 #include "services/DataManager.h"
 #include "services/PlayHistory.h"
+#include "services/PlayerStages.h"
 #include "startup/AppDelegate.h"
+#include "support/OnlineTest.h"
 #include "support/TestGame.h"
 #include "text/HandOver.h"
 #include "text/Utility.h"
@@ -45,7 +47,10 @@ void touch(TestGame& game, engine::TouchPhase phase, float fieldX) {
 void playAttempt(TestGame& game, int sizeTag, float x, int liftFrame, bool slide = false) {
     auto layer = runningGame(game);
     ASSERT_TRUE(layer);
-    ASSERT_TRUE(stepUntil(game, [&] { return layer->sizeButton(sizeTag) && layer->sizeButton(sizeTag)->isEnabled(); }));
+    // As a player can: once no overlay shows (a download's loading overlay stays a while).
+    ASSERT_TRUE(stepUntil(game, [&] {
+        return !TarviAlert::isVisibleAlert() && layer->sizeButton(sizeTag) && layer->sizeButton(sizeTag)->isEnabled();
+    }));
     const int before = layer->attemptsFinished();
     layer->sizeButton(sizeTag)->activate();
     if (liftFrame > 0) {
@@ -213,6 +218,38 @@ TEST(WatchAgain, APausedAttemptPausesWhereItDidAndEndsOnTheSameFrame) {
             EXPECT_EQ(replay->attempt()->endFrame(), played.endFrame);
             EXPECT_EQ(replay->lastEnd(), played.end);
             EXPECT_EQ(replay->attempt()->pauses(), played.pauses);
+        }
+    });
+}
+
+TEST(WatchAgain, AdditionalAndPlayersStagesPlayAgainFromTheirDocuments) {
+    runGame([](TestGame& game) {
+        // Additional stage 3 from the game server (the bundled stages by default).
+        game.director().replaceScene(Navigation::createGameScene(53));
+        ASSERT_TRUE(answerRequests(game));
+        ASSERT_NO_FATAL_FAILURE(playAttempt(game, 2, 320, 60));
+        // A player's stage kept on the device.
+        const std::string id = "AB12CD34", document = R"({"balls":[{"px":"4","py":"3"},{"px":"6","py":"2"}]})";
+        ASSERT_TRUE(PlayerStages::keepDocument(id, document));
+        Navigation::toPlayerStage(id, document);
+        game.frames(1);
+        ASSERT_NO_FATAL_FAILURE(playAttempt(game, 1, 300, 40));
+        const std::vector<HistoryEntry> entries = PlayHistory::entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].stage, 53);
+        EXPECT_EQ(entries[1].playerStage, id);
+        for (const HistoryEntry& entry : entries) {
+            const std::shared_ptr<GameLayer> before = runningGame(game);
+            Navigation::watchAgain(entry, [] {}, nullptr);
+            ASSERT_TRUE(answerRequests(game));
+            std::shared_ptr<GameLayer> replay;
+            ASSERT_TRUE(stepUntil(game, [&] {
+                replay = runningGame(game);
+                return replay && replay != before && replay->isTrial() && replay->attemptsFinished() > 0;
+            })) << entry.stageName();
+            EXPECT_EQ(replay->attempt()->endFrame(), entry.endFrame) << entry.stageName();
+            EXPECT_EQ(replay->lastEnd(), entry.end) << entry.stageName();
+            EXPECT_EQ(replay->stageLabel()->string(), entry.playerStage.empty() ? "STAGE 53" : id);
         }
     });
 }

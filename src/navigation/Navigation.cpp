@@ -171,8 +171,11 @@ void Navigation::watchAgain(const HistoryEntry& entry, std::function<void()> bac
                             std::function<void(const std::string&)> failed) {
     if (engine::Scene* running = engine::Director::instance().runningScene())
         TarviLoading::getInstance()->showLoadingWithCallback(running, nullptr);
-    const std::string title = entry.playerStage.empty() ? "STAGE " + std::to_string(entry.stage) : entry.playerStage;
-    GameTrial trial{entry.drop(), std::move(back), std::nullopt, entry.pauses, title};
+    GameTrial trial;
+    trial.drop = entry.drop();
+    trial.onLeave = std::move(back);
+    trial.pauses = entry.pauses;
+    trial.title = entry.playerStage.empty() ? "STAGE " + std::to_string(entry.stage) : entry.playerStage;
     ReplayStages::open(entry, [trial = std::move(trial), failed = std::move(failed)](
                                   std::optional<ReplayStage> stage, const std::string& messageKey) {
         TarviLoading::getInstance()->removeLoading();

@@ -14,12 +14,12 @@ import { openGame, startSession, tapUntil } from './harness.mjs';
 // A small window (640 × 400 CSS pixels) draws fast even in software. Where
 // things are on it, in CSS pixels (the field 0.352 pixels a unit about the
 // window's centre): the title, the stage grid's tiles (44 pixels apart), the
-// HISTORY tab, the list's rows (31 apart), its next page and WATCH AGAIN.
+// HISTORY list's rows (31 apart), its next page and WATCH AGAIN. The menu's
+// pages are turned by swipes beside the field, whatever its tabs look like.
 const small = { viewport: { width: 640, height: 400 }, deviceScaleFactor: 1 };
 const onSmall = {
   title: [320, 280],
   tile: (stage) => [232.5 + ((stage - 1) % 5) * 44, 97 + Math.floor((stage - 1) / 5) * 44],
-  historyTab: [431, 382],
   row: (i) => [320, 95 + i * 31],
   nextPage: [390, 313],
   watchAgain: [279.5, 348.5],
@@ -33,6 +33,20 @@ const waitFrames = (game, frames) => game.page.evaluate((n) => new Promise((done
   const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
   requestAnimationFrame(step);
 }), frames);
+
+/// Swipes the menu's pages leftwards, beside the field, until the HISTORY page shows.
+async function swipeToHistory(game) {
+  for (let i = 0; i < 10; ++i) {
+    const from = game.trace.events.length;
+    await game.page.mouse.move(620, 200);
+    await game.page.mouse.down();
+    await game.page.mouse.move(520, 205, { steps: 4 });
+    await game.page.mouse.move(420, 210, { steps: 4 });
+    await game.page.mouse.up();
+    if (await game.trace.waitForFrames((e) => e.event === 'page' && e.page === 2006, 20, from)) return;
+  }
+  assert.fail(`no HISTORY page after ten swipes:\n${game.trace.lines.slice(-30).join('\n')}`);
+}
 
 /// The frames from the choice to the end of the attempt whose choice is the
 /// first "attempt" event from index `from` on, with how it ended.
@@ -76,7 +90,7 @@ test('twenty attempts on three stages, each watched again from the HISTORY page,
   }
   assert.ok(played.some((a) => !a.cleared), 'some attempts are lost');
 
-  await tapUntil(game, onSmall.historyTab, (e) => e.event === 'page' && e.page === 2006, 'the HISTORY page');
+  await swipeToHistory(game);
   // Newest first: row k of the list is played[19 - k].
   for (let k = 0; k < 20; ++k) {
     for (let p = 0; p < Math.floor(k / 7); ++p) {

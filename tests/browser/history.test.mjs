@@ -34,7 +34,9 @@ const waitFrames = (game, frames) => game.page.evaluate((n) => new Promise((done
   requestAnimationFrame(step);
 }), frames);
 
-/// Swipes the menu's pages leftwards, beside the field, until the HISTORY page shows.
+/// Swipes the menu's pages leftwards, beside the field, until the HISTORY
+/// page (the last) shows. A page passed on the way may say in the alert that
+/// it cannot reach the stage service: the alert's button is pressed by the keys.
 async function swipeToHistory(game) {
   for (let i = 0; i < 10; ++i) {
     const from = game.trace.events.length;
@@ -44,6 +46,11 @@ async function swipeToHistory(game) {
     await game.page.mouse.move(420, 210, { steps: 4 });
     await game.page.mouse.up();
     if (await game.trace.waitForFrames((e) => e.event === 'page' && e.page === 2006, 20, from)) return;
+    if (game.trace.find((e) => e.event === 'alert', from)) {
+      await game.page.keyboard.press('ArrowDown');
+      await game.page.keyboard.press('Enter');
+      await waitFrames(game, 10);
+    }
   }
   assert.fail(`no HISTORY page after ten swipes:\n${game.trace.lines.slice(-30).join('\n')}`);
 }

@@ -253,3 +253,23 @@ TEST(WatchAgain, AdditionalAndPlayersStagesPlayAgainFromTheirDocuments) {
         }
     });
 }
+
+TEST(WatchAgain, TutorialStagesPlayAgainOnTheTutorialLayer) {
+    runGame([](TestGame& game) {
+        for (int stage : {2, 3, 4}) {
+            game.director().replaceScene(Navigation::createGameScene(stage));
+            game.frames(1);
+            ASSERT_NO_FATAL_FAILURE(playAttempt(game, 2, 300, 30)) << "stage " << stage;
+            game.frames(60);
+        }
+        const std::vector<HistoryEntry> entries = PlayHistory::entries();
+        ASSERT_EQ(entries.size(), 3u);
+        for (const HistoryEntry& entry : entries) {
+            auto replay = watch(game, entry);
+            ASSERT_TRUE(replay);
+            EXPECT_TRUE(replay->isGameTutorial()) << entry.stage;
+            EXPECT_EQ(replay->attempt()->endFrame(), entry.endFrame) << entry.stage;
+            EXPECT_EQ(replay->lastEnd(), entry.end) << entry.stage;
+        }
+    });
+}

@@ -140,6 +140,7 @@ std::string DesktopHost::picturesFolder() const {
 void DesktopHost::openTweetDialogWithImage(const std::string& text, const std::string& imagePath,
                                            int /*service*/) {
     launch({programs_.opener, "https://twitter.com/intent/tweet?text=" + urlEncode(text)});
+    if (imagePath.empty()) return;  // a text alone (a replay link)
 
     const std::string source = engine::FileUtils::instance().fullPath(imagePath);
     if (source.empty()) {

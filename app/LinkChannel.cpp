@@ -17,6 +17,7 @@
 
 #include "engine/base/Log.h"
 #include "text/HandOver.h"
+#include "text/TextHash.h"
 
 namespace {
 
@@ -29,18 +30,6 @@ constexpr auto kMessageDeadline = std::chrono::seconds(2);
 constexpr size_t kDrainLimit = 1 << 20;
 /// How many peers are served at once; one more is refused at once.
 constexpr size_t kMaxPeers = 32;
-
-/// FNV-1a, 64 bits: the same name for the same folder in every build.
-std::string folderHash(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
 
 /// "$XDG_RUNTIME_DIR/pomu-plus", created for this user only; "" when it is
 /// unset or the folder is not a private folder of this user.
@@ -111,7 +100,7 @@ bool sendAll(int fd, const std::string& bytes) {
 std::string linkChannelPath(const std::string& dataDir) {
     const std::string runtime = privateRuntimeFolder();
     if (!runtime.empty()) {
-        const std::string path = runtime + "/game-" + folderHash(dataDir) + ".sock";
+        const std::string path = runtime + "/game-" + textHash(dataDir) + ".sock";
         if (fitsAddress(path)) return path;
     }
     const std::string path = dataDir + "/game.sock";

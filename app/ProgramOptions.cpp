@@ -85,7 +85,8 @@ std::string programHelpText() {
            "  --help                print this help and exit\n"
            "\n"
            "LINK is a hand-over link such as pomu-plus://clear/3+4+12: the stages it names are\n"
-           "recorded as cleared.\n";
+           "recorded as cleared; pomu-plus://stage/ID opens a player's stage, and\n"
+           "pomu-plus://replay/... plays a shared attempt again.\n";
 }
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& args) {

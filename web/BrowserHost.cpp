@@ -26,6 +26,9 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 EM_JS(void, shareWithPicture, (const char* textPtr, const unsigned char* bytes, int size, const char* bothDone,
                                const char* pictureDone), {
     var text = UTF8ToString(textPtr);
+    // A replay link of the game's scheme becomes this page's own: index.html#replay/….
+    if (typeof location !== "undefined")
+        text = text.split("pomu-plus://replay/").join(location.origin + location.pathname + "#replay/");
     var file = null;
     if (size > 0) file = new File([HEAPU8.slice(bytes, bytes + size)], "pomu-plus.png", { type: "image/png" });
     var shareData = file ? { text: text, files: [file] } : { text: text };
@@ -135,7 +138,9 @@ EM_JS(void, consoleInfo, (const char* line), {
 void BrowserHost::openTweetDialogWithImage(const std::string& text, const std::string& imagePath, int /*service*/) {
     std::string picture;
     const std::string source = engine::FileUtils::instance().fullPath(imagePath);
-    if (source.empty()) {
+    if (imagePath.empty()) {
+        // a text alone (a replay link)
+    } else if (source.empty()) {
         engine::logLine("share picture %s not found; sharing the text alone", imagePath.c_str());
     } else if (const engine::FileRead read = engine::FileUtils::readFile(source, kMaxPictureBytes, picture);
                !read.ok()) {

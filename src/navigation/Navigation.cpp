@@ -12,6 +12,7 @@
 #include "screens/game/GameLayer.h"
 #include "screens/daily/DailyLayer.h"
 #include "screens/find/FindLayer.h"
+#include "screens/history/HistoryLayer.h"
 #include "solving/AttemptDropPlayers.h"
 #include "screens/game/GameTutorialLayer.h"
 #include "screens/make/MakeLayer.h"
@@ -21,7 +22,9 @@
 #include "screens/stages/StageLayer.h"
 #include "screens/title/TopLayer.h"
 #include "services/DailyChallenge.h"
+#include "services/PlayHistory.h"
 #include "services/PlayerStages.h"
+#include "services/ReplayStages.h"
 #include "services/SoundManager.h"
 #include "text/Utility.h"
 
@@ -98,14 +101,23 @@ void Navigation::toMenu(const std::string& message, const std::string& caption) 
     });
 }
 
-void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back,
-                         std::function<void(bool, std::optional<TrialDrop>)> ended) {
-    replaceWhenHere([stage, drop, back = std::move(back), ended = std::move(ended)] {
+namespace {
+
+/// Replaces the running scene with the game screen playing `stage` on `trial`.
+void showTrial(const StageSource& stage, GameTrial trial) {
+    replaceWhenHere([stage, trial = std::move(trial)] {
         const bool tutorial = progress::isTutorial(playedStageNumber(stage));
         auto scene = tutorial ? GameTutorialLayer::createScene() : GameLayer::createScene();
-        GameLayer::fromScene(scene)->initWithTrial(stage, GameTrial{drop, back, std::nullopt, ended});
+        GameLayer::fromScene(scene)->initWithTrial(stage, trial);
         return scene;
     });
+}
+
+}  // namespace
+
+void Navigation::toTrial(const StageSource& stage, std::optional<TrialDrop> drop, std::function<void()> back,
+                         std::function<void(bool, std::optional<TrialDrop>)> ended) {
+    showTrial(stage, GameTrial{drop, std::move(back), std::nullopt, std::move(ended), {}, ""});
 }
 
 DropPlayerFactory Navigation::trialDropPlayers(const StageSource& stage) {
@@ -201,6 +213,45 @@ void Navigation::openPlayerStageLink(const std::string& id) {
     });
 }
 
+void Navigation::watchAgain(const HistoryEntry& entry, std::function<void()> back,
+                            std::function<void(const std::string&)> failed) {
+    if (engine::Scene* running = engine::Director::instance().runningScene())
+        TarviLoading::getInstance()->showLoadingWithCallback(running, nullptr);
+    GameTrial trial;
+    trial.drop = entry.drop();
+    trial.onLeave = std::move(back);
+    trial.pauses = entry.pauses;
+    trial.title = entry.playerStage.empty() ? "STAGE " + std::to_string(entry.stage) : entry.playerStage;
+    ReplayStages::open(entry, [trial = std::move(trial), failed = std::move(failed)](
+                                  std::optional<ReplayStage> stage, const std::string& messageKey) {
+        TarviLoading::getInstance()->removeLoading();
+        if (!stage) {
+            if (failed) failed(messageKey);
+            return;
+        }
+        auto play = [source = stage->source, trial] { showTrial(source, trial); };
+        engine::Scene* running = engine::Director::instance().runningScene();
+        auto alert = TarviAlert::getInstance();
+        if (!stage->changed || !running || !alert->showAlert(running)) {
+            play();
+            return;
+        }
+        engine::logLine("the replayed stage has changed since the attempt");
+        alert->setTitle(Utility::getLocalizedString("WATCH_AGAIN"));
+        alert->setText(Utility::getLocalizedString("REPLAY_CHANGED"), "OK");
+        alert->setCallback([play](int) { play(); });
+    });
+}
+
+void Navigation::openReplayLink(const ReplayLink& replay) {
+    engine::logLine("a link plays an attempt at stage %s again",
+                    HistoryEntry::ofReplay(replay).stageName().c_str());
+    watchAgain(HistoryEntry::ofReplay(replay), [] { toMenu(); }, [](const std::string& messageKey) {
+        SoundManager::getInstance()->playBgm("sound/menu_bgm_loop.mp3");
+        toMenu(Utility::getLocalizedString(messageKey), "OK");
+    });
+}
+
 std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     MenuLayer& menu, std::function<std::vector<engine::FocusTarget>()> tabs) {
     auto stages = StageLayer::create();
@@ -213,7 +264,8 @@ std::vector<std::shared_ptr<engine::Layer>> Navigation::addMenuPages(
     const std::pair<std::shared_ptr<MenuPage>, int> others[] = {{MakeLayer::create(), MakeLayer::kTag},
                                                                {PlayersLayer::create(), PlayersLayer::kTag},
                                                                {FindLayer::create(), FindLayer::kTag},
-                                                               {DailyLayer::create(), DailyLayer::kTag}};
+                                                               {DailyLayer::create(), DailyLayer::kTag},
+                                                               {HistoryLayer::create(), HistoryLayer::kTag}};
     for (const auto& [page, tag] : others) {
         page->setMenuTargets(tabs);
         menu.addChild(page, 10, tag);

@@ -17,6 +17,8 @@
 
 class MenuLayer;
 class EditorSession;
+struct HistoryEntry;
+struct ReplayLink;
 
 /// A drop the game makes by itself on a trial, as the stage tool's sim and
 /// solve play one: the size button (0, 1 or 2), the field x of the drop, and
@@ -101,8 +103,21 @@ public:
     /// running scene, and on failure a new menu with the message in its alert.
     static void openPlayerStageLink(const std::string& id);
 
+    /// Plays the past attempt `entry` again on the game screen, from the same
+    /// start with the same drop, as a trial (nothing paid or saved): the
+    /// stage is found first (ReplayStages), with the loading overlay over the
+    /// running scene; a stage whose text has changed since says so in an
+    /// alert before it plays. Leaving the game runs `back`. When the stage
+    /// cannot be had, `failed` gets the message key to show.
+    static void watchAgain(const HistoryEntry& entry, std::function<void()> back,
+                           std::function<void(const std::string& messageKey)> failed);
+    /// Plays the attempt of a replay link (also on a fresh save): as
+    /// watchAgain, back to the menu after it, and on failure a new menu with
+    /// the message in its alert.
+    static void openReplayLink(const ReplayLink& replay);
+
     /// Builds the main menu's pages onto `menu` (the stage select page, tag
-    /// `MenuLayer::kStagePageTag`, then MAKE, the players' stages, FIND and DAILY) and
+    /// `MenuLayer::kStagePageTag`, then MAKE, the players' stages, FIND, DAILY and HISTORY) and
     /// returns them in order. Each page tells the menu when a request of its
     /// own starts and ends; every page's keyboard focus also reaches `tabs`.
     static std::vector<std::shared_ptr<engine::Layer>> addMenuPages(

@@ -142,6 +142,7 @@ bool Attempt::drop(float x) {
 void Attempt::pause() {
     if (ended_ || paused_) return;
     paused_ = true;
+    pauses_.push_back({frame_, 0});
     World& w = *world_;
     w.pausedVelocities.clear();
     for (const auto& body : w.bodies) {
@@ -154,6 +155,7 @@ void Attempt::pause() {
 void Attempt::resume() {
     if (!paused_) return;
     paused_ = false;
+    if (!pauses_.empty()) pauses_.back().to = frame_;
     World& w = *world_;
     for (size_t i = 0; i < w.bodies.size() && i < w.pausedVelocities.size(); ++i)
         w.bodies[i]->setVelocity(w.pausedVelocities[i]);

@@ -65,6 +65,14 @@ struct AttemptStage {
     static AttemptStage numbered(int number, std::vector<BallDescription> balls);
 };
 
+/// One pause of an attempt: the frame values at which pause() and resume()
+/// were called (`to` is 0 while it lasts). Balls stand still between them
+/// while the frames go on, so a replay must pause where the attempt did.
+struct AttemptPause {
+    uint64_t from = 0, to = 0;
+    bool operator==(const AttemptPause&) const = default;
+};
+
 /// Something that happened in a frame, for whoever watches (the screen's
 /// pictures and sounds, a trace, a test).
 struct AttemptEvent {
@@ -154,6 +162,8 @@ public:
     AttemptBall ball(size_t i) const;
     /// The ball in hand (parked out of sight until it is dropped).
     AttemptBall heldBall() const;
+    /// Every pause so far, in order.
+    const std::vector<AttemptPause>& pauses() const { return pauses_; }
     /// Every event since the attempt started, in order.
     const std::vector<AttemptEvent>& events() const { return events_; }
     /// The events of the last step.
@@ -177,4 +187,5 @@ private:
     int countdownFrames_ = -1;  // frames the countdown has run; -1 before it starts
     AttemptEnd end_ = AttemptEnd::None;
     std::vector<AttemptEvent> events_, lastEvents_;
+    std::vector<AttemptPause> pauses_;
 };

@@ -18,6 +18,7 @@
 #include "services/SaveKeys.h"
 #include "services/SoundManager.h"
 #include "text/HandOver.h"
+#include "text/ReplayLink.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void recordHandOver(const std::shared_ptr<engine::MainThreadQueue>& queue, const
     queue->post([text] {
         if (std::optional<std::string> id = playerStageOfHandOver(text))
             Navigation::openPlayerStageLink(*id);
+        else if (std::optional<ReplayLink> replay = readReplayHandOver(text))
+            Navigation::openReplayLink(*replay);
         else {
             DataManager::getInstance()->sendData(text);
             Navigation::showHandOver();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/PercentText.h"
+#include "text/ReplayLink.h"
 #include "text/StageId.h"
 #include "text/Utility.h"
 
@@ -12,6 +13,8 @@ const char* const kScheme = "pomu-plus://";
 const char* const kFragmentPath = "clear/";
 /// The path of a link (and of its hand-over text) that opens a player's stage.
 const char* const kPlayerStagePath = "stage/";
+/// The path of a link (and of its hand-over text) that plays an attempt again.
+const char* const kReplayPath = "replay/";
 /// How much of a refused piece a log line shows.
 constexpr size_t kLoggedPieceBytes = 40;
 
@@ -43,12 +46,16 @@ std::optional<std::string> handOverTextOfLink(const std::string& link) {
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     const size_t slash = rest.rfind('/');
     const std::string segment = slash == std::string::npos ? rest : rest.substr(slash + 1);
-    const std::string text = rest == kPlayerStagePath + segment ? kPlayerStagePath : "";
+    const std::string text = rest == kPlayerStagePath + segment ? kPlayerStagePath
+                             : rest == kReplayPath + segment    ? kReplayPath
+                                                                : "";
     return text + engine::percentDecoded(segment);
 }
 
 std::optional<std::string> linkOfFragment(const std::string& fragment) {
-    if (!startsWith(fragment, kFragmentPath) && !startsWith(fragment, kPlayerStagePath)) return {};
+    if (!startsWith(fragment, kFragmentPath) && !startsWith(fragment, kPlayerStagePath) &&
+        !startsWith(fragment, kReplayPath))
+        return {};
     return std::string(kScheme) + fragment;
 }
 
@@ -83,6 +90,7 @@ std::string handOverLinkProblem(const std::string& link) {
     if (!text) return "not a pomu-plus:// link";
     if (startsWith(*text, kPlayerStagePath))
         return playerStageOfHandOver(*text) ? "" : "a link that names no player's stage";
+    if (startsWith(*text, kReplayPath)) return readReplayHandOver(*text) ? "" : "a replay link that names no attempt";
     const HandOverReading reading = readHandOverText(*text);
     if (!reading.refusal.empty()) return "a link of " + reading.refusal;
     if (reading.stages.empty()) return "a link that names no stage";

@@ -6,7 +6,9 @@
 // that keep whatever a link may record inside what the save file holds.
 //
 // The same ways carry a player's stage to open: "pomu-plus://stage/ID" and
-// the page's "#stage/ID", whose hand-over text is "stage/ID".
+// the page's "#stage/ID", whose hand-over text is "stage/ID"; and a past
+// attempt to play again: "pomu-plus://replay/…" and the page's "#replay/…",
+// whose hand-over text is "replay/…" (text/ReplayLink.h).
 
 #include <cstddef>
 #include <optional>
@@ -28,13 +30,14 @@ inline constexpr int kHighestStageNumber = 50 + kMaxAdditionalStages;
 /// The stage text of a link of the game's URL scheme: its last path segment
 /// after "pomu-plus://", percent-decoded ("pomu-plus://clear/3+4+12" ->
 /// "3+4+12"); a link to a player's stage keeps its kind
-/// ("pomu-plus://stage/ab12cd34" -> "stage/ab12cd34"). Nothing for a text of
+/// ("pomu-plus://stage/ab12cd34" -> "stage/ab12cd34"), and so does a replay
+/// link ("pomu-plus://replay/12_1_320_75_3fa2c91b" -> "replay/12_1_320_75_3fa2c91b"). Nothing for a text of
 /// another scheme.
 std::optional<std::string> handOverTextOfLink(const std::string& link);
 
 /// The link a page's address fragment (without "#") stands for:
 /// "clear/3+4+12" -> "pomu-plus://clear/3+4+12", "stage/ID" ->
-/// "pomu-plus://stage/ID". Nothing for a fragment that is no hand-over
+/// "pomu-plus://stage/ID", "replay/…" -> "pomu-plus://replay/…". Nothing for a fragment that is no hand-over
 /// ("top", "edit%00", "").
 std::optional<std::string> linkOfFragment(const std::string& fragment);
 
@@ -62,5 +65,6 @@ std::optional<std::string> playerStageOfHandOver(const std::string& text);
 
 /// Why `link` is not a hand-over that can be taken ("" when it is one): too
 /// long, raw control characters, not a pomu-plus:// link, too many pieces,
-/// no piece that names a stage, or a player's stage link without a sound id.
+/// no piece that names a stage, a player's stage link without a sound id, or
+/// a replay link whose fields are not those of one (readReplayHandOver).
 std::string handOverLinkProblem(const std::string& link);

@@ -47,7 +47,7 @@ std::string friendReplay(const std::string& id) {
     };
     tap(320, 150);  // the title
     frame = 290;
-    tap(164, 46);  // FIND, the fourth tab (the second row's first)
+    tap(373, 46);  // FIND, the fourth of six tabs
     frame = 300;
     // The pad: six keys a row, 104 units apart, about the field's centre.
     for (char c : id) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "BackgroundProgram.h"
+#include "RunningGame.h"
 #include "LinkChannel.h"
 #include "ProgramRun.h"
 #include "text/HandOver.h"
@@ -141,34 +142,12 @@ TEST(LinkChannel, RefusesAPeerOfAnotherUser) {
     EXPECT_EQ(game.refusals()[0], "a peer of another user (uid 65534)");
 }
 
-/// The runtime folder of the programs a test starts, so that their sockets
-/// are found and do not meet those of other runs.
-struct RuntimeFolder {
-    RuntimeFolder() {
-        chmod(dir.path.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
-    }
-    ~RuntimeFolder() { unsetenv("XDG_RUNTIME_DIR"); }
-    programrun::TempDir dir;
-};
-
 /// Every file under `dir` with its bytes.
 std::map<std::string, std::string> filesOf(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         files[entry.path().string()] = entry.is_regular_file() ? programrun::readText(entry.path()) : "<dir>";
     return files;
-}
-
-/// The socket of the game running in `runtime` once it listens (it does so
-/// once it holds its folder); "" when it ended or `deadline` passed first.
-std::string socketOnceListening(const RuntimeFolder& runtime, programrun::BackgroundProgram& game,
-                                std::chrono::steady_clock::time_point deadline) {
-    const fs::path sockets = runtime.dir.path / "pomu-plus";
-    auto listening = [&] { return fs::exists(sockets) && !fs::is_empty(sockets); };
-    while (!listening() && game.running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return listening() ? fs::directory_iterator(sockets)->path().string() : "";
 }
 
 TEST(OneGamePerFolder, ALinkOpenedWhileTheGameRunsIsRecordedByThatGame) {

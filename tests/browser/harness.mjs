@@ -204,16 +204,16 @@ export async function startServiceSession(name) {
 }
 
 /// Where the page's buttons are on a 390 × 844 phone, in CSS pixels: the
-/// title; the menu's six tabs along the bottom (STAGES, MAKE, PLAYERS' STAGES
-/// over FIND, DAILY, HISTORY); the FIND page's pad (6 columns of the id's
-/// alphabet) and its PLAY button.
+/// title; the menu's six tabs in a row along the bottom (STAGES, MAKE,
+/// PLAYERS' STAGES, FIND, DAILY, HISTORY); the FIND page's pad (6 columns of
+/// the id's alphabet) and its PLAY button.
 const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
 export const phoneTargets = {
   title: [195, 600],
-  makeTab: [195, 764],
-  findTab: [100, 816],
-  dailyTab: [195, 816],
-  historyTab: [290, 816],
+  makeTab: [98, 789],
+  findTab: [227, 789],
+  dailyTab: [292, 789],
+  historyTab: [356, 789],
   padKey: (c) => {
     const i = alphabet.indexOf(c);
     return [36 + (i % 6) * 63.4, 276 + Math.floor(i / 6) * 63.4];

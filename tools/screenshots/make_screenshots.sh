@@ -230,4 +230,19 @@ else
     echo "make_screenshots: no pomu-server beside $game; the players' pages are not remade" >&2
 fi
 
+# The menu's HISTORY page on a phone of 390 × 844 and a window of 1280 × 720,
+# after four attempts on one save: stage 41 cleared and lost, stage 12 and
+# stage 5 with stage 41's clearing touches.
+for shape in phone:390x844 wide:1280x720; do
+    size=640x1136
+    data="history-${shape%%:*}"
+    shoot "$data" "$data-41" '"cleared":true' 380 --stage 41 --replay "$replays/stage41-clear.jsonl"
+    shoot "$data" "$data-41-lost" '"cleared":false' 320 --stage 41 --replay "$replays/stage41-no-drop.jsonl"
+    shoot "$data" "$data-12" '"event":"gameover"' 600 --stage 12 --replay "$replays/stage41-clear.jsonl"
+    shoot "$data" "$data-5" '"event":"gameover"' 600 --stage 5 --replay "$replays/stage41-clear.jsonl"
+    size=${shape#*:}
+    shoot "$data" "history-${shape%%:*}" '"page":2006' 320 \
+        --replay "$replays/history-tab-${shape%%:*}.jsonl" --screenshot "315:history-${shape%%:*}.png"
+done
+
 echo "screenshots written to $out"

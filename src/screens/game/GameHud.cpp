@@ -61,7 +61,7 @@ void GameLayer::topView() {
     addChild(messageLabel_, 1000);  // in front of the field, like the tutorial's heading
 
     const std::string title =
-        trial_ ? "TRIAL" : playerStage_ ? playerStage_->id : "STAGE " + std::to_string(stageNumber_);
+        trial_ ? (trial_->title.empty() ? "TRIAL" : trial_->title) : playerStage_ ? playerStage_->id : "STAGE " + std::to_string(stageNumber_);
     stageLabel_ = engine::Label::createWithFont(title, LocalizedLabel::kAppFont, 37.5f);
     stageLabel_->setAnchorPoint(engine::Vec2(0, 0.5f));
     stageLabel_->setPosition(35, top - 130);

@@ -54,6 +54,11 @@ struct GameTrial {
     /// Hears how each attempt ended, with the drop made when there was one
     /// (the editor keeps a clearing drop as the stage's proof).
     std::function<void(bool cleared, std::optional<TrialDrop> drop)> onAttemptEnd;
+    /// With `drop`: where the attempt pauses and resumes (a replay of an
+    /// attempt that was paused), by the attempt's frames.
+    std::vector<AttemptPause> pauses;
+    /// The stage label's text ("" shows "TRIAL"): a replay names its stage.
+    std::string title;
 };
 
 /// A player's stage from the stage service: played as an additional stage
@@ -102,7 +107,8 @@ public:
     void initWithDocument(int n, const std::string& document);
     /// `stage` on trial (GameTrial), played as the stage tool plays it: a
     /// document as additional stage 1, a level text as the built-in stage it
-    /// stands for (StageSource: 3 and 4 on a tutorial layer, else 5).
+    /// stands for (StageSource: 3 and 4 on a tutorial layer, else 5), a
+    /// built-in stage from its packed level file.
     void initWithTrial(const StageSource& stage, GameTrial trial);
     /// True on a trial.
     bool isTrial() const { return trial_.has_value(); }
@@ -348,6 +354,8 @@ private:
     void startWithDocument(const std::string& document);
     /// Reads `document`; false (problems logged) when it cannot be played.
     bool isPlayableDocument(const std::string& document) const;
+    /// Keeps the attempt that just ended in the play history (GameHistory.cpp).
+    void recordInHistory();
     /// Starts the 4 s wait for the bonus of a share made now.
     void awaitShareBonus();
     /// Grants the bonus of a share made less than 4 s ago; false when none waits.
@@ -359,7 +367,7 @@ private:
     void dropAt(float x);
     /// The trial's own drop, one frame of it (GameTrial.cpp): at the start of
     /// each frame after the screen has entered, as the stage tool's attempts
-    /// press and lift between frames.
+    /// press and lift between frames; and its pauses, until the last is over.
     void stepTrialDrop(uint64_t frame, bool pressed);
     /// Runs stepTrialDrop at the start of the next frame.
     void postTrialDrop(uint64_t frame, bool pressed);

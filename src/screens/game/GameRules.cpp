@@ -172,6 +172,7 @@ void GameLayer::gameOver(bool cleared) {
     resultLayer_->finishedGame(cleared, nextAllowed, stageNumber_);
     scheduleOnce("showResult", [this](float dt) { showResult(dt); }, 0.5f);
     if (cleared && stageNumber_ != 0 && !trial_ && !playerStage_) data.setStageData(stageNumber_);
+    if (!trial_) recordInHistory();  // a trial (a play-test, a replay) is no attempt of the player's
     if (playerStage_ && playerStage_->onAttemptEnd)
         playerStage_->onAttemptEnd(cleared, hasDropped_ ? std::optional<TrialDrop>(lastDrop_) : std::nullopt);
     if (trial_ && trial_->onAttemptEnd)

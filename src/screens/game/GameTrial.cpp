@@ -25,9 +25,9 @@ void GameLayer::initWithTrial(const StageSource& stage, GameTrial trial) {
     trial_ = std::move(trial);
     // Played as the stage tool plays `stage` (playedStageNumber).
     stageNumber_ = playedStageNumber(stage);
-    if (stage.kind == StageSource::Kind::LevelText) {
-        // In place of the stage's own level file.
-        trial_->levelText = stage.text;
+    if (stage.kind != StageSource::Kind::Document) {
+        // A level text in place of the stage's own level file; a built-in stage reads its own.
+        if (stage.kind == StageSource::Kind::LevelText) trial_->levelText = stage.text;
         stageDocument_.clear();
         initCommon();
         if (trial_->drop) postTrialDrop(0, false);
@@ -56,7 +56,16 @@ void GameLayer::stepTrialDrop(uint64_t frame, bool pressed) {
         if (!button || !button->isEnabled()) return;
         button->activate();
     }
-    if (state_ != kStateRunning || !ballInHand()) return;  // dropped, or the attempt is over
+    if (state_ != kStateRunning) return;  // the attempt is over
+    const uint64_t now = attempt_->frame();
+    for (const AttemptPause& pause : trial_->pauses) {
+        if (pause.from == now) attempt_->pause();
+        if (pause.to == now) attempt_->resume();
+    }
+    if (!ballInHand()) {  // dropped: on while a pause is to come
+        if (!trial_->pauses.empty() && trial_->pauses.back().to > now) postTrialDrop(frame + 1, false);
+        return;
+    }
     const engine::Vec2 point(windowX(drop.x), field::window().height / 2);
     engine::EventDispatcher& touches = engine::Director::instance().eventDispatcher();
     if (pressed) {

@@ -118,7 +118,7 @@ namespace {
 /// Tabs (150 × 80 field units: at least 44 CSS pixels high and wide on a
 /// phone) stand 6 apart; a caption is 26 units high (12 CSS pixels or more),
 /// made smaller only when it would not fit its tab.
-constexpr float kTabGap = 6, kTabText = 26, kTabTextRoom = 140;
+constexpr float kTabGap = 6, kTabText = 26;
 constexpr float kTabPictureWidth = 260;
 
 }  // namespace
@@ -138,17 +138,12 @@ void MenuLayer::buildTabs() {
                                             [this, tag](engine::MenuItem&) {
                                                 if (!TarviAlert::isVisibleAlert()) showPage(tag);
                                             });
-        const float narrow = kTabWidth / kTabPictureWidth;
-        tab->setScale(narrow, kTabHeight / tab->contentSize().height);
         auto label = LocalizedLabel::create(key, kTabText);
         label->setTextColor(field::kTextGreen);
         label->setPosition(tab->contentSize().width / 2, tab->contentSize().height / 2);
-        // The caption keeps its proportions on the narrowed picture.
-        const float wide = label->boundingBox().size.width;
-        const float fit = wide > kTabTextRoom ? kTabTextRoom / wide : 1;
-        label->setScale(label->scaleX() * fit / narrow, label->scaleY() * fit / tab->scaleY());
         tab->addChild(label, 5);
         tabs_.push_back(tab);
+        tabCaptions_.push_back({label, label->scaleX(), label->scaleY()});
         items.push_back(tab);
     }
     tabBar_->addChild(engine::Menu::create(items));
@@ -156,23 +151,21 @@ void MenuLayer::buildTabs() {
     placeTabs();
 }
 
+float MenuLayer::tabWidth(size_t count, engine::Size window) {
+    if (count == 0) return kTabWidth;
+    return std::min(kTabWidth, (window.width - kTabGap) / float(count) - kTabGap);
+}
+
 std::vector<engine::Vec2> MenuLayer::tabPlaces(size_t count, engine::Size window) {
-    // As many tabs a row as the window's width takes (a phone: four; a wide
-    // window: all), the rows as even as they can be, along the window's bottom
-    // in field units about its centre: below the field where a tall window
-    // leaves room, over its bottom edge where it does not.
+    // One row along the window's bottom, in field units about its centre:
+    // below the field where a tall window leaves room, over its bottom edge
+    // where it does not. A row keeps the pages' buttons above it clear on
+    // every window (two rows would cover a 9:16 page's lowest buttons).
     std::vector<engine::Vec2> places;
-    if (count == 0) return places;
-    const size_t fit = std::max<size_t>(1, size_t((window.width - kTabGap) / (kTabWidth + kTabGap)));
-    const size_t rows = (count + fit - 1) / fit;
-    const size_t columns = (count + rows - 1) / rows;
-    const float bottom = std::max(-window.height / 2, -568.0f - 2 * kTabHeight) + kTabGap + kTabHeight / 2;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t row = i / columns, column = i % columns;
-        const size_t inRow = std::min(columns, count - row * columns);
-        places.emplace_back((float(column) - (float(inRow) - 1) / 2) * (kTabWidth + kTabGap),
-                            bottom + float(rows - 1 - row) * (kTabHeight + kTabGap));
-    }
+    const float width = tabWidth(count, window);
+    const float bottom = std::max(-window.height / 2, -568.0f - kTabHeight) + kTabGap + kTabHeight / 2;
+    for (size_t i = 0; i < count; ++i)
+        places.emplace_back((float(i) - (float(count) - 1) / 2) * (width + kTabGap), bottom);
     return places;
 }
 
@@ -180,9 +173,21 @@ void MenuLayer::placeTabs() {
     const engine::Size win = engine::Director::instance().winSize();
     tabBar_->setContentSize(win);
     tabBar_->setScale(field::scale());
-    const std::vector<engine::Vec2> places =
-        tabPlaces(tabs_.size(), {win.width / field::scale(), win.height / field::scale()});
-    for (size_t i = 0; i < tabs_.size(); ++i) tabs_[i]->setPosition(places[i]);
+    const engine::Size window{win.width / field::scale(), win.height / field::scale()};
+    const std::vector<engine::Vec2> places = tabPlaces(tabs_.size(), window);
+    const float width = tabWidth(tabs_.size(), window);
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        engine::MenuItem& tab = *tabs_[i];
+        const float narrow = width / kTabPictureWidth;
+        tab.setScale(narrow, kTabHeight / tab.contentSize().height);
+        // The caption keeps its proportions on the narrowed picture, made
+        // smaller only when it would not fit its tab.
+        const TabCaption& caption = tabCaptions_[i];
+        const float wide = caption.label->contentSize().width * caption.scaleX, room = width - 10;
+        const float fit = wide > room ? room / wide : 1;
+        caption.label->setScale(caption.scaleX * fit / narrow, caption.scaleY * fit / tab.scaleY());
+        tab.setPosition(places[i]);
+    }
 }
 
 engine::MenuItem* MenuLayer::tabOf(int tag) const {
@@ -207,18 +212,14 @@ void MenuLayer::showPage(int tag) {
 
 void MenuLayer::setViewPosition(int offset) {
     const int width = static_cast<int>(engine::Director::instance().winSize().width);
-    // Pages are counted from the focused one by their places in the menu, not
-    // by their tags, which need not follow each other (MAKE, 2004, is second).
-    long long focused = 0;
+    // Whole screens from the focused page, in the pages' order (their tags
+    // need not follow each other).
+    size_t focused = 0;
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (pages_[i]->tag() == focusTag_) focused = static_cast<long long>(i);
+        if (pages_[i]->tag() == focusTag_) focused = i;
     for (size_t i = 0; i < pages_.size(); ++i) {
         const std::shared_ptr<engine::Layer>& page = pages_[i];
-        // Whole screens from the focused page, wrapped into the ring -1 .. 2.
-        long long screens = static_cast<long long>(i) - focused + offset;
-        if (screens == -2) screens = 2;
-        if (screens == 3) screens = -1;
-        if (screens == -3) screens = 1;
+        const long long screens = static_cast<long long>(i) - static_cast<long long>(focused) + offset;
         page->setPosition(static_cast<float>(screens * width), 0);
         page->setLocalZOrder(screens == 0 ? 9 : 10);
     }

@@ -54,8 +54,11 @@ public:
     engine::MenuItem* tab(size_t index) const { return index < tabs_.size() ? tabs_[index].get() : nullptr; }
     /// The tab of the page tagged `tag`, or nullptr.
     engine::MenuItem* tabOf(int tag) const;
-    /// A tab is this many field units wide and high.
+    /// A tab is at most this many field units wide, and this high.
     static constexpr float kTabWidth = 150, kTabHeight = 80;
+    /// How wide each of `count` tabs is on a window `window` field units large:
+    /// kTabWidth, or narrower where one row of them would not fit the width.
+    static float tabWidth(size_t count, engine::Size window);
     /// Where `count` tabs stand on a window `window` field units large: their
     /// centres in field units about the window's centre, in the pages' order.
     static std::vector<engine::Vec2> tabPlaces(size_t count, engine::Size window);
@@ -91,6 +94,12 @@ private:
     /// The tabs along the bottom of the field, one per page.
     std::shared_ptr<engine::Layer> tabBar_;
     std::vector<engine::MenuItemPtr> tabs_;
+    /// Each tab's caption with the scale it was made at, sized with its tab.
+    struct TabCaption {
+        std::shared_ptr<engine::Node> label;
+        float scaleX, scaleY;
+    };
+    std::vector<TabCaption> tabCaptions_;
     engine::Vec2 touchStart_;
     /// The gear in the header's top-right corner, over every page.
     std::shared_ptr<engine::Layer> settingsBar_;

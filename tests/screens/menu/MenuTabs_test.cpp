@@ -1,5 +1,5 @@
 // The menu's tabs on a phone and on a wide window: however many pages there
-// are (up to seven), every tab lies on the window, apart from the others, at
+// are (up to seven), every tab lies on the window in one row, apart from the others, at
 // least 44 CSS pixels each way, its caption at least 12 pixels high in each
 // of the four languages.
 
@@ -30,16 +30,18 @@ TEST(MenuTabs, UpToSevenTabsStandApartOnTheWindowAndBigEnoughForAThumb) {
             ASSERT_EQ(places.size(), count);
             const std::string where = std::to_string(int(pixels.width)) + "x" + std::to_string(int(pixels.height)) +
                                       ", " + std::to_string(count) + " tabs";
-            EXPECT_GE(MenuLayer::kTabWidth * px, 44) << where;
+            const float width = MenuLayer::tabWidth(count, window);
+            EXPECT_GE(width * px, 44) << where;
             EXPECT_GE(MenuLayer::kTabHeight * px, 44) << where;
             for (size_t i = 0; i < count; ++i) {
                 const engine::Vec2 p = places[i];
-                EXPECT_LE(std::abs(p.x) + MenuLayer::kTabWidth / 2, window.width / 2) << where << " tab " << i;
+                EXPECT_LE(std::abs(p.x) + width / 2, window.width / 2) << where << " tab " << i;
                 EXPECT_GE(p.y - MenuLayer::kTabHeight / 2, -window.height / 2) << where << " tab " << i;
-                // Along the bottom: at most two rows, below the field's middle.
-                EXPECT_LE(p.y + MenuLayer::kTabHeight / 2, -568 + 2 * MenuLayer::kTabHeight + 20) << where;
+                // One row along the bottom: no higher over the field than one
+                // tab, so the pages' lowest buttons stay clear.
+                EXPECT_LE(p.y + MenuLayer::kTabHeight / 2, -568 + MenuLayer::kTabHeight + 20) << where;
                 for (size_t j = 0; j < i; ++j) {
-                    const bool apart = std::abs(p.x - places[j].x) >= MenuLayer::kTabWidth ||
+                    const bool apart = std::abs(p.x - places[j].x) >= width ||
                                        std::abs(p.y - places[j].y) >= MenuLayer::kTabHeight;
                     EXPECT_TRUE(apart) << where << ": tabs " << j << " and " << i;
                 }

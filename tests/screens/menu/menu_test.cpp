@@ -95,17 +95,18 @@ TEST(MenuLayerAlert, SetTextShowsAnErrorWithOneButton) {
 
 TEST(MenuLayerPages, AStoredFocusShowsItsPageAndOneThatNamesNoPageShowsTheFirst) {
     // The pages are the stage grid (2001), MAKE (2004), the players' stages
-    // (2002), FIND (2003) and DAILY (2005): any other stored tag, however it
-    // got there, puts the grid on screen and is replaced by 2001 when the menu goes.
+    // (2002), FIND (2003), DAILY (2005) and HISTORY (2006): any other stored
+    // tag, however it got there, puts the grid on screen and is replaced by
+    // 2001 when the menu goes.
     struct Case {
         int stored, shown;
-    } cases[] = {{2001, 2001}, {2002, 2002}, {2003, 2003}, {2004, 2004}, {2005, 2005}, {2000, 2001},
-                 {1998, 2001}, {2099, 2001}, {0, 2001},    {-2147483647 - 1, 2001}};
+    } cases[] = {{2001, 2001}, {2002, 2002}, {2003, 2003}, {2004, 2004}, {2005, 2005}, {2006, 2006},
+                 {2000, 2001}, {1998, 2001}, {2099, 2001}, {0, 2001},    {-2147483647 - 1, 2001}};
     for (const Case& c : cases) {
         runGame([&](TestGame& game) {
             DataManager::getInstance()->setIntData("dataMenuFocus", c.stored);
             auto menu = openMenu(game);
-            ASSERT_GE(menu->pages().size(), 5u);
+            ASSERT_GE(menu->pages().size(), 6u);
             EXPECT_EQ(menu->pages()[0]->tag(), MenuLayer::kStagePageTag);
             EXPECT_EQ(menu->focusTag(), c.shown) << c.stored;
             for (const auto& page : menu->pages()) {
@@ -127,7 +128,7 @@ TEST(MenuLayerPages, SwipesAndTabsTurnThePagesAndASwipeTapsNoTile) {
     runGame([](TestGame& game) {
         NativeCodeLauncher::setHost(std::make_shared<RecordingHost>());
         auto menu = openMenu(game);
-        ASSERT_GE(menu->pages().size(), 5u);
+        ASSERT_GE(menu->pages().size(), 6u);
         engine::EventDispatcher& touches = game.director().eventDispatcher();
         // A finger from (x0, y) to (x1, y + dy) on the 640 × 1136 window: over
         // the grid's first row, or above the other pages' buttons (which take
@@ -149,10 +150,12 @@ TEST(MenuLayerPages, SwipesAndTabsTurnThePagesAndASwipeTapsNoTile) {
             {400, 100, 20, 2002},  // mostly sideways still turns
             {400, 100, 0, 2003},
             {400, 100, 0, 2005},
-            {400, 100, 0, 2005},   // the last page stays
-            {100, 400, 0, 2003},   // rightwards: the page before
-            {300, 250, 0, 2003},   // too short
-            {100, 300, 150, 2003}, // too steep
+            {400, 100, 0, 2006},
+            {400, 100, 0, 2006},   // the last page stays
+            {100, 400, 0, 2005},   // rightwards: the page before
+            {300, 250, 0, 2005},   // too short
+            {100, 300, 150, 2005}, // too steep
+            {100, 400, 0, 2003},
             {100, 400, 0, 2002},
             {100, 400, 0, 2004},
             {100, 400, 0, 2001},

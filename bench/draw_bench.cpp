@@ -74,7 +74,7 @@ void drawFullField(benchmark::State& state, bool drop) {
     window->setDesignSize(world);
     Canvas& canvas = *window->canvas();
 
-    RecordingCanvas recorder(canvas.pixelSize());
+    RecordingCanvas recorder(canvas.pixelSize(), canvas.worldSize());
     scene->visit(recorder, Affine::identity());
     if (recorder.clips) {
         state.SkipWithError("the frame clips; the floor does not");

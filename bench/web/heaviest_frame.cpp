@@ -115,7 +115,7 @@ int main() {
     if (canvas.pixelSize().width != kWidth || canvas.pixelSize().height != kHeight)
         return fail("the canvas is not 640 x 1136 pixels"), 1;
 
-    bench.recorder = std::make_unique<RecordingCanvas>(canvas.pixelSize());
+    bench.recorder = std::make_unique<RecordingCanvas>(canvas.pixelSize(), canvas.worldSize());
     bench.scene->visit(*bench.recorder, Affine::identity());
     if (bench.recorder->clips) return fail("the frame clips; the floor does not"), 1;
     bench.floor = std::make_unique<RawBatches>(bench.renderer, bench.recorder->quads, world, canvas.pixelSize());

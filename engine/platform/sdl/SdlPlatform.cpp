@@ -81,8 +81,9 @@ void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames, bool fitsFrame)
-    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())),
+SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames, bool fitsFrame,
+                         bool keepsFrames)
+    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size(), keepsFrames)),
       skipsUnchangedFrames_(skipsUnchangedFrames), fitFramesLeft_(fitsFrame ? kFrameWaitFrames : 0) {
     canvas_->setWorldSize(canvas_->pixelSize());
     input_.setDesignSize(canvas_->pixelSize());
@@ -309,7 +310,7 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
                                  std::min(int(options.minimumSize.height), usable.h * 9 / 10));
     }
     setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
-    return std::make_unique<SdlPlatform>(window, renderer, true, options.fitScreen);
+    return std::make_unique<SdlPlatform>(window, renderer, true, options.fitScreen, options.keepsFrames);
 }
 
 }  // namespace engine

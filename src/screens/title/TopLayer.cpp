@@ -52,8 +52,7 @@ bool TopLayer::init() {
     engine::debugText("ANDROID");
     engine::UserDefaults& defaults = engine::UserDefaults::instance();
     if (!defaults.getBool(kSplashKey, savekeys::kSplashShown.fallback)) {
-        defaults.setBool(kSplashKey, true);
-        defaults.flush();
+        defaults.setBool(kSplashKey, true);  // for this launch only: not written on its own
         splash_ = engine::Sprite::create("top/splash.png");
         splash_->setAnchorPoint({1, 0});
         addChild(splash_, 1000001);

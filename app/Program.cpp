@@ -294,6 +294,7 @@ int runProgram(const std::vector<std::string>& args) {
         std::cerr << "pomu-plus: no window could be opened (--headless runs without one)\n";
         return 1;
     }
+    listenForLinks(dataFolder(), claim);
     if (run.replay) run.replay->applyStartClock(*platform);
     if (record.is_open()) platform = std::make_unique<RecordingPlatform>(std::move(platform), record);
 

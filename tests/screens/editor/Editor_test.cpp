@@ -101,6 +101,29 @@ TEST(EditorPath, EveryBallsPathIsTheSameWhicheverBallWasAskedForBefore) {
     EXPECT_NE(ballPath(crowded, 0, 3, 1).size(), alone[0].size()) << "another spacing is another run";
 }
 
+TEST(EditorPath, ADraggedSpeedGivesThePathsOfFreshRunsStepByStep) {
+    std::vector<BallDescription> stage;
+    for (int i = 0; i < 20; ++i)
+        stage.push_back({(i % 5) * 2 + (i / 5) % 2, i / 5, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
+    const size_t dragged = 7;
+    // Out and back: each step one more the same way (the stage played ahead
+    // on a worker is the next one asked for), then the way back (it is not).
+    std::vector<int> speeds;
+    for (int mx = -4; mx <= 4; ++mx) speeds.push_back(mx);
+    for (int mx = 3; mx >= -2; --mx) speeds.push_back(mx);
+    std::vector<std::vector<engine::Vec2>> dragging;
+    for (int mx : speeds) {
+        stage[dragged].mx = mx;
+        dragging.push_back(ballPath(stage, dragged, 3, 6));
+    }
+    const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
+    for (size_t step = 0; step < speeds.size(); ++step) {
+        stage[dragged].mx = speeds[step];
+        ballPath(other, 0, 3, 6);  // another stage in between: a run from the start
+        EXPECT_EQ(dragging[step], ballPath(stage, dragged, 3, 6)) << "mx " << speeds[step];
+    }
+}
+
 TEST(EditorTrial, ItsOwnDropPlaysAsTheStageToolPlaysIt) {
     // Additional stage 2 as shipped, and its stored best drop among others.
     const std::vector<BallDescription> stage{{4, 0, 0, 0, 5}, {6, 0, 0, 0, 5}};

@@ -83,7 +83,9 @@ private:
     Rect placement_;
     std::unique_ptr<WindowCanvas> canvas_;
     SdlInput input_;
-    SdlGamepads gamepads_;
+    /// Started once the first frame is shown: nothing before it reads them,
+    /// and the controllers plugged in are reported as added then.
+    std::unique_ptr<SdlGamepads> gamepads_;
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;

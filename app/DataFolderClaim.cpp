@@ -19,7 +19,7 @@ constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 /// The listener whose links become hand-overs on the main thread; its log
 /// lines are written there too, so the trace shows them.
-std::unique_ptr<LinkListener> listenForLinks(const std::string& dataDir) {
+std::unique_ptr<LinkListener> startListener(const std::string& dataDir) {
     std::shared_ptr<engine::MainThreadQueue> queue = engine::Director::instance().mainThreadQueue();
     // The player who started the game again (or opened a link) looks for its window.
     auto raise = [queue] {
@@ -53,7 +53,6 @@ std::optional<int> claimDataFolder(const std::string& dataDir, const std::string
         std::string why;
         switch (DataFolderLock::tryLock(dataDir, claim.lock, why)) {
             case DataFolderLock::Outcome::Locked:
-                claim.listener = listenForLinks(dataDir);
                 return std::nullopt;
             case DataFolderLock::Outcome::Failed:
                 // A folder that cannot be locked (a file system without locks) still plays.
@@ -83,4 +82,8 @@ std::optional<int> claimDataFolder(const std::string& dataDir, const std::string
         }
         std::this_thread::sleep_for(kRetryPause);
     }
+}
+
+void listenForLinks(const std::string& dataDir, DataFolderClaim& claim) {
+    if (claim.lock && !claim.listener) claim.listener = startListener(dataDir);
 }

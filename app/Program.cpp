@@ -204,6 +204,7 @@ std::unique_ptr<engine::Platform> createPlatform(const ProgramOptions& options) 
     window.title = AppDelegate::windowTitle(options.editFile);
     window.frame = {float(options.width), float(options.height)};
     window.renderer = options.renderer;
+    window.keepsFrames = !options.screenshots.empty();
     // A --size below the smallest readable window is taken as asked.
     window.minimumSize = {std::min(AppDelegate::kMinimumWindowWidth, options.width > 0 ? float(options.width) : 1e9f),
                           std::min(AppDelegate::kMinimumWindowHeight, options.height > 0 ? float(options.height) : 1e9f)};
@@ -293,6 +294,7 @@ int runProgram(const std::vector<std::string>& args) {
         std::cerr << "pomu-plus: no window could be opened (--headless runs without one)\n";
         return 1;
     }
+    listenForLinks(dataFolder(), claim);
     if (run.replay) run.replay->applyStartClock(*platform);
     if (record.is_open()) platform = std::make_unique<RecordingPlatform>(std::move(platform), record);
 

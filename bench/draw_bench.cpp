@@ -63,6 +63,7 @@ void drawFullField(benchmark::State& state, bool drop) {
     windowOptions.title = "draw_bench";
     windowOptions.frame = {kWidth, kHeight};
     if (state.range(0) != 0) windowOptions.renderer = WindowRenderer::Software;
+    windowOptions.keepsFrames = std::getenv("DRAW_BENCH_FRAMES") != nullptr;
     std::unique_ptr<Platform> window = createSdlPlatform(windowOptions);
     SDL_Window* sdlWindow = window ? platformWindow() : nullptr;
     SDL_Renderer* renderer = sdlWindow ? SDL_GetRenderer(sdlWindow) : nullptr;

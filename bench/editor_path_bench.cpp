@@ -1,10 +1,17 @@
-// The stage editor works out the selected ball's path again at every move of
-// a finger dragging its handle: three seconds of the whole stage's physics.
-// It must stay well inside one frame (16.7 ms) for the fullest stage there
-// is, 81 balls, and for a stage of the size the built-in ones have.
+// The stage editor draws the selected ball's path, three seconds of the whole
+// stage's physics, for the fullest stage there is (81 balls) and for one of
+// the size the built-in stages have. What the editor's thread spends on it:
+//   - "Fresh": a stage no call has seen or guessed (the physics itself);
+//   - "Dragging": a finger dragging the ball's speed handle a step per frame
+//     at 60 frames a second, the path worked out at every step (the next step
+//     is guessed and played on a worker between two frames);
+//   - "SameStage": drawn again without a change, or for another ball of the
+//     same stage (the run kept of that stage).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "screens/editor/EditorLayer.h"
@@ -19,12 +26,49 @@ std::vector<BallDescription> stage(int count) {
     return balls;
 }
 
-void BM_EditorPath(benchmark::State& state) {
-    const std::vector<BallDescription> balls = stage(static_cast<int>(state.range(0)));
+std::vector<engine::Vec2> path(const std::vector<BallDescription>& balls, size_t which) {
+    return ballPath(balls, which, EditorLayer::kPathSeconds, EditorLayer::kPathEvery);
+}
+
+void BM_EditorPathFresh(benchmark::State& state) {
+    std::vector<BallDescription> balls = stage(static_cast<int>(state.range(0)));
+    int call = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ballPath(balls, balls.size() / 2, EditorLayer::kPathSeconds, EditorLayer::kPathEvery));
+        // Another ball's speed each time: no guess of a drag matches.
+        const size_t changed = size_t(call) % balls.size();
+        balls[changed].my = (balls[changed].my + 1 + call++ / int(balls.size())) % 11;
+        benchmark::DoNotOptimize(path(balls, balls.size() / 2));
     }
 }
-BENCHMARK(BM_EditorPath)->Arg(9)->Arg(81)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorPathFresh)->Arg(9)->Arg(81)->Unit(benchmark::kMillisecond);
+
+void BM_EditorPathDragging(benchmark::State& state) {
+    std::vector<BallDescription> balls = stage(static_cast<int>(state.range(0)));
+    const size_t dragged = balls.size() / 2;
+    int step = 0;
+    for (auto _ : state) {
+        // The handle moves on by one speed step, back and forth across the range.
+        const int swing = step++ % 40;
+        balls[dragged].mx = swing < 20 ? swing - 10 : 30 - swing;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(path(balls, dragged));
+        const auto spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+        // The rest of the frame: the editor draws, the finger moves on.
+        std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    }
+}
+// Two seconds of dragging: three sweeps across the speeds.
+BENCHMARK(BM_EditorPathDragging)->Arg(9)->Arg(81)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+void BM_EditorPathSameStage(benchmark::State& state) {
+    const std::vector<BallDescription> balls = stage(static_cast<int>(state.range(0)));
+    size_t selected = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(path(balls, selected));
+        selected = (selected + 1) % balls.size();
+    }
+}
+BENCHMARK(BM_EditorPathSameStage)->Arg(9)->Arg(81)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

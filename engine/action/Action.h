@@ -42,12 +42,14 @@ namespace actions {
 
 /// Waits.
 ActionPtr delay(float seconds);
-/// Opacity to 255.
-ActionPtr fadeIn(float seconds);
-/// Opacity to 0.
-ActionPtr fadeOut(float seconds);
-/// Opacity to `opacity`.
-ActionPtr fadeTo(float seconds, uint8_t opacity);
+/// Opacity to 255. With `changesPerSecond` above 0 the opacity moves in that
+/// many even steps a second instead of at every frame (a slow glow that needs
+/// fewer frames drawn); it still ends at its target on the last frame.
+ActionPtr fadeIn(float seconds, float changesPerSecond = 0);
+/// Opacity to 0 (`changesPerSecond` as for fadeIn).
+ActionPtr fadeOut(float seconds, float changesPerSecond = 0);
+/// Opacity to `opacity` (`changesPerSecond` as for fadeIn).
+ActionPtr fadeTo(float seconds, uint8_t opacity, float changesPerSecond = 0);
 /// Scale (both axes) to `scale`.
 ActionPtr scaleTo(float seconds, float scale);
 /// Scale to (sx, sy).

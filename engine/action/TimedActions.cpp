@@ -20,18 +20,25 @@ protected:
 
 class FadeTo final : public IntervalAction {
 public:
-    FadeTo(float seconds, uint8_t to) : IntervalAction(seconds), to_(to) {}
-    ActionPtr clone() const override { return std::make_shared<FadeTo>(duration(), to_); }
+    FadeTo(float seconds, uint8_t to, float changesPerSecond)
+        : IntervalAction(seconds), to_(to), changesPerSecond_(changesPerSecond) {}
+    ActionPtr clone() const override { return std::make_shared<FadeTo>(duration(), to_, changesPerSecond_); }
 
 protected:
     void begin() override { from_ = target()->opacity(); }
     void update(float t) override {
+        // Stepped: the fraction held at the last of `steps` even marks
+        // reached (the final one is t = 1, the last frame); a frame that lands
+        // on a mark up to rounding counts as reaching it.
+        const float steps = std::ceil(duration() * changesPerSecond_);
+        if (changesPerSecond_ > 0 && steps >= 1 && t < 1) t = std::floor(t * steps + 1e-4f) / steps;
         float value = float(from_) + (float(to_) - float(from_)) * t;
         target()->setOpacity(static_cast<uint8_t>(std::lround(value)));
     }
 
 private:
     uint8_t to_, from_ = 0;
+    float changesPerSecond_;
 };
 
 class ScaleTo final : public IntervalAction {
@@ -89,9 +96,15 @@ private:
 namespace actions {
 
 ActionPtr delay(float seconds) { return std::make_shared<Delay>(seconds); }
-ActionPtr fadeIn(float seconds) { return std::make_shared<FadeTo>(seconds, 255); }
-ActionPtr fadeOut(float seconds) { return std::make_shared<FadeTo>(seconds, 0); }
-ActionPtr fadeTo(float seconds, uint8_t opacity) { return std::make_shared<FadeTo>(seconds, opacity); }
+ActionPtr fadeIn(float seconds, float changesPerSecond) {
+    return std::make_shared<FadeTo>(seconds, 255, changesPerSecond);
+}
+ActionPtr fadeOut(float seconds, float changesPerSecond) {
+    return std::make_shared<FadeTo>(seconds, 0, changesPerSecond);
+}
+ActionPtr fadeTo(float seconds, uint8_t opacity, float changesPerSecond) {
+    return std::make_shared<FadeTo>(seconds, opacity, changesPerSecond);
+}
 ActionPtr scaleTo(float seconds, float scale) { return std::make_shared<ScaleTo>(seconds, scale, scale); }
 ActionPtr scaleTo(float seconds, float sx, float sy) { return std::make_shared<ScaleTo>(seconds, sx, sy); }
 ActionPtr moveTo(float seconds, Vec2 to) { return std::make_shared<MoveTo>(seconds, to); }

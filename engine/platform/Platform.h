@@ -121,6 +121,11 @@ struct SdlPlatformOptions {
     /// The smallest window the player can make, in points (0 × 0: no limit);
     /// a window asked for smaller than this opens at this size.
     Size minimumSize{0, 0};
+    /// Whether readFrame gives the last presented frame (screenshots, tests).
+    /// Without it an accelerated renderer draws straight into the window and
+    /// readFrame gives nothing: keeping frames costs a copy of the whole
+    /// window per presented frame.
+    bool keepsFrames = false;
 };
 /// A resizable window with the renderer `options.renderer` asks for (by
 /// default the accelerated one), and the SDL2_mixer

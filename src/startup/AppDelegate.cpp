@@ -103,9 +103,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SoundManager::getInstance()->preLoad();
     // 4. 60 frames per second (the engine has no statistics overlay and only a 2D projection).
     director.setAnimationInterval(1.0 / 60.0);
-    // 5. The title splash is shown once per launch.
+    // 5. The title splash is shown once per launch. The flag only lives for
+    // this launch (the next one sets it again), so it is not written on its
+    // own: it goes to the file with whatever is written next.
     engine::UserDefaults::instance().setBool(savekeys::kSplashShown.name, false);
-    engine::UserDefaults::instance().flush();
     // 6. Energy earned since the last run, before any scene is built: a first
     // scene that shows the gauge (a direct start on a stage) stamps "time", which
     // would lose everything regenerated while the app was closed.

@@ -1,6 +1,6 @@
 // The windowed platform: an SDL window, its renderer (accelerated where there
 // is a GPU, software otherwise, or as the options force), input from the mouse, touch, keyboard and game
-// controllers, the real clock, and the SDL2_mixer audio (its device opened
+// controllers (started once the first frame is shown), the real clock, and the SDL2_mixer audio (its device opened
 // after the first frame). The window may be resized (the canvas follows and the
 // director hears of it) and switched to full screen and back with F11 or Alt+Enter.
 
@@ -84,8 +84,9 @@ void fitOnScreen(SDL_Point& size, std::optional<Vec2>& position) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames, bool fitsFrame)
-    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size())),
+SdlPlatform::SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames, bool fitsFrame,
+                         bool keepsFrames)
+    : window_(window), canvas_(std::make_unique<WindowCanvas>(renderer, Size(), keepsFrames)),
       skipsUnchangedFrames_(skipsUnchangedFrames), fitFramesLeft_(fitsFrame ? kFrameWaitFrames : 0) {
     canvas_->setWorldSize(canvas_->pixelSize());
     input_.setDesignSize(canvas_->pixelSize());
@@ -141,6 +142,7 @@ void SdlPlatform::setWindowTitle(const std::string& title) { SDL_SetWindowTitle(
 
 void SdlPlatform::present() {
     canvas_->present();
+    if (!gamepads_) gamepads_ = std::make_unique<SdlGamepads>();
     frameKept_ = skipsUnchangedFrames_;
 }
 
@@ -177,7 +179,7 @@ std::vector<InputEvent> SdlPlatform::pollEvents() {
     fitFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        gamepads_.handle(event);
+        if (gamepads_) gamepads_->handle(event);
         // What the window shows was lost or uncovered: the next frame is drawn whole.
         if ((event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) ||
             event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
@@ -322,7 +324,7 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
                                  std::min(int(options.minimumSize.height), usable.h * 9 / 10));
     }
     setAudio(createDeferredAudio(createMixerAudio));  // opened once the first frame is shown
-    return std::make_unique<SdlPlatform>(window, renderer, true, options.fitScreen);
+    return std::make_unique<SdlPlatform>(window, renderer, true, options.fitScreen, options.keepsFrames);
 }
 
 }  // namespace engine

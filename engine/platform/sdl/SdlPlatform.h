@@ -36,8 +36,9 @@ public:
     /// a frame that would draw what the window shows already is not drawn (see
     /// showsLastFrame); the window tells when it must be drawn again. With
     /// `fitsFrame` the framed window is kept inside the display's usable area.
+    /// With `keepsFrames` the last presented frame can be read (readFrame).
     SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, bool skipsUnchangedFrames = false,
-                bool fitsFrame = false);
+                bool fitsFrame = false, bool keepsFrames = true);
     /// Closes the window and stops the subsystems.
     ~SdlPlatform() override;
 
@@ -83,7 +84,9 @@ private:
     Rect placement_;
     std::unique_ptr<WindowCanvas> canvas_;
     SdlInput input_;
-    SdlGamepads gamepads_;
+    /// Started once the first frame is shown: nothing before it reads them,
+    /// and the controllers plugged in are reported as added then.
+    std::unique_ptr<SdlGamepads> gamepads_;
     std::vector<InputEvent> injected_;
     Uint64 frameStart_ = 0;
     bool started_ = false;

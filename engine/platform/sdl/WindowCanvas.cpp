@@ -13,14 +13,14 @@ Size outputSize(SDL_Renderer* renderer) {
 }
 }  // namespace
 
-WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize) {
+WindowCanvas::WindowCanvas(SDL_Renderer* renderer, Size worldSize, bool keepsFrames) : keepsFrames_(keepsFrames) {
     Size pixels = outputSize(renderer);
     painter_ = std::make_unique<RendererPainter>(renderer, worldSize, pixels);
     makeTarget();
 }
 
 void WindowCanvas::makeTarget() {
-    if (painter_->software()) return;
+    if (painter_->software() || !keepsFrames_) return;
     SDL_Renderer* renderer = painter_->renderer();
     const Size pixels = painter_->pixelSize();
     if (SDL_RenderTargetSupported(renderer))
@@ -63,6 +63,10 @@ void WindowCanvas::present() {
 std::vector<uint8_t> WindowCanvas::readPixels() {
     Size size = pixelSize();
     int w = int(size.width), h = int(size.height);
+    if (!readable()) {
+        logLine("Window: the frames shown are not kept, so none can be read back");
+        return {};
+    }
     std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
     painter_->flush();
     if (SDL_RenderReadPixels(painter_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0)

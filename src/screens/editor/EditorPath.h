@@ -13,5 +13,12 @@
 /// over the first `seconds`, in field units from the bottom edge's left end,
 /// starting with its start. The other balls move and bounce as in the game; no
 /// ball is dropped. The path ends early once the ball is above the top edge.
+/// The run of the stage asked for last is kept (one for the whole program,
+/// any thread may ask): the same stage asked again, for this ball or another,
+/// is answered from it, played on only as far as the ball asked for goes.
+/// When only this ball's speed changed since the last call (its handle is
+/// being dragged), the stage with its speed one more step the same way is
+/// played on a worker thread (where the platform has them), ready for the
+/// next call. Every path is the one a fresh run gives.
 std::vector<engine::Vec2> ballPath(const std::vector<BallDescription>& balls, size_t which, float seconds,
                                    int every);

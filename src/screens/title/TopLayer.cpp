@@ -22,6 +22,10 @@ namespace {
 /// The design height of a 3:4 window, the widest the title view's placement suits.
 constexpr float kWidestHeight = 640.0f * 4 / 3;
 const char* const kSplashKey = savekeys::kSplashShown.name;
+/// The logo's glow and the start prompt change their opacity this many times
+/// a second rather than at every frame: the same pulse, with about a third of
+/// the frames drawn while the title waits.
+constexpr float kGlowChangesPerSecond = 20;
 }  // namespace
 
 engine::ScenePtr TopLayer::createScene() {
@@ -49,8 +53,7 @@ bool TopLayer::init() {
     engine::debugText("ANDROID");
     engine::UserDefaults& defaults = engine::UserDefaults::instance();
     if (!defaults.getBool(kSplashKey, savekeys::kSplashShown.fallback)) {
-        defaults.setBool(kSplashKey, true);
-        defaults.flush();
+        defaults.setBool(kSplashKey, true);  // for this launch only: not written on its own
         splash_ = engine::Sprite::create("top/splash.png");
         splash_->setAnchorPoint({1, 0});
         addChild(splash_, 1000001);
@@ -79,8 +82,10 @@ void TopLayer::setTopView() {
     logoBack_ = engine::Sprite::create("top/logo2.png");
     addChild(logoBack_, 1);
     using engine::actions::delay, engine::actions::fadeIn, engine::actions::fadeOut;
-    logoBack_->runAction(engine::actions::repeatForever(engine::actions::sequence(
-        {fadeOut(Motion::glow(0.6f)), delay(Motion::glow(0.1f)), fadeIn(Motion::glow(0.6f)), delay(Motion::glow(0.3f))})));
+    constexpr float rate = kGlowChangesPerSecond;
+    logoBack_->runAction(engine::actions::repeatForever(
+        engine::actions::sequence({fadeOut(Motion::glow(0.6f), rate), delay(Motion::glow(0.1f)),
+                                   fadeIn(Motion::glow(0.6f), rate), delay(Motion::glow(0.3f))})));
 
     logoFront_ = engine::Sprite::create("top/logo1.png");
     addChild(logoFront_, 2);
@@ -89,8 +94,9 @@ void TopLayer::setTopView() {
     addChild(start_, 0);
     placePictures();
     // With less motion the prompt glows slowly instead of blinking.
-    start_->runAction(engine::actions::repeatForever(engine::actions::sequence(
-        {fadeOut(Motion::glow(0.25f)), delay(Motion::glow(0.1f)), fadeIn(Motion::glow(0.15f)), delay(Motion::glow(0.55f))})));
+    start_->runAction(engine::actions::repeatForever(
+        engine::actions::sequence({fadeOut(Motion::glow(0.25f), rate), delay(Motion::glow(0.1f)),
+                                   fadeIn(Motion::glow(0.15f), rate), delay(Motion::glow(0.55f))})));
 
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
     engine::TouchListener touch;

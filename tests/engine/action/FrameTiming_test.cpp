@@ -120,6 +120,36 @@ TEST_F(Actions, TimedActionsInterpolateFromTheStateAtTheirStart) {
     EXPECT_NEAR(node->position().x, 60, 1e-3);
 }
 
+TEST_F(Actions, ASteppedFadeChangesOnlyAtItsRateAndEndsOnTheSameFrame) {
+    engine::ScenePtr scene = runEmptyScene();
+    struct Case {
+        float changesPerSecond;
+        int changes;      ///< frames whose opacity differs from the frame before
+        int firstChange;  ///< the first of them
+    };
+    // 0.6 s is 36 frames; 20 changes a second is one every third frame.
+    for (const Case& c : {Case{0, 36, 1}, Case{20, 12, 3}, Case{7, 5, 8}}) {
+        SCOPED_TRACE(c.changesPerSecond);
+        NodePtr node = Node::create();
+        scene->addChild(node);
+        node->runAction(act::fadeOut(0.6f, c.changesPerSecond));
+        int changes = 0, first = 0;
+        uint8_t last = node->opacity();
+        for (int frame = 1; frame <= 36; ++frame) {
+            frames(1);
+            if (node->opacity() == last) continue;
+            ++changes;
+            if (!first) first = frame;
+            EXPECT_LT(node->opacity(), last) << "frame " << frame;
+            last = node->opacity();
+        }
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(first, c.firstChange);
+        EXPECT_EQ(node->opacity(), 0) << "at its target on its last frame";
+        EXPECT_EQ(node->runningActionCount(), 0u);
+    }
+}
+
 TEST_F(Actions, TimerCallbackReceivesTheTimeSinceItsLastRun) {
     engine::ScenePtr scene = runEmptyScene();
     std::vector<float> seen;

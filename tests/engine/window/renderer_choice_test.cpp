@@ -1,5 +1,6 @@
 // The window's renderer: each kind makes its own, the software renderer
-// without loading OpenGL, and with each the frame shown last can be read back.
+// without loading OpenGL, and with each the frame shown last can be read back
+// when the window keeps its frames (an accelerated one that keeps none gives none).
 // SDL's offscreen video driver (OpenGL through EGL) stands in for a display,
 // and a virtual X server (Xvfb) for an X display without a GPU.
 
@@ -52,12 +53,22 @@ TEST_F(WindowRendererTest, EachKindMakesItsRenderer) {
     EXPECT_EQ(accelerated.rfind("opengl", 0), 0u) << accelerated;
 }
 
-TEST_F(WindowRendererTest, EachRendererKeepsTheFrameShownForReadingBack) {
+TEST_F(WindowRendererTest, EachRendererKeepsTheFrameShownForReadingBackWhenAsked) {
     constexpr int kW = 30, kH = 20;
-    for (WindowRenderer kind : {WindowRenderer::Software, WindowRenderer::Accelerated}) {
+    struct Case {
+        WindowRenderer kind;
+        bool keepsFrames;
+        bool readable;  // the software renderer's window pixels are always there
+    };
+    for (const Case& c : {Case{WindowRenderer::Software, true, true}, Case{WindowRenderer::Accelerated, true, true},
+                          Case{WindowRenderer::Software, false, true}, Case{WindowRenderer::Accelerated, false, false}}) {
+        const WindowRenderer kind = c.kind;
+        SCOPED_TRACE(std::string(kind == WindowRenderer::Software ? "software" : "accelerated") +
+                     (c.keepsFrames ? ", frames kept" : ", frames not kept"));
         engine::SdlPlatformOptions options;
         options.frame = {kW, kH};
         options.renderer = kind;
+        options.keepsFrames = c.keepsFrames;
         std::unique_ptr<engine::Platform> platform = engine::createSdlPlatform(options);
         ASSERT_TRUE(platform) << int(kind);
         platform->setDesignSize({kW, kH});
@@ -67,6 +78,10 @@ TEST_F(WindowRendererTest, EachRendererKeepsTheFrameShownForReadingBack) {
             canvas->fillRect({10, 10}, engine::Affine(), {255, 0, 0, 255});  // lower left corner
             platform->present();
             const std::vector<uint8_t> frame = platform->readFrame();
+            if (!c.readable) {
+                EXPECT_TRUE(frame.empty()) << "no frame to read, rather than whatever the window's buffer holds";
+                continue;
+            }
             ASSERT_EQ(frame.size(), size_t(kW) * kH * 4);
             const uint8_t* topLeft = &frame[0];
             const uint8_t* bottomLeft = &frame[(size_t(kH - 1) * kW) * 4];

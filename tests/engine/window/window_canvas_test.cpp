@@ -50,6 +50,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::SdlPlatformOptions options;
         options.frame = {kW, kH};
+        options.keepsFrames = true;
         // The batches are the accelerated renderer's, even where its OpenGL is a software rasteriser.
         options.renderer = engine::WindowRenderer::Accelerated;
         platform_ = engine::createSdlPlatform(options);

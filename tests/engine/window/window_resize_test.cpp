@@ -47,6 +47,7 @@ protected:
 TEST_F(SdlWindowTest, AResizedWindowReportsItsNewFrameOnceAndDrawsAtThatSize) {
     engine::SdlPlatformOptions options;
     options.frame = {40, 20};
+    options.keepsFrames = true;
     open(options);
     platform_->setFrameSize({60, 90});
     std::vector<engine::Size> resizes;

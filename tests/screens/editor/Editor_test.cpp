@@ -71,6 +71,59 @@ TEST(EditorPath, StopsOnceTheBallHasLeftThroughTheTop) {
     EXPECT_TRUE(ballPath({{5, 0, 0, 0, 5}}, 3, 1, 6).empty()) << "no such ball";
 }
 
+TEST(EditorPath, EveryBallsPathIsTheSameWhicheverBallWasAskedForBefore) {
+    // A crowded stage: balls in every other cell of five rows, pushing each other about.
+    std::vector<BallDescription> crowded;
+    for (int i = 0; i < 25; ++i)
+        crowded.push_back({(i % 5) * 2 + (i / 5) % 2, i / 5, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
+    const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
+    std::vector<std::vector<engine::Vec2>> alone;
+    for (size_t i = 0; i < crowded.size(); ++i) {
+        ballPath(other, 0, 3, 6);  // another stage in between: each path played from the start
+        alone.push_back(ballPath(crowded, i, 3, 6));
+    }
+    // One run of the stage for all of them, asked for in another order: from
+    // the ball whose path is longest, or from the shortest.
+    size_t longest = 0, shortest = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        if (alone[i].size() > alone[longest].size()) longest = i;
+        if (alone[i].size() < alone[shortest].size()) shortest = i;
+    }
+    ASSERT_LT(alone[shortest].size(), alone[longest].size()) << "some paths should end early at the top";
+    for (size_t first : {longest, shortest}) {
+        ballPath(other, 0, 3, 6);
+        EXPECT_EQ(ballPath(crowded, first, 3, 6), alone[first]);
+        for (size_t j = 0; j < crowded.size(); ++j) {
+            const size_t i = crowded.size() - 1 - j;
+            EXPECT_EQ(ballPath(crowded, i, 3, 6), alone[i]) << "ball " << i + 1 << " after ball " << first + 1;
+        }
+    }
+    EXPECT_NE(ballPath(crowded, 0, 3, 1).size(), alone[0].size()) << "another spacing is another run";
+}
+
+TEST(EditorPath, ADraggedSpeedGivesThePathsOfFreshRunsStepByStep) {
+    std::vector<BallDescription> stage;
+    for (int i = 0; i < 20; ++i)
+        stage.push_back({(i % 5) * 2 + (i / 5) % 2, i / 5, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
+    const size_t dragged = 7;
+    // Out and back: each step one more the same way (the stage played ahead
+    // on a worker is the next one asked for), then the way back (it is not).
+    std::vector<int> speeds;
+    for (int mx = -4; mx <= 4; ++mx) speeds.push_back(mx);
+    for (int mx = 3; mx >= -2; --mx) speeds.push_back(mx);
+    std::vector<std::vector<engine::Vec2>> dragging;
+    for (int mx : speeds) {
+        stage[dragged].mx = mx;
+        dragging.push_back(ballPath(stage, dragged, 3, 6));
+    }
+    const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
+    for (size_t step = 0; step < speeds.size(); ++step) {
+        stage[dragged].mx = speeds[step];
+        ballPath(other, 0, 3, 6);  // another stage in between: a run from the start
+        EXPECT_EQ(dragging[step], ballPath(stage, dragged, 3, 6)) << "mx " << speeds[step];
+    }
+}
+
 TEST(EditorTrial, ItsOwnDropPlaysAsTheStageToolPlaysIt) {
     // Additional stage 2 as shipped, and its stored best drop among others.
     const std::vector<BallDescription> stage{{4, 0, 0, 0, 5}, {6, 0, 0, 0, 5}};

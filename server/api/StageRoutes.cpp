@@ -114,15 +114,14 @@ void getStage(Services& services, const ExchangePtr& ex) {
     if (!id) return;
     std::optional<StageRecord> stage = services.store.stage(*id);
     if (!stage) return ex->error(404, "not_found", "no stage has that id");
-    const Json::Value body = stageJson(*stage);
-    const std::string text = jsonText(body);
+    std::string text = stageText(*stage);
     const std::string tag = quotedTag(text);
     if (notModified(ex, tag)) return;
     Reply reply;
     reply.setHeader("Content-Type", "application/json");
     reply.setHeader("Cache-Control", "no-cache");
     reply.setHeader("ETag", tag);
-    reply.body = text;
+    reply.body = std::move(text);
     ex->finish(std::move(reply));
 }
 

@@ -36,7 +36,12 @@ void appendJsonString(std::string& out, std::string_view text, JsonUnicode unico
     static constexpr const char* kHex = "0123456789abcdef";
     out.reserve(out.size() + text.size() + 2);
     out += '"';
-    for (char c : text) {
+    size_t plain = 0;  // where the run of characters written as they are began
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -46,15 +51,12 @@ void appendJsonString(std::string& out, std::string_view text, JsonUnicode unico
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 15];
-                    out += kHex[c & 15];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[(c >> 4) & 15];
+                out += kHex[c & 15];
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
     out += '"';
 }
 

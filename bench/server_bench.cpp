@@ -21,6 +21,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -158,9 +159,54 @@ std::vector<std::string> fillStages(const std::string& path, size_t count) {
     return ids;
 }
 
+/// Rounds of each comparison, taking turns.
+constexpr int kRounds = 3;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/// The machine's load average over the last minute (the machine is shared).
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+/// CPU seconds (user and system) that `pid` and its children have used so far.
+double cpuSeconds(pid_t pid) {
+    // /proc/PID/stat: after the name in brackets, field 4 is the parent and 14, 15 the times.
+    auto read = [](const fs::path& stat, pid_t& parent) {
+        std::ifstream in(stat);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos) return 0.0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) parent = pid_t(std::atol(field.c_str()));
+            if (i >= 14) ticks += std::atof(field.c_str());
+        }
+        return ticks / double(sysconf(_SC_CLK_TCK));
+    };
+    pid_t parent = 0;
+    double total = read("/proc/" + std::to_string(pid) + "/stat", parent);
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const double own = read(entry.path() / "stat", parent);
+        if (parent == pid) total += own;
+    }
+    return total;
+}
+
 struct WrkResult {
     double rps = 0, p99ms = 0;
     long requests = 0;
+    double cpuMicrosPerRequest = 0;  ///< when the server was timed
     bool ok = false;
 };
 
@@ -170,10 +216,13 @@ double toMs(const std::string& number, const std::string& unit) {
 }
 
 /// wrk for kSeconds at `connections` with the Lua `script` (request chooser).
-WrkResult runWrk(const fs::path& dir, int port, int connections, const std::string& script, int seconds = kSeconds) {
+/// With `server`, also the CPU time that server (and its children) used for the run.
+WrkResult runWrk(const fs::path& dir, int port, int connections, const std::string& script, int seconds = kSeconds,
+                 pid_t server = 0) {
     const fs::path lua = dir / "wrk.lua", out = dir / "wrk.out";
     std::ofstream(lua) << script;
     const int threads = std::min(4, connections);
+    const double cpuBefore = server ? cpuSeconds(server) : 0;
     Background wrk({"/usr/bin/taskset", "-c", kWrkCores, "/usr/bin/wrk", "-t" + std::to_string(threads),
                     "-c" + std::to_string(connections),
                     "-d" + std::to_string(seconds) + "s", "--latency", "-s", lua.string(),
@@ -181,6 +230,7 @@ WrkResult runWrk(const fs::path& dir, int port, int connections, const std::stri
                    out);
     waitpid(wrk.pid, nullptr, 0);
     wrk.pid = 0;
+    const double cpu = server ? cpuSeconds(server) - cpuBefore : 0;
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
@@ -190,6 +240,7 @@ WrkResult runWrk(const fs::path& dir, int port, int connections, const std::stri
     if (std::regex_search(s, m, std::regex("Requests/sec:\\s+([0-9.]+)"))) result.rps = std::stod(m[1]);
     if (std::regex_search(s, m, std::regex("99%\\s+([0-9.]+)(us|ms|s)"))) result.p99ms = toMs(m[1], m[2]);
     if (std::regex_search(s, m, std::regex("([0-9]+) requests in"))) result.requests = std::stol(m[1]);
+    if (cpu > 0) result.cpuMicrosPerRequest = cpu * 1e6 / double(std::max(1L, result.requests));
     result.ok = result.rps > 0 && s.find("Non-2xx") == std::string::npos;
     if (!result.ok) std::fprintf(stderr, "%s\n", s.c_str());
     return result;
@@ -258,14 +309,33 @@ void StageFetch(benchmark::State& state) {
     if (!waitForPort(nginxPort)) return state.SkipWithError("nginx did not start");
     const std::string script = randomPaths(paths);
     for (auto _ : state) {
-        const WrkResult ours = runWrk(dir.path, port, 256, script);
-        const WrkResult floor = runWrk(dir.path, nginxPort, 256, script);
-        if (!ours.ok || !floor.ok) return state.SkipWithError("wrk failed");
-        state.counters["rps"] = ours.rps;
-        state.counters["p99_ms"] = ours.p99ms;
-        state.counters["nginx_rps"] = floor.rps;
-        state.counters["nginx_p99_ms"] = floor.p99ms;
-        state.counters["ratio"] = ours.rps / floor.rps;
+        // Rounds taking turns, so a change in the machine's other load meets both
+        // servers alike; the medians are the figures, the rounds' ratios their spread.
+        std::vector<double> rps, p99, nginxRps, nginxP99, ratios, cpu, nginxCpu;
+        for (int round = 0; round < kRounds; ++round) {
+            const WrkResult ours = runWrk(dir.path, port, 256, script, kSeconds, server->pid);
+            const WrkResult floor = runWrk(dir.path, nginxPort, 256, script, kSeconds, nginx.pid);
+            if (!ours.ok || !floor.ok) return state.SkipWithError("wrk failed");
+            cpu.push_back(ours.cpuMicrosPerRequest);
+            nginxCpu.push_back(floor.cpuMicrosPerRequest);
+            rps.push_back(ours.rps);
+            p99.push_back(ours.p99ms);
+            nginxRps.push_back(floor.rps);
+            nginxP99.push_back(floor.p99ms);
+            ratios.push_back(ours.rps / floor.rps);
+        }
+        state.counters["rps"] = median(rps);
+        state.counters["p99_ms"] = median(p99);
+        state.counters["nginx_rps"] = median(nginxRps);
+        state.counters["nginx_p99_ms"] = median(nginxP99);
+        state.counters["ratio"] = median(rps) / median(nginxRps);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        // CPU time a request, which the machine's other load moves far less than the rates.
+        state.counters["cpu_us"] = median(cpu);
+        state.counters["nginx_cpu_us"] = median(nginxCpu);
+        state.counters["cpu_ratio"] = median(nginxCpu) / median(cpu);
+        state.counters["load_avg"] = loadAverage();
     }
 }
 

@@ -170,7 +170,9 @@ HttpServer::HttpServer(HttpServerOptions options, Api& api) : options_(std::move
     const unsigned loops = options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
     tcp::endpoint endpoint(net::ip::make_address(options_.host), options_.port);
     for (unsigned i = 0; i < loops; ++i) {
-        loops_.push_back(std::make_unique<net::io_context>(1));
+        // One thread runs each loop and only it touches the loop's sockets and timers (a
+        // proof's reply is posted to it), so the reactor needs no locks of its own.
+        loops_.push_back(std::make_unique<net::io_context>(BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO));
         auto acceptor = std::make_unique<Acceptor>(loops_.back()->get_executor());
         acceptor->open(endpoint.protocol());
         acceptor->set_option(net::socket_base::reuse_address(true));

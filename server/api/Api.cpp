@@ -90,7 +90,9 @@ bool matches(const std::vector<std::string_view>& want, const std::vector<std::s
 }  // namespace
 
 Api::Api(Services services, RateLimiter& addressLimits, TrustedProxies proxies)
-    : services_(services), addressLimits_(addressLimits), proxies_(std::move(proxies)) {}
+    : services_(services), addressLimits_(addressLimits), proxies_(std::move(proxies)) {
+    services_.stageReplies = &stageReplies_;
+}
 
 std::vector<std::string> Api::routeNames() {
     std::vector<std::string> names;

@@ -20,6 +20,7 @@
 namespace stageserver {
 
 class SiteFiles;
+class StageReplies;
 
 /// What the handlers work with.
 struct Services {
@@ -28,6 +29,7 @@ struct Services {
     Metrics& metrics;
     RateLimiter& tokenLimits;
     const SiteFiles* site = nullptr;
+    StageReplies* stageReplies = nullptr;  ///< the Api's own, set when it starts
 };
 
 class Exchange {

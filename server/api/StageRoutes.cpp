@@ -5,6 +5,7 @@
 
 #include "api/ApiJson.h"
 #include "api/Routes.h"
+#include "api/StageReplies.h"
 #include "base/Clock.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
@@ -109,19 +110,46 @@ void postStage(Services& services, const ExchangePtr& ex) {
     });
 }
 
+namespace {
+
+/// The reply for the stage with `id` as it is now; null when there is no such visible stage.
+std::shared_ptr<const StageReply> currentStageReply(Services& services, const std::string& id) {
+    const std::optional<StageState> state = services.store.stageState(id);
+    if (!state) return nullptr;
+    std::shared_ptr<const StageReply> kept = services.stageReplies->find(id);
+    if (kept && StageReplies::current(*kept, *state)) return kept;
+    auto fresh = std::make_shared<StageReply>();
+    if (kept && kept->stage.documentHash == state->documentHash) {
+        // The same stage with other counters (or an author renamed): its document is known.
+        fresh->stage = kept->stage;
+        fresh->stage.authorName = state->authorName;
+        fresh->stage.plays = state->plays;
+        fresh->stage.clears = state->clears;
+        fresh->stage.featured = state->featured;
+    } else {
+        std::optional<StageRecord> stage = services.store.stage(id);
+        if (!stage) return nullptr;
+        fresh->stage = std::move(*stage);
+    }
+    fresh->text = stageText(fresh->stage);
+    fresh->tag = quotedTag(fresh->text);
+    services.stageReplies->keep(fresh);
+    return fresh;
+}
+
+}  // namespace
+
 void getStage(Services& services, const ExchangePtr& ex) {
     std::optional<std::string> id = stageIdParam(ex);
     if (!id) return;
-    std::optional<StageRecord> stage = services.store.stage(*id);
+    const std::shared_ptr<const StageReply> stage = currentStageReply(services, *id);
     if (!stage) return ex->error(404, "not_found", "no stage has that id");
-    std::string text = stageText(*stage);
-    const std::string tag = quotedTag(text);
-    if (notModified(ex, tag)) return;
+    if (notModified(ex, stage->tag)) return;
     Reply reply;
     reply.setHeader("Content-Type", "application/json");
     reply.setHeader("Cache-Control", "no-cache");
-    reply.setHeader("ETag", tag);
-    reply.body = std::move(text);
+    reply.setHeader("ETag", stage->tag);
+    reply.body = stage->text;
     ex->finish(std::move(reply));
 }
 

@@ -8,24 +8,25 @@ namespace {
 
 // Pages leave the documents out: they show only the summaries.
 constexpr const char* kSummaryColumns =
-    "SELECT s.id, '', s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
+    "SELECT s.id, '', '', s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
     "s.proof_frames, s.hidden, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author ";
 constexpr const char* kStageColumns =
-    "SELECT s.id, s.document, s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
+    "SELECT s.id, s.document, s.document_hash, s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
     "s.proof_frames, s.hidden, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author ";
 
 StageRecord stageFromRow(const SqlRow& row) {
     StageRecord stage;
     stage.id = row.text(0);
     stage.document = row.text(1);
-    if (!row.isNull(2)) stage.authorId = row.text(2);
-    if (!row.isNull(3)) stage.authorName = row.text(3);
-    stage.created = row.number(4);
-    stage.plays = row.number(5);
-    stage.clears = row.number(6);
-    if (!row.isNull(7)) stage.proof = Proof{{int(row.number(7)), std::stod(row.text(8)), std::stod(row.text(9))}, row.number(10)};
-    stage.hidden = row.number(11) != 0;
-    stage.featured = !row.isNull(12);
+    stage.documentHash = row.text(2);
+    if (!row.isNull(3)) stage.authorId = row.text(3);
+    if (!row.isNull(4)) stage.authorName = row.text(4);
+    stage.created = row.number(5);
+    stage.plays = row.number(6);
+    stage.clears = row.number(7);
+    if (!row.isNull(8)) stage.proof = Proof{{int(row.number(8)), std::stod(row.text(9)), std::stod(row.text(10))}, row.number(11)};
+    stage.hidden = row.number(12) != 0;
+    stage.featured = !row.isNull(13);
     return stage;
 }
 
@@ -103,6 +104,15 @@ std::optional<StageRecord> Store::stage(const std::string& id, bool withHidden) 
         stages(withHidden ? "WHERE s.id = $1" : "WHERE s.id = $1 AND s.hidden = 0", "", {id}, true);
     if (found.empty()) return std::nullopt;
     return found[0];
+}
+
+std::optional<StageState> Store::stageState(const std::string& id) {
+    static const std::string sql =
+        "SELECT s.document_hash, p.name, s.plays, s.clears, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author "
+        "WHERE s.id = $1 AND s.hidden = 0";
+    SqlRows rows = pool_.acquire()->query(sql, {id});
+    if (rows.empty()) return std::nullopt;
+    return StageState{rows[0].text(0), optionalText(rows[0], 1), rows[0].number(2), rows[0].number(3), !rows[0].isNull(4)};
 }
 
 std::vector<StageRecord> Store::stagePage(StageOrder order, const std::optional<PageCursor>& after, int limit) {

@@ -34,6 +34,7 @@
 #include "support/LoopbackPort.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
+#include "proof/ModelReferee.h"
 #include "store/Migrations.h"
 #include "store/SqliteDatabase.h"
 
@@ -206,7 +207,7 @@ double cpuSeconds(pid_t pid) {
 struct WrkResult {
     double rps = 0, p99ms = 0;
     long requests = 0;
-    double cpuMicrosPerRequest = 0;  ///< when the server was timed
+    double cpuMicrosPerRequest = 0, cpuSeconds = 0;  ///< when the server was timed
     bool ok = false;
 };
 
@@ -240,6 +241,7 @@ WrkResult runWrk(const fs::path& dir, int port, int connections, const std::stri
     if (std::regex_search(s, m, std::regex("Requests/sec:\\s+([0-9.]+)"))) result.rps = std::stod(m[1]);
     if (std::regex_search(s, m, std::regex("99%\\s+([0-9.]+)(us|ms|s)"))) result.p99ms = toMs(m[1], m[2]);
     if (std::regex_search(s, m, std::regex("([0-9]+) requests in"))) result.requests = std::stol(m[1]);
+    result.cpuSeconds = cpu;
     if (cpu > 0) result.cpuMicrosPerRequest = cpu * 1e6 / double(std::max(1L, result.requests));
     result.ok = result.rps > 0 && s.find("Non-2xx") == std::string::npos;
     if (!result.ok) std::fprintf(stderr, "%s\n", s.c_str());
@@ -398,9 +400,22 @@ WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
         "  local body = string.format('{\"document\":\"%s\",\"proof\":{\"size\":2,\"x\":%d,\"at\":0.1}}', doc, px * 64)\n"
         "  return wrk.format(\"POST\", \"/v1/stages\", {[\"Authorization\"] = \"Bearer " +
         token + "\", [\"Content-Type\"] = \"application/json\"}, body)\nend\n";
-    WrkResult result = runWrk(dir, port, connections, script);
+    WrkResult result = runWrk(dir, port, connections, script, kSeconds, server->pid);
     result.ok = result.rps > 0;  // a proof that does not clear (422) costs its play all the same
     return result;
+}
+
+/// Proofs a second that one referee plays alone, here in this process: the
+/// uploads' documents and drops without HTTP or a database around them.
+double refereeRate() {
+    const std::unique_ptr<stageserver::ProofReferee> referee = stageserver::modelReferees()();
+    const auto start = std::chrono::steady_clock::now();
+    int played = 0;
+    for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++played) {
+        const size_t i = 4000 + size_t(played) % 14000;
+        benchmark::DoNotOptimize(referee->play(documentOf(i), {2, double((i % 9 + 1) * 64), 0.1}));
+    }
+    return played / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Uploads(benchmark::State& state) {
@@ -412,6 +427,11 @@ void Uploads(benchmark::State& state) {
         state.counters["one_proof_rps"] = one.rps;
         state.counters["two_cores_rps"] = all.rps;
         state.counters["ratio"] = all.rps / (2 * one.rps);
+        const double alone = refereeRate();
+        state.counters["referee_alone_rps"] = alone;
+        state.counters["ratio_to_referee"] = all.rps / (2 * alone);
+        // How many of the two cores the server kept busy.
+        state.counters["two_cores_busy"] = all.cpuSeconds / kSeconds;
     }
 }
 

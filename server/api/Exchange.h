@@ -21,6 +21,7 @@ namespace stageserver {
 
 class SiteFiles;
 class StageReplies;
+class StageWriter;
 
 /// What the handlers work with.
 struct Services {
@@ -29,6 +30,8 @@ struct Services {
     Metrics& metrics;
     RateLimiter& tokenLimits;
     const SiteFiles* site = nullptr;
+    /// Where uploads are kept, many in one transaction; without one each is kept at once, on its own.
+    StageWriter* stageWriter = nullptr;
     StageReplies* stageReplies = nullptr;  ///< the Api's own, set when it starts
 };
 

@@ -9,6 +9,7 @@
 #include "base/Clock.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
+#include "store/StageWriter.h"
 #include "stagedoc/StageFile.h"
 
 namespace stageserver {
@@ -100,13 +101,22 @@ void postStage(Services& services, const ExchangePtr& ex) {
             reply["frames"] = Json::Int64(v.frames);
             return ex->json(422, reply);
         }
-        const Store::Inserted kept =
-            services.store.insertStage({document, hash, author->id, Proof{drop, v.frames}, nowMillis()});
-        Json::Value reply(Json::objectValue);
-        reply["id"] = kept.id;
-        reply["created"] = kept.inserted;
-        reply["frames"] = Json::Int64(v.frames);
-        ex->json(kept.inserted ? 201 : 200, reply, {{"Location", "/v1/stages/" + kept.id}});
+        Store::NewStage stage{document, hash, author->id, Proof{drop, v.frames}, nowMillis()};
+        auto answer = [ex, frames = v.frames](const Store::Inserted& kept) {
+            Json::Value reply(Json::objectValue);
+            reply["id"] = kept.id;
+            reply["created"] = kept.inserted;
+            reply["frames"] = Json::Int64(frames);
+            ex->json(kept.inserted ? 201 : 200, reply, {{"Location", "/v1/stages/" + kept.id}});
+        };
+        if (!services.stageWriter) return answer(services.store.insertStage(stage));
+        // Answered once it is on the disk, which this proof worker does not wait for.
+        services.stageWriter->insert(std::move(stage), [ex, answer](const Store::Inserted* kept, std::exception_ptr error) {
+            ex->guarded([&] {
+                if (error) std::rethrow_exception(error);
+                answer(*kept);
+            });
+        });
     });
 }
 

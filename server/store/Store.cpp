@@ -54,30 +54,37 @@ bool Store::renamePlayer(const std::string& id, const std::optional<std::string>
     return pool_.acquire()->execute("UPDATE players SET name = $2 WHERE id = $1", {id, nullable(name)}) == 1;
 }
 
-Store::Inserted Store::insertStage(const NewStage& stage) {
+Store::Inserted Store::insertStage(const NewStage& stage) { return insertStages({stage}).at(0); }
+
+std::vector<Store::Inserted> Store::insertStages(const std::vector<NewStage>& stages) {
     // A fresh id collides once in a million million; a few tries are plenty.
     for (int attempt = 0;; ++attempt) {
-        Inserted result;
+        std::vector<Inserted> results(stages.size());
         try {
             pool_.transaction([&](Connection& c) {
-                SqlRows same = c.query("SELECT id FROM stages WHERE document_hash = $1", {stage.documentHash});
-                if (!same.empty()) {
-                    result.id = same[0].text(0);
-                    return;
+                for (size_t i = 0; i < stages.size(); ++i) {
+                    const NewStage& stage = stages[i];
+                    Inserted& result = results[i];
+                    // Also finds a stage kept earlier in this same transaction.
+                    SqlRows same = c.query("SELECT id FROM stages WHERE document_hash = $1", {stage.documentHash});
+                    if (!same.empty()) {
+                        result.id = same[0].text(0);
+                        continue;
+                    }
+                    result.id = randomStageId();
+                    const Proof proof = stage.proof.value_or(Proof{});
+                    const bool proved = stage.proof.has_value();
+                    c.execute("INSERT INTO stages (id, document, document_hash, author, created, proof_size, proof_x, proof_at, "
+                              "proof_frames) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                              {result.id, stage.document, stage.documentHash, nullable(stage.authorId), stage.created,
+                               proved ? SqlValue(int64_t(proof.drop.sizeTag)) : SqlValue(),
+                               proved ? SqlValue(std::to_string(proof.drop.x)) : SqlValue(),
+                               proved ? SqlValue(std::to_string(proof.drop.at)) : SqlValue(),
+                               proved ? SqlValue(proof.frames) : SqlValue()});
+                    result.inserted = true;
                 }
-                result.id = randomStageId();
-                const Proof proof = stage.proof.value_or(Proof{});
-                const bool proved = stage.proof.has_value();
-                c.execute("INSERT INTO stages (id, document, document_hash, author, created, proof_size, proof_x, proof_at, "
-                          "proof_frames) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-                          {result.id, stage.document, stage.documentHash, nullable(stage.authorId), stage.created,
-                           proved ? SqlValue(int64_t(proof.drop.sizeTag)) : SqlValue(),
-                           proved ? SqlValue(std::to_string(proof.drop.x)) : SqlValue(),
-                           proved ? SqlValue(std::to_string(proof.drop.at)) : SqlValue(),
-                           proved ? SqlValue(proof.frames) : SqlValue()});
-                result.inserted = true;
             });
-            return result;
+            return results;
         } catch (const DatabaseError& e) {
             if (e.kind != DatabaseError::Kind::Conflict || attempt >= 4) throw;
         }

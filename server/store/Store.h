@@ -37,6 +37,9 @@ public:
         bool inserted = false;
     };
     Inserted insertStage(const NewStage& stage);
+    /// insertStage for each of `stages` in one transaction (one flush to the
+    /// disk for all), in order: a document twice gets the first one's id.
+    std::vector<Inserted> insertStages(const std::vector<NewStage>& stages);
     /// The id of the stage whose canonical document has `documentHash`, hidden or not.
     std::optional<std::string> stageIdByDocument(const std::string& documentHash);
     /// The stage with `id`; a hidden one only when `withHidden`.

@@ -38,7 +38,7 @@ size_t StageReplies::bytes() const {
 bool StageReplies::current(const StageReply& reply, const StageState& state) {
     const StageRecord& s = reply.stage;
     return s.documentHash == state.documentHash && s.plays == state.plays && s.clears == state.clears &&
-           s.featured == state.featured && s.authorName == state.authorName;
+           s.featured == state.featured && s.authorId == state.authorId && s.authorName == state.authorName;
 }
 
 }  // namespace stageserver

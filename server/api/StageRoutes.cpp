@@ -130,8 +130,9 @@ std::shared_ptr<const StageReply> currentStageReply(Services& services, const st
     if (kept && StageReplies::current(*kept, *state)) return kept;
     auto fresh = std::make_shared<StageReply>();
     if (kept && kept->stage.documentHash == state->documentHash) {
-        // The same stage with other counters (or an author renamed): its document is known.
+        // The same stage with other counters (or its author renamed or gone): its document is known.
         fresh->stage = kept->stage;
+        fresh->stage.authorId = state->authorId;
         fresh->stage.authorName = state->authorName;
         fresh->stage.plays = state->plays;
         fresh->stage.clears = state->clears;

@@ -43,7 +43,7 @@ struct StageRecord {
 /// document, which tells one stage from another that later took its id.
 struct StageState {
     std::string documentHash;
-    std::optional<std::string> authorName;
+    std::optional<std::string> authorId, authorName;  ///< the author goes when the player does
     int64_t plays = 0, clears = 0;
     bool featured = false;
 };

@@ -115,11 +115,12 @@ std::optional<StageRecord> Store::stage(const std::string& id, bool withHidden) 
 
 std::optional<StageState> Store::stageState(const std::string& id) {
     static const std::string sql =
-        "SELECT s.document_hash, p.name, s.plays, s.clears, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author "
-        "WHERE s.id = $1 AND s.hidden = 0";
+        "SELECT s.document_hash, s.author, p.name, s.plays, s.clears, s.featured FROM stages s "
+        "LEFT JOIN players p ON p.id = s.author WHERE s.id = $1 AND s.hidden = 0";
     SqlRows rows = pool_.acquire()->query(sql, {id});
     if (rows.empty()) return std::nullopt;
-    return StageState{rows[0].text(0), optionalText(rows[0], 1), rows[0].number(2), rows[0].number(3), !rows[0].isNull(4)};
+    const SqlRow& row = rows[0];
+    return StageState{row.text(0), optionalText(row, 1), optionalText(row, 2), row.number(3), row.number(4), !row.isNull(5)};
 }
 
 std::vector<StageRecord> Store::stagePage(StageOrder order, const std::optional<PageCursor>& after, int limit) {

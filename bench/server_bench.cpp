@@ -1,13 +1,15 @@
 // pomu-server under wrk on loopback (Debian's wrk, bounded runs of a few
 // seconds), each figure beside its floor:
 // - StageFetch: GET /v1/stages/{id} over 100 000 stages against nginx serving
-//   the same replies as static files, both on the same two cores; the ratio
-//   of request rates (floor 0.5) and the server's p99 at 256 connections
-//   (at most 10 ms). Both write a log line for every request.
+//   the same replies as static files, both on the same two cores, in rounds
+//   taking turns; the ratio of request rates (floor 0.5), of the CPU time a
+//   request, and the server's p99 at 256 connections (at most 10 ms). Both
+//   write a log line for every request.
 // - StagePage: a page of GET /v1/stages (the first and pages after random
 //   cursors) with 1 000 000 stages against 1 000 (ratio at least 1/1.3).
-// - Uploads: uploads with their proofs on every core against one proof alone
-//   times the cores (ratio at least 0.8).
+// - Uploads: uploads with their proofs on every core against the cores times
+//   one proof alone (ratio at least 0.8): one upload at a time through the
+//   server, and the referee alone on one of the server's cores.
 // - MixedLoadMemory: the server's resident memory over a mixed load (reads
 //   of every kind beside plays with their drops) of POMU_SERVER_SOAK_SECONDS
 //   (default 60; 600 for the full ten minutes).
@@ -16,6 +18,8 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <spawn.h>
@@ -405,17 +409,27 @@ WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
     return result;
 }
 
-/// Proofs a second that one referee plays alone, here in this process: the
-/// uploads' documents and drops without HTTP or a database around them.
+/// Proofs a second that one referee plays alone, here in this process on the
+/// server's first core: the uploads' documents and drops without HTTP or a
+/// database around them.
 double refereeRate() {
-    const std::unique_ptr<stageserver::ProofReferee> referee = stageserver::modelReferees()();
-    const auto start = std::chrono::steady_clock::now();
-    int played = 0;
-    for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++played) {
-        const size_t i = 4000 + size_t(played) % 14000;
-        benchmark::DoNotOptimize(referee->play(documentOf(i), {2, double((i % 9 + 1) * 64), 0.1}));
-    }
-    return played / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double rate = 0;
+    std::thread alone([&rate] {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        CPU_SET(0, &cores);  // the first of kServerCores
+        pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
+        const std::unique_ptr<stageserver::ProofReferee> referee = stageserver::modelReferees()();
+        const auto start = std::chrono::steady_clock::now();
+        int played = 0;
+        for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++played) {
+            const size_t i = 4000 + size_t(played) % 14000;
+            benchmark::DoNotOptimize(referee->play(documentOf(i), {2, double((i % 9 + 1) * 64), 0.1}));
+        }
+        rate = played / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    alone.join();
+    return rate;
 }
 
 void Uploads(benchmark::State& state) {

@@ -43,7 +43,7 @@ public:
     const Request request;
     const Target target;
     const std::string client;
-    std::string route = "other";
+    std::string_view route = "other";  ///< the route's name, kept for the whole run
     std::vector<std::string> params;  ///< the path's {…} parts, in order
 
     /// Counts and logs `reply` and hands it on; only the first call counts.

@@ -117,9 +117,7 @@ void appendField(std::string& line, const char* name, std::string_view value) {
 
 void setLogOutput(std::FILE* out) { writer().writeNow("", &out); }
 
-std::string requestLine(const LoggedRequest& r, int64_t millis) {
-    std::string line;
-    line.reserve(192 + r.path.size());
+void appendRequestLine(std::string& line, const LoggedRequest& r, int64_t millis) {
     line += "{\"bytes\":";
     appendJsonNumber(line, int64_t(r.bytes));
     appendField(line, ",\"client\":", r.client);
@@ -138,10 +136,14 @@ std::string requestLine(const LoggedRequest& r, int64_t millis) {
     appendJsonNumber(line, r.status);
     appendField(line, ",\"time\":", timestamp(millis));
     line += '}';
-    return line;
 }
 
-void logRequest(const LoggedRequest& r) { writer().queue(requestLine(r, nowMillis())); }
+void logRequest(const LoggedRequest& r) {
+    thread_local std::string line;  // its room is kept from one request to the next
+    line.clear();
+    appendRequestLine(line, r, nowMillis());
+    writer().queue(line);
+}
 
 void logEvent(const std::string& event, const std::string& message) {
     std::string line = "{";

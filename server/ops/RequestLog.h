@@ -31,7 +31,7 @@ void logRequest(const LoggedRequest& request);
 /// request, after every line queued before it, and returns once it is out.
 void logEvent(const std::string& event, const std::string& message);
 
-/// The text of `request`'s line, without its line break.
-std::string requestLine(const LoggedRequest& request, int64_t millis);
+/// Appends the text of `request`'s line at `millis` to `line`, without a line break.
+void appendRequestLine(std::string& line, const LoggedRequest& request, int64_t millis);
 
 }  // namespace stageserver

@@ -109,7 +109,8 @@ TEST(JsonStrings, AStageReplyIsTheTextOfItsTree) {
 
 TEST(RequestLog, ALineIsJsonWithEveryFieldAndNoMore) {
     const std::string path = "/v1/stages/\"quoted\"\n\xc3\xa9\xff";
-    const std::string line = requestLine({"203.0.113.7", "GET", "GET /v1/stages/{id}", path, 404, 54, 0.0012345}, 1700000000123);
+    std::string line;
+    appendRequestLine(line, {"203.0.113.7", "GET", "GET /v1/stages/{id}", path, 404, 54, 0.0012345}, 1700000000123);
     Json::Value parsed;
     std::istringstream in(line);
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &parsed, nullptr)) << line;
@@ -124,7 +125,8 @@ TEST(RequestLog, ALineIsJsonWithEveryFieldAndNoMore) {
     EXPECT_EQ(line.find('\xc3'), std::string::npos);
     EXPECT_EQ(parsed["path"].asString().substr(0, 20), path.substr(0, 20));
     // Within one second the milliseconds still move.
-    const std::string later = requestLine({"a", "GET", "r", "/", 200, 0, 0.012}, 1700000000999);
+    std::string later;
+    appendRequestLine(later, {"a", "GET", "r", "/", 200, 0, 0.012}, 1700000000999);
     EXPECT_NE(later.find("\"ms\":12.0,"), std::string::npos) << later;
     EXPECT_NE(later.find("\"time\":\"2023-11-14T22:13:20.999Z\""), std::string::npos) << later;
 }

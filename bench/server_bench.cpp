@@ -383,6 +383,27 @@ std::string newPlayerToken(int port) {
     return at == std::string::npos ? "" : reply.substr(at + 9, 43);
 }
 
+/// Each wrk thread's uploads take indices from its own range of this many, so
+/// no two uploads send the same document (which would be answered without a proof).
+constexpr size_t kUploadRange = 300000;
+
+/// The two balls of upload `i` (from kUploadRange on, below 82 × 18711): a
+/// distinct pair for every index, the first placed as in documentOf.
+std::vector<BallDescription> uploadBalls(size_t i) {
+    BallDescription a, b;
+    a.px = int(i % 9) + 1;
+    a.py = int(i / 9 % 9);
+    a.mx = int(i / 81 % 21) - 10;
+    a.my = int(i / 1701 % 11);
+    const size_t cell = (i / 18711 - 1) % 81;
+    b.px = int(cell % 9) + 1;
+    b.py = int(cell / 9);
+    b.mx = 0;
+    b.my = 0;
+    if (b.px == a.px && b.py == a.py) b.py = (b.py + 1) % 9;
+    return {a, b};
+}
+
 /// Uploads a second, each a new document with a drop, on `workers` proof workers.
 WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
     const std::string db = (dir / ("uploads-" + std::to_string(workers) + ".db")).string();
@@ -394,18 +415,32 @@ WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
     // Each request a document of its own (a counter per wrk thread), so every upload plays its proof.
     const std::string script =
         "local counter = 0\nlocal thread_base = 0\n"
-        "setup = function(thread) thread_base = thread_base + 1; thread:set(\"base\", thread_base * 4000) end\n"
+        "setup = function(thread) thread_base = thread_base + 1; thread:set(\"base\", thread_base * " +
+        std::to_string(kUploadRange) + ") end\n"
         "request = function()\n"
         "  counter = counter + 1\n"
         "  local i = base + counter\n"
+        // As uploadBalls(i) makes them.
         "  local px, py, mx, my = i % 9 + 1, math.floor(i / 9) % 9, math.floor(i / 81) % 21 - 10, math.floor(i / 1701) % 11\n"
+        "  local cell = (math.floor(i / 18711) - 1) % 81\n"
+        "  local bx, by = cell % 9 + 1, math.floor(cell / 9)\n"
+        "  if bx == px and by == py then by = (by + 1) % 9 end\n"
         "  local doc = string.format('{\\\\\"balls\\\\\":[{\\\\\"mx\\\\\":\\\\\"%d\\\\\",\\\\\"my\\\\\":\\\\\"%d\\\\\","
-        "\\\\\"px\\\\\":\\\\\"%d\\\\\",\\\\\"py\\\\\":\\\\\"%d\\\\\"}]}', mx, my, px, py)\n"
+        "\\\\\"px\\\\\":\\\\\"%d\\\\\",\\\\\"py\\\\\":\\\\\"%d\\\\\"},{\\\\\"mx\\\\\":\\\\\"0\\\\\",\\\\\"my\\\\\":\\\\\"0\\\\\","
+        "\\\\\"px\\\\\":\\\\\"%d\\\\\",\\\\\"py\\\\\":\\\\\"%d\\\\\"}]}', mx, my, px, py, bx, by)\n"
         "  local body = string.format('{\"document\":\"%s\",\"proof\":{\"size\":2,\"x\":%d,\"at\":0.1}}', doc, px * 64)\n"
         "  return wrk.format(\"POST\", \"/v1/stages\", {[\"Authorization\"] = \"Bearer " +
         token + "\", [\"Content-Type\"] = \"application/json\"}, body)\nend\n";
     WrkResult result = runWrk(dir, port, connections, script, kSeconds, server->pid);
-    result.ok = result.rps > 0;  // a proof that does not clear (422) costs its play all the same
+    // A proof that does not clear (422) costs its play all the same; a document
+    // kept already (200) would cost none: hardly any may (wrk sends its first request twice).
+    std::smatch kept;
+    const std::string metrics = httpGet(port, "/metrics");
+    const long repeated = std::regex_search(metrics, kept, std::regex("route=\"POST /v1/stages\",status=\"200\"\\} ([0-9]+)"))
+                              ? std::stol(kept[1])
+                              : 0;
+    result.ok = result.rps > 0 && repeated * 100 <= result.requests;
+    if (!result.ok) std::fprintf(stderr, "%ld uploads sent a document kept already\n", repeated);
     return result;
 }
 
@@ -423,8 +458,8 @@ double refereeRate() {
         const auto start = std::chrono::steady_clock::now();
         int played = 0;
         for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++played) {
-            const size_t i = 4000 + size_t(played) % 14000;
-            benchmark::DoNotOptimize(referee->play(documentOf(i), {2, double((i % 9 + 1) * 64), 0.1}));
+            const size_t i = kUploadRange + 1 + size_t(played);
+            benchmark::DoNotOptimize(referee->play(canonicalStageDocument(uploadBalls(i)), {2, double((i % 9 + 1) * 64), 0.1}));
         }
         rate = played / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });

@@ -479,6 +479,9 @@ void Uploads(benchmark::State& state) {
         const double alone = refereeRate();
         state.counters["referee_alone_rps"] = alone;
         state.counters["ratio_to_referee"] = all.rps / (2 * alone);
+        // The share of the server's CPU time that went to the proofs themselves:
+        // the ratio the uploads reach when the two cores are the server's alone.
+        state.counters["proof_share_of_cpu"] = (1e6 / alone) / all.cpuMicrosPerRequest;
         // How many of the two cores the server kept busy.
         state.counters["two_cores_busy"] = all.cpuSeconds / kSeconds;
     }

@@ -516,10 +516,11 @@ void MixedLoadMemory(benchmark::State& state) {
         std::thread writes([&] { runWrk(playsDir, port, 4, plays, seconds); });
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const long early = server->residentKb();
-        long peak = early;
+        long peak = early, minute = early;
         for (int t = 10; t < seconds - 1; ++t) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             peak = std::max(peak, server->residentKb());
+            if (t + 1 == 60) minute = server->residentKb();
         }
         load.join();
         writes.join();
@@ -528,6 +529,11 @@ void MixedLoadMemory(benchmark::State& state) {
         state.counters["rss_kb_end"] = double(late);
         state.counters["rss_kb_peak"] = double(peak);
         state.counters["growth_kb"] = double(late - early);
+        // After a minute the database's page caches have warmed: what grows after that is what matters.
+        if (seconds > 60) {
+            state.counters["rss_kb_at_60s"] = double(minute);
+            state.counters["growth_kb_after_60s"] = double(late - minute);
+        }
         state.counters["seconds"] = seconds;
     }
 }

@@ -1,13 +1,15 @@
 // pomu-server under wrk on loopback (Debian's wrk, bounded runs of a few
 // seconds), each figure beside its floor:
 // - StageFetch: GET /v1/stages/{id} over 100 000 stages against nginx serving
-//   the same replies as static files, both on the same two cores; the ratio
-//   of request rates (floor 0.5) and the server's p99 at 256 connections
-//   (at most 10 ms). Both write a log line for every request.
+//   the same replies as static files, both on the same two cores, in rounds
+//   taking turns; the ratio of request rates (floor 0.5), of the CPU time a
+//   request, and the server's p99 at 256 connections (at most 10 ms). Both
+//   write a log line for every request.
 // - StagePage: a page of GET /v1/stages (the first and pages after random
 //   cursors) with 1 000 000 stages against 1 000 (ratio at least 1/1.3).
-// - Uploads: uploads with their proofs on every core against one proof alone
-//   times the cores (ratio at least 0.8).
+// - Uploads: uploads with their proofs on every core against the cores times
+//   one proof alone (ratio at least 0.8): one upload at a time through the
+//   server, and the referee alone on one of the server's cores.
 // - MixedLoadMemory: the server's resident memory over a mixed load (reads
 //   of every kind beside plays with their drops) of POMU_SERVER_SOAK_SECONDS
 //   (default 60; 600 for the full ten minutes).
@@ -16,11 +18,14 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -33,6 +38,7 @@
 #include "support/LoopbackPort.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
+#include "proof/ModelReferee.h"
 #include "store/Migrations.h"
 #include "store/SqliteDatabase.h"
 
@@ -158,9 +164,54 @@ std::vector<std::string> fillStages(const std::string& path, size_t count) {
     return ids;
 }
 
+/// Rounds of each comparison, taking turns.
+constexpr int kRounds = 3;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/// The machine's load average over the last minute (the machine is shared).
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+/// CPU seconds (user and system) that `pid` and its children have used so far.
+double cpuSeconds(pid_t pid) {
+    // /proc/PID/stat: after the name in brackets, field 4 is the parent and 14, 15 the times.
+    auto read = [](const fs::path& stat, pid_t& parent) {
+        std::ifstream in(stat);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos) return 0.0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) parent = pid_t(std::atol(field.c_str()));
+            if (i >= 14) ticks += std::atof(field.c_str());
+        }
+        return ticks / double(sysconf(_SC_CLK_TCK));
+    };
+    pid_t parent = 0;
+    double total = read("/proc/" + std::to_string(pid) + "/stat", parent);
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const double own = read(entry.path() / "stat", parent);
+        if (parent == pid) total += own;
+    }
+    return total;
+}
+
 struct WrkResult {
     double rps = 0, p99ms = 0;
     long requests = 0;
+    double cpuMicrosPerRequest = 0, cpuSeconds = 0;  ///< when the server was timed
     bool ok = false;
 };
 
@@ -170,10 +221,13 @@ double toMs(const std::string& number, const std::string& unit) {
 }
 
 /// wrk for kSeconds at `connections` with the Lua `script` (request chooser).
-WrkResult runWrk(const fs::path& dir, int port, int connections, const std::string& script, int seconds = kSeconds) {
+/// With `server`, also the CPU time that server (and its children) used for the run.
+WrkResult runWrk(const fs::path& dir, int port, int connections, const std::string& script, int seconds = kSeconds,
+                 pid_t server = 0) {
     const fs::path lua = dir / "wrk.lua", out = dir / "wrk.out";
     std::ofstream(lua) << script;
     const int threads = std::min(4, connections);
+    const double cpuBefore = server ? cpuSeconds(server) : 0;
     Background wrk({"/usr/bin/taskset", "-c", kWrkCores, "/usr/bin/wrk", "-t" + std::to_string(threads),
                     "-c" + std::to_string(connections),
                     "-d" + std::to_string(seconds) + "s", "--latency", "-s", lua.string(),
@@ -181,6 +235,7 @@ WrkResult runWrk(const fs::path& dir, int port, int connections, const std::stri
                    out);
     waitpid(wrk.pid, nullptr, 0);
     wrk.pid = 0;
+    const double cpu = server ? cpuSeconds(server) - cpuBefore : 0;
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
@@ -190,6 +245,8 @@ WrkResult runWrk(const fs::path& dir, int port, int connections, const std::stri
     if (std::regex_search(s, m, std::regex("Requests/sec:\\s+([0-9.]+)"))) result.rps = std::stod(m[1]);
     if (std::regex_search(s, m, std::regex("99%\\s+([0-9.]+)(us|ms|s)"))) result.p99ms = toMs(m[1], m[2]);
     if (std::regex_search(s, m, std::regex("([0-9]+) requests in"))) result.requests = std::stol(m[1]);
+    result.cpuSeconds = cpu;
+    if (cpu > 0) result.cpuMicrosPerRequest = cpu * 1e6 / double(std::max(1L, result.requests));
     result.ok = result.rps > 0 && s.find("Non-2xx") == std::string::npos;
     if (!result.ok) std::fprintf(stderr, "%s\n", s.c_str());
     return result;
@@ -258,14 +315,33 @@ void StageFetch(benchmark::State& state) {
     if (!waitForPort(nginxPort)) return state.SkipWithError("nginx did not start");
     const std::string script = randomPaths(paths);
     for (auto _ : state) {
-        const WrkResult ours = runWrk(dir.path, port, 256, script);
-        const WrkResult floor = runWrk(dir.path, nginxPort, 256, script);
-        if (!ours.ok || !floor.ok) return state.SkipWithError("wrk failed");
-        state.counters["rps"] = ours.rps;
-        state.counters["p99_ms"] = ours.p99ms;
-        state.counters["nginx_rps"] = floor.rps;
-        state.counters["nginx_p99_ms"] = floor.p99ms;
-        state.counters["ratio"] = ours.rps / floor.rps;
+        // Rounds taking turns, so a change in the machine's other load meets both
+        // servers alike; the medians are the figures, the rounds' ratios their spread.
+        std::vector<double> rps, p99, nginxRps, nginxP99, ratios, cpu, nginxCpu;
+        for (int round = 0; round < kRounds; ++round) {
+            const WrkResult ours = runWrk(dir.path, port, 256, script, kSeconds, server->pid);
+            const WrkResult floor = runWrk(dir.path, nginxPort, 256, script, kSeconds, nginx.pid);
+            if (!ours.ok || !floor.ok) return state.SkipWithError("wrk failed");
+            cpu.push_back(ours.cpuMicrosPerRequest);
+            nginxCpu.push_back(floor.cpuMicrosPerRequest);
+            rps.push_back(ours.rps);
+            p99.push_back(ours.p99ms);
+            nginxRps.push_back(floor.rps);
+            nginxP99.push_back(floor.p99ms);
+            ratios.push_back(ours.rps / floor.rps);
+        }
+        state.counters["rps"] = median(rps);
+        state.counters["p99_ms"] = median(p99);
+        state.counters["nginx_rps"] = median(nginxRps);
+        state.counters["nginx_p99_ms"] = median(nginxP99);
+        state.counters["ratio"] = median(rps) / median(nginxRps);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        // CPU time a request, which the machine's other load moves far less than the rates.
+        state.counters["cpu_us"] = median(cpu);
+        state.counters["nginx_cpu_us"] = median(nginxCpu);
+        state.counters["cpu_ratio"] = median(nginxCpu) / median(cpu);
+        state.counters["load_avg"] = loadAverage();
     }
 }
 
@@ -307,6 +383,27 @@ std::string newPlayerToken(int port) {
     return at == std::string::npos ? "" : reply.substr(at + 9, 43);
 }
 
+/// Each wrk thread's uploads take indices from its own range of this many, so
+/// no two uploads send the same document (which would be answered without a proof).
+constexpr size_t kUploadRange = 300000;
+
+/// The two balls of upload `i` (from kUploadRange on, below 82 × 18711): a
+/// distinct pair for every index, the first placed as in documentOf.
+std::vector<BallDescription> uploadBalls(size_t i) {
+    BallDescription a, b;
+    a.px = int(i % 9) + 1;
+    a.py = int(i / 9 % 9);
+    a.mx = int(i / 81 % 21) - 10;
+    a.my = int(i / 1701 % 11);
+    const size_t cell = (i / 18711 - 1) % 81;
+    b.px = int(cell % 9) + 1;
+    b.py = int(cell / 9);
+    b.mx = 0;
+    b.my = 0;
+    if (b.px == a.px && b.py == a.py) b.py = (b.py + 1) % 9;
+    return {a, b};
+}
+
 /// Uploads a second, each a new document with a drop, on `workers` proof workers.
 WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
     const std::string db = (dir / ("uploads-" + std::to_string(workers) + ".db")).string();
@@ -318,19 +415,56 @@ WrkResult uploadRate(unsigned workers, int connections, const fs::path& dir) {
     // Each request a document of its own (a counter per wrk thread), so every upload plays its proof.
     const std::string script =
         "local counter = 0\nlocal thread_base = 0\n"
-        "setup = function(thread) thread_base = thread_base + 1; thread:set(\"base\", thread_base * 4000) end\n"
+        "setup = function(thread) thread_base = thread_base + 1; thread:set(\"base\", thread_base * " +
+        std::to_string(kUploadRange) + ") end\n"
         "request = function()\n"
         "  counter = counter + 1\n"
         "  local i = base + counter\n"
+        // As uploadBalls(i) makes them.
         "  local px, py, mx, my = i % 9 + 1, math.floor(i / 9) % 9, math.floor(i / 81) % 21 - 10, math.floor(i / 1701) % 11\n"
+        "  local cell = (math.floor(i / 18711) - 1) % 81\n"
+        "  local bx, by = cell % 9 + 1, math.floor(cell / 9)\n"
+        "  if bx == px and by == py then by = (by + 1) % 9 end\n"
         "  local doc = string.format('{\\\\\"balls\\\\\":[{\\\\\"mx\\\\\":\\\\\"%d\\\\\",\\\\\"my\\\\\":\\\\\"%d\\\\\","
-        "\\\\\"px\\\\\":\\\\\"%d\\\\\",\\\\\"py\\\\\":\\\\\"%d\\\\\"}]}', mx, my, px, py)\n"
+        "\\\\\"px\\\\\":\\\\\"%d\\\\\",\\\\\"py\\\\\":\\\\\"%d\\\\\"},{\\\\\"mx\\\\\":\\\\\"0\\\\\",\\\\\"my\\\\\":\\\\\"0\\\\\","
+        "\\\\\"px\\\\\":\\\\\"%d\\\\\",\\\\\"py\\\\\":\\\\\"%d\\\\\"}]}', mx, my, px, py, bx, by)\n"
         "  local body = string.format('{\"document\":\"%s\",\"proof\":{\"size\":2,\"x\":%d,\"at\":0.1}}', doc, px * 64)\n"
         "  return wrk.format(\"POST\", \"/v1/stages\", {[\"Authorization\"] = \"Bearer " +
         token + "\", [\"Content-Type\"] = \"application/json\"}, body)\nend\n";
-    WrkResult result = runWrk(dir, port, connections, script);
-    result.ok = result.rps > 0;  // a proof that does not clear (422) costs its play all the same
+    WrkResult result = runWrk(dir, port, connections, script, kSeconds, server->pid);
+    // A proof that does not clear (422) costs its play all the same; a document
+    // kept already (200) would cost none: hardly any may (wrk sends its first request twice).
+    std::smatch kept;
+    const std::string metrics = httpGet(port, "/metrics");
+    const long repeated = std::regex_search(metrics, kept, std::regex("route=\"POST /v1/stages\",status=\"200\"\\} ([0-9]+)"))
+                              ? std::stol(kept[1])
+                              : 0;
+    result.ok = result.rps > 0 && repeated * 100 <= result.requests;
+    if (!result.ok) std::fprintf(stderr, "%ld uploads sent a document kept already\n", repeated);
     return result;
+}
+
+/// Proofs a second that one referee plays alone, here in this process on the
+/// server's first core: the uploads' documents and drops without HTTP or a
+/// database around them.
+double refereeRate() {
+    double rate = 0;
+    std::thread alone([&rate] {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        CPU_SET(0, &cores);  // the first of kServerCores
+        pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
+        const std::unique_ptr<stageserver::ProofReferee> referee = stageserver::modelReferees()();
+        const auto start = std::chrono::steady_clock::now();
+        int played = 0;
+        for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++played) {
+            const size_t i = kUploadRange + 1 + size_t(played);
+            benchmark::DoNotOptimize(referee->play(canonicalStageDocument(uploadBalls(i)), {2, double((i % 9 + 1) * 64), 0.1}));
+        }
+        rate = played / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    alone.join();
+    return rate;
 }
 
 void Uploads(benchmark::State& state) {
@@ -342,6 +476,14 @@ void Uploads(benchmark::State& state) {
         state.counters["one_proof_rps"] = one.rps;
         state.counters["two_cores_rps"] = all.rps;
         state.counters["ratio"] = all.rps / (2 * one.rps);
+        const double alone = refereeRate();
+        state.counters["referee_alone_rps"] = alone;
+        state.counters["ratio_to_referee"] = all.rps / (2 * alone);
+        // The share of the server's CPU time that went to the proofs themselves:
+        // the ratio the uploads reach when the two cores are the server's alone.
+        state.counters["proof_share_of_cpu"] = (1e6 / alone) / all.cpuMicrosPerRequest;
+        // How many of the two cores the server kept busy.
+        state.counters["two_cores_busy"] = all.cpuSeconds / kSeconds;
     }
 }
 
@@ -374,10 +516,11 @@ void MixedLoadMemory(benchmark::State& state) {
         std::thread writes([&] { runWrk(playsDir, port, 4, plays, seconds); });
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const long early = server->residentKb();
-        long peak = early;
+        long peak = early, minute = early;
         for (int t = 10; t < seconds - 1; ++t) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             peak = std::max(peak, server->residentKb());
+            if (t + 1 == 60) minute = server->residentKb();
         }
         load.join();
         writes.join();
@@ -386,6 +529,11 @@ void MixedLoadMemory(benchmark::State& state) {
         state.counters["rss_kb_end"] = double(late);
         state.counters["rss_kb_peak"] = double(peak);
         state.counters["growth_kb"] = double(late - early);
+        // After a minute the database's page caches have warmed: what grows after that is what matters.
+        if (seconds > 60) {
+            state.counters["rss_kb_at_60s"] = double(minute);
+            state.counters["growth_kb_after_60s"] = double(late - minute);
+        }
         state.counters["seconds"] = seconds;
     }
 }

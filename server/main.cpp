@@ -16,6 +16,7 @@
 #include "proof/ModelReferee.h"
 #include "site/SiteFiles.h"
 #include "store/Migrations.h"
+#include "store/StageWriter.h"
 
 using namespace stageserver;
 
@@ -57,6 +58,7 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     auto queue = std::make_unique<ProofQueue>(modelReferees(), options.proofWorkers ? options.proofWorkers : cores,
                                               options.proofQueue);
     ProofQueue& proofs = *queue;
+    auto writer = std::make_unique<StageWriter>(store);
     Metrics metrics(Api::routeNames());
     metrics.addGauge({"pomu_proof_queue_waiting", "Proofs waiting for a worker.", "gauge", [&] { return double(proofs.waiting()); }});
     metrics.addGauge({"pomu_proof_queue_playing", "Proofs being played.", "gauge", [&] { return double(proofs.playing()); }});
@@ -65,7 +67,7 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     metrics.addGauge({"pomu_proofs_refused_total", "Proofs refused with 503 for a full queue.", "counter",
                       [&] { return double(proofs.refused()); }});
     RateLimiter addressLimits(rateRule(options.addressRate)), tokenLimits(rateRule(options.tokenRate));
-    Api api(Services{store, proofs, metrics, tokenLimits, site.get()}, addressLimits, TrustedProxies(options.trustedProxies));
+    Api api(Services{store, proofs, metrics, tokenLimits, site.get(), writer.get()}, addressLimits, TrustedProxies(options.trustedProxies));
     std::unique_ptr<HttpServer> server;
     try {
         server = std::make_unique<HttpServer>(http, api);
@@ -78,6 +80,7 @@ int serve(const ServerOptions& options, ConnectionPool& pool) {
     server->run();
     // The proofs still waiting are answered while the loops they reply to still exist.
     queue.reset();
+    writer.reset();  // and the uploads they proved are kept and answered
     logEvent("stopped", "pomu-server stopped");
     return 0;
 }

@@ -35,51 +35,64 @@ const Route kRoutes[] = {
 
 constexpr const char* kSiteRoute = "GET site";
 
-std::vector<std::string> segments(const std::string& path) {
-    std::vector<std::string> out;
+/// The segments of `path` (after its leading '/'), as views into it.
+template <typename Text>
+std::vector<std::string_view> segments(const Text& path) {
+    std::vector<std::string_view> out;
+    const std::string_view all(path);
     size_t start = 1;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        out.push_back(path.substr(start, end - start));
+    while (start <= all.size()) {
+        size_t end = all.find('/', start);
+        if (end == std::string_view::npos) end = all.size();
+        out.push_back(all.substr(start, end - start));
         start = end + 1;
     }
     return out;
 }
 
-/// Each route's pattern split once into its segments.
-const std::vector<std::vector<std::string>>& routeSegments() {
-    static const std::vector<std::vector<std::string>> all = [] {
-        std::vector<std::vector<std::string>> out;
-        for (const Route& r : kRoutes) out.push_back(segments(r.pattern));
+/// Each route's pattern split once into its segments, and its name.
+struct RouteShape {
+    std::vector<std::string_view> segments;
+    std::string name;
+};
+const std::vector<RouteShape>& routeShapes() {
+    static const std::vector<RouteShape> all = [] {
+        std::vector<RouteShape> out;
+        for (const Route& r : kRoutes) out.push_back({segments(r.pattern), std::string(r.method) + " " + r.pattern});
         return out;
     }();
     return all;
 }
 
-/// Whether the path's segments `have` fit the pattern's `want`, with the {…} parts in `params`.
-bool matches(const std::vector<std::string>& want, const std::vector<std::string>& have, std::vector<std::string>& params) {
+/// Whether the path's segments `have` fit the pattern's `want`; the {…} parts
+/// go into `params` only when they do.
+bool matches(const std::vector<std::string_view>& want, const std::vector<std::string_view>& have,
+             std::vector<std::string>* params) {
     if (want.size() != have.size()) return false;
-    std::vector<std::string> found;
     for (size_t i = 0; i < want.size(); ++i) {
-        const std::string& w = want[i];
+        const std::string_view w = want[i], h = have[i];
         if (!w.empty() && w[0] == '{') {
-            const std::string suffix = w.substr(w.find('}') + 1);
-            const std::string& h = have[i];
-            if (h.size() <= suffix.size() || h.compare(h.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-            found.push_back(h.substr(0, h.size() - suffix.size()));
-        } else if (w != have[i]) {
+            const std::string_view suffix = w.substr(w.find('}') + 1);
+            if (h.size() <= suffix.size() || h.substr(h.size() - suffix.size()) != suffix) return false;
+        } else if (w != h) {
             return false;
         }
     }
-    params = std::move(found);
+    if (params) {
+        params->clear();
+        for (size_t i = 0; i < want.size(); ++i)
+            if (!want[i].empty() && want[i][0] == '{')
+                params->emplace_back(have[i].substr(0, have[i].size() - (want[i].size() - want[i].find('}') - 1)));
+    }
     return true;
 }
 
 }  // namespace
 
 Api::Api(Services services, RateLimiter& addressLimits, TrustedProxies proxies)
-    : services_(services), addressLimits_(addressLimits), proxies_(std::move(proxies)) {}
+    : services_(services), addressLimits_(addressLimits), proxies_(std::move(proxies)) {
+    services_.stageReplies = &stageReplies_;
+}
 
 std::vector<std::string> Api::routeNames() {
     std::vector<std::string> names;
@@ -107,17 +120,16 @@ void Api::handle(Request request, Exchange::Done done) {
     const Route* route = nullptr;
     bool pathKnown = false;
     std::string allowed;
-    const std::vector<std::string> path = segments(ex->target.path);
+    const std::vector<std::string_view> path = segments(ex->target.path);
     for (size_t i = 0; i < std::size(kRoutes); ++i) {
         const Route& r = kRoutes[i];
-        std::vector<std::string> params;
-        if (!matches(routeSegments()[i], path, params)) continue;
+        const bool chosen = method == r.method && !route;
+        if (!matches(routeShapes()[i].segments, path, chosen ? &ex->params : nullptr)) continue;
         pathKnown = true;
         allowed += (allowed.empty() ? "" : ", ") + std::string(r.method);
-        if (method == r.method && !route) {
+        if (chosen) {
             route = &r;
-            ex->params = std::move(params);
-            ex->route = std::string(r.method) + " " + r.pattern;
+            ex->route = routeShapes()[i].name;
         }
     }
     if (!route && !pathKnown && method == "GET" && services_.site) {

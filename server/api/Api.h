@@ -5,6 +5,7 @@
 // page's files (--site) answer the GET requests that no route takes.
 
 #include "api/Exchange.h"
+#include "api/StageReplies.h"
 #include "safety/ClientAddress.h"
 
 namespace stageserver {
@@ -12,6 +13,8 @@ namespace stageserver {
 class Api {
 public:
     Api(Services services, RateLimiter& addressLimits, TrustedProxies proxies);
+    Api(const Api&) = delete;
+    Api& operator=(const Api&) = delete;
 
     /// Handles `request`; `done` gets the reply exactly once, on this thread
     /// or later on a proof worker.
@@ -25,6 +28,7 @@ public:
     static size_t bodyLimit(const std::string& method, const std::string& target);
 
 private:
+    StageReplies stageReplies_;
     Services services_;
     RateLimiter& addressLimits_;
     TrustedProxies proxies_;

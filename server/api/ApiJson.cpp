@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "base/Secrets.h"
+#include "ops/JsonText.h"
 #include "proof/ProofReferee.h"
 
 namespace stageserver {
@@ -31,6 +32,38 @@ Json::Value stageSummaryJson(const StageRecord& stage) {
 Json::Value stageJson(const StageRecord& stage) {
     Json::Value out = stageSummaryJson(stage);
     out["document"] = stage.document;
+    return out;
+}
+
+std::string stageText(const StageRecord& stage) {
+    // The members in jsoncpp's order (by name), as stageJson writes them.
+    std::string out;
+    out.reserve(stage.document.size() + stage.document.size() / 8 + 256);
+    out += "{\"author\":";
+    if (!stage.authorId) {
+        out += "null";
+    } else {
+        out += "{\"id\":";
+        appendJsonString(out, *stage.authorId, JsonUnicode::Raw);
+        out += ",\"name\":";
+        if (stage.authorName)
+            appendJsonString(out, *stage.authorName, JsonUnicode::Raw);
+        else
+            out += "null";
+        out += '}';
+    }
+    out += ",\"clears\":";
+    appendJsonNumber(out, stage.clears);
+    out += ",\"created\":";
+    appendJsonString(out, utcTimestamp(stage.created), JsonUnicode::Raw);
+    out += ",\"document\":";
+    appendJsonString(out, stage.document, JsonUnicode::Raw);
+    out += stage.featured ? ",\"featured\":true" : ",\"featured\":false";
+    out += ",\"id\":";
+    appendJsonString(out, stage.id, JsonUnicode::Raw);
+    out += ",\"plays\":";
+    appendJsonNumber(out, stage.plays);
+    out += stage.proof ? ",\"proved\":true}" : ",\"proved\":false}";
     return out;
 }
 

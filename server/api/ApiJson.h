@@ -18,6 +18,10 @@ Json::Value authorJson(const std::optional<std::string>& id, const std::optional
 /// A stage with its document and counters (never its proof: that is the solution).
 Json::Value stageJson(const StageRecord& stage);
 
+/// The compact text of stageJson(stage), written at once: every stage fetch
+/// answers it, and building the tree costs more than the rest of the reply.
+std::string stageText(const StageRecord& stage);
+
 /// A stage in a page: the same without the document.
 Json::Value stageSummaryJson(const StageRecord& stage);
 

@@ -126,10 +126,13 @@ std::optional<PlayerRecord> Exchange::player(Services& services) {
 
 std::optional<Json::Value> Exchange::jsonBody() {
     if (request.body.empty()) return Json::Value(Json::objectValue);
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["stackLimit"] = 64;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // One reader a thread, made once: making one costs more than reading a body.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        Json::CharReaderBuilder::strictMode(&builder.settings_);
+        builder["stackLimit"] = 64;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     Json::Value value;
     std::string problem;
     const char* begin = request.body.data();

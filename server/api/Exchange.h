@@ -20,6 +20,8 @@
 namespace stageserver {
 
 class SiteFiles;
+class StageReplies;
+class StageWriter;
 
 /// What the handlers work with.
 struct Services {
@@ -28,6 +30,9 @@ struct Services {
     Metrics& metrics;
     RateLimiter& tokenLimits;
     const SiteFiles* site = nullptr;
+    /// Where uploads are kept, many in one transaction; without one each is kept at once, on its own.
+    StageWriter* stageWriter = nullptr;
+    StageReplies* stageReplies = nullptr;  ///< the Api's own, set when it starts
 };
 
 class Exchange {
@@ -38,7 +43,7 @@ public:
     const Request request;
     const Target target;
     const std::string client;
-    std::string route = "other";
+    std::string_view route = "other";  ///< the route's name, kept for the whole run
     std::vector<std::string> params;  ///< the path's {…} parts, in order
 
     /// Counts and logs `reply` and hands it on; only the first call counts.

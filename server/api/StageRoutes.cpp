@@ -5,9 +5,11 @@
 
 #include "api/ApiJson.h"
 #include "api/Routes.h"
+#include "api/StageReplies.h"
 #include "base/Clock.h"
 #include "base/Secrets.h"
 #include "stagedoc/StageDocument.h"
+#include "store/StageWriter.h"
 #include "stagedoc/StageFile.h"
 
 namespace stageserver {
@@ -99,30 +101,66 @@ void postStage(Services& services, const ExchangePtr& ex) {
             reply["frames"] = Json::Int64(v.frames);
             return ex->json(422, reply);
         }
-        const Store::Inserted kept =
-            services.store.insertStage({document, hash, author->id, Proof{drop, v.frames}, nowMillis()});
-        Json::Value reply(Json::objectValue);
-        reply["id"] = kept.id;
-        reply["created"] = kept.inserted;
-        reply["frames"] = Json::Int64(v.frames);
-        ex->json(kept.inserted ? 201 : 200, reply, {{"Location", "/v1/stages/" + kept.id}});
+        Store::NewStage stage{document, hash, author->id, Proof{drop, v.frames}, nowMillis()};
+        auto answer = [ex, frames = v.frames](const Store::Inserted& kept) {
+            Json::Value reply(Json::objectValue);
+            reply["id"] = kept.id;
+            reply["created"] = kept.inserted;
+            reply["frames"] = Json::Int64(frames);
+            ex->json(kept.inserted ? 201 : 200, reply, {{"Location", "/v1/stages/" + kept.id}});
+        };
+        if (!services.stageWriter) return answer(services.store.insertStage(stage));
+        // Answered once it is on the disk, which this proof worker does not wait for.
+        services.stageWriter->insert(std::move(stage), [ex, answer](const Store::Inserted* kept, std::exception_ptr error) {
+            ex->guarded([&] {
+                if (error) std::rethrow_exception(error);
+                answer(*kept);
+            });
+        });
     });
 }
+
+namespace {
+
+/// The reply for the stage with `id` as it is now; null when there is no such visible stage.
+std::shared_ptr<const StageReply> currentStageReply(Services& services, const std::string& id) {
+    const std::optional<StageState> state = services.store.stageState(id);
+    if (!state) return nullptr;
+    std::shared_ptr<const StageReply> kept = services.stageReplies->find(id);
+    if (kept && StageReplies::current(*kept, *state)) return kept;
+    auto fresh = std::make_shared<StageReply>();
+    if (kept && kept->stage.documentHash == state->documentHash) {
+        // The same stage with other counters (or its author renamed or gone): its document is known.
+        fresh->stage = kept->stage;
+        fresh->stage.authorId = state->authorId;
+        fresh->stage.authorName = state->authorName;
+        fresh->stage.plays = state->plays;
+        fresh->stage.clears = state->clears;
+        fresh->stage.featured = state->featured;
+    } else {
+        std::optional<StageRecord> stage = services.store.stage(id);
+        if (!stage) return nullptr;
+        fresh->stage = std::move(*stage);
+    }
+    fresh->text = stageText(fresh->stage);
+    fresh->tag = quotedTag(fresh->text);
+    services.stageReplies->keep(fresh);
+    return fresh;
+}
+
+}  // namespace
 
 void getStage(Services& services, const ExchangePtr& ex) {
     std::optional<std::string> id = stageIdParam(ex);
     if (!id) return;
-    std::optional<StageRecord> stage = services.store.stage(*id);
+    const std::shared_ptr<const StageReply> stage = currentStageReply(services, *id);
     if (!stage) return ex->error(404, "not_found", "no stage has that id");
-    const Json::Value body = stageJson(*stage);
-    const std::string text = jsonText(body);
-    const std::string tag = quotedTag(text);
-    if (notModified(ex, tag)) return;
+    if (notModified(ex, stage->tag)) return;
     Reply reply;
     reply.setHeader("Content-Type", "application/json");
     reply.setHeader("Cache-Control", "no-cache");
-    reply.setHeader("ETag", tag);
-    reply.body = text;
+    reply.setHeader("ETag", stage->tag);
+    reply.body = stage->text;
     ex->finish(std::move(reply));
 }
 

@@ -1,5 +1,6 @@
 #include "http/HttpServer.h"
 
+#include "http/WireReply.h"
 #include "http/WireRequest.h"
 
 #include <boost/asio/post.hpp>
@@ -9,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -67,6 +69,7 @@ private:
     }
 
     void readBody() {
+        if (parser_->is_done()) return dispatch();  // no body follows the header
         http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec == http::error::body_limit) return self->refuse(413, "the request's body is larger than this route takes");
             if (ec) return self->close();
@@ -100,18 +103,12 @@ private:
     }
 
     void write(Reply reply) {
-        auto response = std::make_shared<http::response<http::string_body>>();
-        response->version(11);
-        response->result(static_cast<unsigned>(reply.status));
-        response->set(http::field::server, "pomu-server");
-        for (const auto& [name, value] : reply.headers) response->set(name, value);
-        response->keep_alive(keepAlive_);
-        const size_t length = reply.body.size();
-        if (!head_) response->body() = std::move(reply.body);
-        response->prepare_payload();
-        if (head_ && reply.status != 204 && reply.status != 304) response->content_length(length);
+        // The head in one text and the body as it is, sent with one call.
+        auto out = std::make_shared<std::pair<std::string, std::string>>(wireReplyHead(reply, keepAlive_), std::string());
+        if (!head_) out->second = std::move(reply.body);
+        const std::array<net::const_buffer, 2> buffers{net::buffer(out->first), net::buffer(out->second)};
         stream_.expires_after(options_.bodyTimeout);
-        http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, size_t) {
+        net::async_write(stream_, buffers, [self = shared_from_this(), out](beast::error_code ec, size_t) {
             if (ec || !self->keepAlive_) return self->close();
             self->readHeader();
         });
@@ -173,7 +170,9 @@ HttpServer::HttpServer(HttpServerOptions options, Api& api) : options_(std::move
     const unsigned loops = options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
     tcp::endpoint endpoint(net::ip::make_address(options_.host), options_.port);
     for (unsigned i = 0; i < loops; ++i) {
-        loops_.push_back(std::make_unique<net::io_context>(1));
+        // One thread runs each loop and only it touches the loop's sockets and timers (a
+        // proof's reply is posted to it), so the reactor needs no locks of its own.
+        loops_.push_back(std::make_unique<net::io_context>(BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO));
         auto acceptor = std::make_unique<Acceptor>(loops_.back()->get_executor());
         acceptor->open(endpoint.protocol());
         acceptor->set_option(net::socket_base::reuse_address(true));

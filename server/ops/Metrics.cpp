@@ -9,7 +9,7 @@ Metrics::Metrics(std::vector<std::string> routes) : routes_(std::move(routes)) {
     counters_ = std::make_unique<RouteCounters[]>(routes_.size());
 }
 
-size_t Metrics::routeIndex(const std::string& route) const {
+size_t Metrics::routeIndex(std::string_view route) const {
     for (size_t i = 0; i + 1 < routes_.size(); ++i)
         if (routes_[i] == route) return i;
     return routes_.size() - 1;

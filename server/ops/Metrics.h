@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stageserver {
@@ -19,7 +20,7 @@ public:
     explicit Metrics(std::vector<std::string> routes);
 
     /// The index of `route` in the list (the last one for any other name).
-    size_t routeIndex(const std::string& route) const;
+    size_t routeIndex(std::string_view route) const;
     /// One request of route `route` answered with `status` after `seconds`.
     void countRequest(size_t route, int status, double seconds);
     void countDatabaseError(const std::string& kind);

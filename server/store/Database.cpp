@@ -1,5 +1,7 @@
 #include "store/Database.h"
 
+#include <charconv>
+
 #include "store/PostgresDatabase.h"
 #include "store/SqliteDatabase.h"
 
@@ -13,7 +15,11 @@ const std::string& SqlRow::text(size_t i) const {
 
 int64_t SqlRow::number(size_t i) const {
     const std::optional<std::string>& value = columns.at(i);
-    return value && !value->empty() ? std::stoll(*value) : 0;
+    if (!value || value->empty()) return 0;
+    int64_t number = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
+    if (error != std::errc()) throw std::invalid_argument("not a whole number: " + *value);
+    return number;
 }
 
 std::unique_ptr<Database> openDatabase(const std::string& url) {

@@ -30,11 +30,21 @@ struct PlayerRecord {
 struct StageRecord {
     std::string id;
     std::string document;  ///< the canonical stage document
+    std::string documentHash;  ///< the digest the document is kept under (with the document only)
     std::optional<std::string> authorId, authorName;
     int64_t created = 0;
     int64_t plays = 0, clears = 0;
     std::optional<Proof> proof;  ///< none for imported stages
     bool hidden = false;
+    bool featured = false;
+};
+
+/// What of a stage may change after it is kept, with the digest of its
+/// document, which tells one stage from another that later took its id.
+struct StageState {
+    std::string documentHash;
+    std::optional<std::string> authorId, authorName;  ///< the author goes when the player does
+    int64_t plays = 0, clears = 0;
     bool featured = false;
 };
 

@@ -8,24 +8,25 @@ namespace {
 
 // Pages leave the documents out: they show only the summaries.
 constexpr const char* kSummaryColumns =
-    "SELECT s.id, '', s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
+    "SELECT s.id, '', '', s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
     "s.proof_frames, s.hidden, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author ";
 constexpr const char* kStageColumns =
-    "SELECT s.id, s.document, s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
+    "SELECT s.id, s.document, s.document_hash, s.author, p.name, s.created, s.plays, s.clears, s.proof_size, s.proof_x, s.proof_at, "
     "s.proof_frames, s.hidden, s.featured FROM stages s LEFT JOIN players p ON p.id = s.author ";
 
 StageRecord stageFromRow(const SqlRow& row) {
     StageRecord stage;
     stage.id = row.text(0);
     stage.document = row.text(1);
-    if (!row.isNull(2)) stage.authorId = row.text(2);
-    if (!row.isNull(3)) stage.authorName = row.text(3);
-    stage.created = row.number(4);
-    stage.plays = row.number(5);
-    stage.clears = row.number(6);
-    if (!row.isNull(7)) stage.proof = Proof{{int(row.number(7)), std::stod(row.text(8)), std::stod(row.text(9))}, row.number(10)};
-    stage.hidden = row.number(11) != 0;
-    stage.featured = !row.isNull(12);
+    stage.documentHash = row.text(2);
+    if (!row.isNull(3)) stage.authorId = row.text(3);
+    if (!row.isNull(4)) stage.authorName = row.text(4);
+    stage.created = row.number(5);
+    stage.plays = row.number(6);
+    stage.clears = row.number(7);
+    if (!row.isNull(8)) stage.proof = Proof{{int(row.number(8)), std::stod(row.text(9)), std::stod(row.text(10))}, row.number(11)};
+    stage.hidden = row.number(12) != 0;
+    stage.featured = !row.isNull(13);
     return stage;
 }
 
@@ -53,30 +54,37 @@ bool Store::renamePlayer(const std::string& id, const std::optional<std::string>
     return pool_.acquire()->execute("UPDATE players SET name = $2 WHERE id = $1", {id, nullable(name)}) == 1;
 }
 
-Store::Inserted Store::insertStage(const NewStage& stage) {
+Store::Inserted Store::insertStage(const NewStage& stage) { return insertStages({stage}).at(0); }
+
+std::vector<Store::Inserted> Store::insertStages(const std::vector<NewStage>& stages) {
     // A fresh id collides once in a million million; a few tries are plenty.
     for (int attempt = 0;; ++attempt) {
-        Inserted result;
+        std::vector<Inserted> results(stages.size());
         try {
             pool_.transaction([&](Connection& c) {
-                SqlRows same = c.query("SELECT id FROM stages WHERE document_hash = $1", {stage.documentHash});
-                if (!same.empty()) {
-                    result.id = same[0].text(0);
-                    return;
+                for (size_t i = 0; i < stages.size(); ++i) {
+                    const NewStage& stage = stages[i];
+                    Inserted& result = results[i];
+                    // Also finds a stage kept earlier in this same transaction.
+                    SqlRows same = c.query("SELECT id FROM stages WHERE document_hash = $1", {stage.documentHash});
+                    if (!same.empty()) {
+                        result.id = same[0].text(0);
+                        continue;
+                    }
+                    result.id = randomStageId();
+                    const Proof proof = stage.proof.value_or(Proof{});
+                    const bool proved = stage.proof.has_value();
+                    c.execute("INSERT INTO stages (id, document, document_hash, author, created, proof_size, proof_x, proof_at, "
+                              "proof_frames) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                              {result.id, stage.document, stage.documentHash, nullable(stage.authorId), stage.created,
+                               proved ? SqlValue(int64_t(proof.drop.sizeTag)) : SqlValue(),
+                               proved ? SqlValue(std::to_string(proof.drop.x)) : SqlValue(),
+                               proved ? SqlValue(std::to_string(proof.drop.at)) : SqlValue(),
+                               proved ? SqlValue(proof.frames) : SqlValue()});
+                    result.inserted = true;
                 }
-                result.id = randomStageId();
-                const Proof proof = stage.proof.value_or(Proof{});
-                const bool proved = stage.proof.has_value();
-                c.execute("INSERT INTO stages (id, document, document_hash, author, created, proof_size, proof_x, proof_at, "
-                          "proof_frames) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-                          {result.id, stage.document, stage.documentHash, nullable(stage.authorId), stage.created,
-                           proved ? SqlValue(int64_t(proof.drop.sizeTag)) : SqlValue(),
-                           proved ? SqlValue(std::to_string(proof.drop.x)) : SqlValue(),
-                           proved ? SqlValue(std::to_string(proof.drop.at)) : SqlValue(),
-                           proved ? SqlValue(proof.frames) : SqlValue()});
-                result.inserted = true;
             });
-            return result;
+            return results;
         } catch (const DatabaseError& e) {
             if (e.kind != DatabaseError::Kind::Conflict || attempt >= 4) throw;
         }
@@ -103,6 +111,16 @@ std::optional<StageRecord> Store::stage(const std::string& id, bool withHidden) 
         stages(withHidden ? "WHERE s.id = $1" : "WHERE s.id = $1 AND s.hidden = 0", "", {id}, true);
     if (found.empty()) return std::nullopt;
     return found[0];
+}
+
+std::optional<StageState> Store::stageState(const std::string& id) {
+    static const std::string sql =
+        "SELECT s.document_hash, s.author, p.name, s.plays, s.clears, s.featured FROM stages s "
+        "LEFT JOIN players p ON p.id = s.author WHERE s.id = $1 AND s.hidden = 0";
+    SqlRows rows = pool_.acquire()->query(sql, {id});
+    if (rows.empty()) return std::nullopt;
+    const SqlRow& row = rows[0];
+    return StageState{row.text(0), optionalText(row, 1), optionalText(row, 2), row.number(3), row.number(4), !row.isNull(5)};
 }
 
 std::vector<StageRecord> Store::stagePage(StageOrder order, const std::optional<PageCursor>& after, int limit) {

@@ -37,10 +37,15 @@ public:
         bool inserted = false;
     };
     Inserted insertStage(const NewStage& stage);
+    /// insertStage for each of `stages` in one transaction (one flush to the
+    /// disk for all), in order: a document twice gets the first one's id.
+    std::vector<Inserted> insertStages(const std::vector<NewStage>& stages);
     /// The id of the stage whose canonical document has `documentHash`, hidden or not.
     std::optional<std::string> stageIdByDocument(const std::string& documentHash);
     /// The stage with `id`; a hidden one only when `withHidden`.
     std::optional<StageRecord> stage(const std::string& id, bool withHidden = false);
+    /// What may have changed of the visible stage with `id` since it was kept.
+    std::optional<StageState> stageState(const std::string& id);
     /// A page of visible stages in `order`, after `after`, at most `limit` (without their documents).
     std::vector<StageRecord> stagePage(StageOrder order, const std::optional<PageCursor>& after, int limit);
     /// A page of `author`'s stages (hidden ones too), newest first.

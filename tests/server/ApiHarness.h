@@ -11,6 +11,7 @@
 #include "base/Secrets.h"
 #include "store/Migrations.h"
 #include "store/SqliteDatabase.h"
+#include "store/StageWriter.h"
 
 namespace stageserver {
 
@@ -47,7 +48,7 @@ private:
 struct ApiHarness {
     /// One proof worker and room for one proof to wait.
     explicit ApiHarness(RateRule addressRule = {0, 0}, std::vector<AddressBlock> proxies = {}, RateRule tokenRule = {0, 0})
-        : addressLimits(addressRule), tokenLimits(tokenRule), api(Services{store, proofs, metrics, tokenLimits}, addressLimits, TrustedProxies(proxies)) {
+        : addressLimits(addressRule), tokenLimits(tokenRule), api(Services{store, proofs, metrics, tokenLimits, nullptr, &writer}, addressLimits, TrustedProxies(proxies)) {
         migrate(pool);
     }
     ~ApiHarness() { gate.open(); }
@@ -78,6 +79,7 @@ struct ApiHarness {
     Metrics metrics{Api::routeNames()};
     RateLimiter addressLimits;
     RateLimiter tokenLimits;
+    StageWriter writer{store};  ///< outlives the proofs, whose uploads it keeps
     ProofQueue proofs{[this] { return std::make_unique<GateReferee>(gate); }, 1, 1};
     Api api;
 };

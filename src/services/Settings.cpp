@@ -96,6 +96,13 @@ bool Settings::checkedServiceUrl(const std::string& url, std::string& out, std::
         error = "stage service URL must start with http:// or https://: \"" + engine::escapeControlBytes(url) + "\"";
         return false;
     }
+    // A URL is written in printable ASCII (anything else percent-encoded):
+    // a space or another byte would be sent as something else than it reads.
+    if (std::any_of(url.begin(), url.end(), [](char c) { return c <= ' ' || c >= 0x7f; })) {
+        error = "stage service URL holds a space or a byte outside printable ASCII: \"" +
+                engine::escapeControlBytes(url) + "\"";
+        return false;
+    }
     return checkedBaseUrl(url, out, error);
 }
 

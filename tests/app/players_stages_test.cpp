@@ -10,7 +10,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "ServiceGame.h"
 #include "engine/scene/Director.h"
@@ -89,8 +91,12 @@ TEST(PlayersStages, TheListShowsPagesOfTwentyNewestFirstWithTheClearedMarked) {
     ASSERT_NE(service.process.port, 0) << service.process.log();
     std::vector<std::string> ids;
     for (int px : {4, 5, 6})
-        for (int py = px == 5 ? 1 : 0; py <= 8 && ids.size() < 23; ++py)  // (5, 0) is a bundled stage
+        for (int py = px == 5 ? 1 : 0; py <= 8 && ids.size() < 23; ++py) {  // (5, 0) is a bundled stage
             if (std::string id = service.upload(oneBall(px, py)); !id.empty()) ids.push_back(id);
+            // Stages made in one millisecond have no order of their own: newest
+            // first is the order of their ids among them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     ASSERT_EQ(ids.size(), 23u);
 
     onFreshSave(service.process.base(), [&](TestGame& game, RecordingHost&) {

@@ -147,7 +147,7 @@ TEST(Settings, TheStageServiceIsTheSettingElseTheNetworkedGameServerElseThePages
     }
     Settings settings;
     std::string error;
-    for (const char* refused : {"file:///srv/", "ftp://host/", "null/"}) {
+    for (const char* refused : {"file:///srv/", "ftp://host/", "null/", "http://host/a b/", "http://host:808\xce/"}) {
         EXPECT_FALSE(settings.setStageServiceUrl(refused, error)) << refused;
         EXPECT_FALSE(settings.setOriginServiceUrl(refused, error)) << refused;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The main menu: the hub that the title opens and the game returns to. It
 // holds its pages side by side (the stage grid, tag 2001, then the pages
-// Navigation::addMenuPages adds: MAKE, 2004, the players' stages, 2002, and
-// FIND, 2003), turned by a sideways swipe or by the tabs along the bottom (one
-// per page, in as many rows as the window's width needs; the keyboard and
+// Navigation::addMenuPages adds: MAKE, 2004, the players' stages, 2002, FIND,
+// 2003, DAILY, 2005, and HISTORY, 2006), turned by a sideways swipe or by the tabs along the bottom (one
+// per page, in one row, narrower where the window is narrow; the keyboard and
 // gamepad focus reaches them on every page); the gear in the header's
 // top-right corner opens the settings screen; it counts the pages' running
 // server loads, shows error alerts for

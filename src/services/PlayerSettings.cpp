@@ -97,11 +97,18 @@ PlayerSettings PlayerSettings::parse(const std::string& text, std::vector<std::s
     });
     // Kept as the settings screen keeps it, with its "/".
     serviceUrlFault(std::string(read.stageServiceUrl), read.stageServiceUrl);
+    Json::Value others(Json::objectValue);
     for (const std::string& name : root.getMemberNames()) {
         if (name != kLanguage && name != kReducedMotion && name != kColourBlind && name != kDisplayName &&
             name != kServiceUrl)
-            read.others_[name] = root[name];
+            others[name] = root[name];
     }
+    // Kept as they will read back once written: a name or text that is not
+    // UTF-8 is written as another one (two such names even as one), so the
+    // file this writes reads back to what it holds.
+    Json::Value kept;
+    if (HttpManager::parseJson(Json::writeString(Json::StreamWriterBuilder(), others), kept) && kept.isObject())
+        read.others_ = kept;
     return read;
 }
 

@@ -186,6 +186,12 @@ void TarviAlert::pushBtn(MenuItem& sender) {
     removeFromParent(true);
 }
 
+void TarviAlert::answerWhenKeysLetGo(engine::KeyCode key) {
+    auto alert = getInstance();
+    if (key == engine::KeyCode::Enter) alert->pushBtn(*alert->rightButton());
+    if (key == engine::KeyCode::Back) alert->pushBtn(*alert->leftButton());
+}
+
 bool TarviAlert::isVisibleAlert() {
     return getInstance()->parent() != nullptr || TarviLoading::getInstance()->isVisibleLoading();
 }

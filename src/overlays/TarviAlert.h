@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/event/Events.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -41,6 +42,10 @@ public:
     /// The handler of all three buttons: calls the callback with the item's tag,
     /// clears it and hides the alert.
     void pushBtn(engine::MenuItem& sender);
+    /// The keys of an alert a line is typed in: Enter presses its right
+    /// button and Escape its left one, when let go, so that their press
+    /// cannot reach the screen after the alert has gone.
+    static void answerWhenKeysLetGo(engine::KeyCode key);
     /// True while the alert or the loading overlay is shown; input handlers
     /// ignore input then.
     static bool isVisibleAlert();

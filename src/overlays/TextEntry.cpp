@@ -35,13 +35,7 @@ std::shared_ptr<TextEntry> TextEntry::open(engine::Node& host, const std::string
     keys.onPressed = [weak](engine::KeyCode key) {
         if (auto self = weak.lock(); self && key == engine::KeyCode::Delete) self->erase();
     };
-    // Enter and Escape answer when let go, so that their press cannot reach
-    // the screen after the alert has gone.
-    keys.onReleased = [](engine::KeyCode key) {
-        auto alert = TarviAlert::getInstance();
-        if (key == engine::KeyCode::Enter) alert->pushBtn(*alert->rightButton());
-        if (key == engine::KeyCode::Back) alert->pushBtn(*alert->leftButton());
-    };
+    keys.onReleased = TarviAlert::answerWhenKeysLetGo;
     dispatcher.addKeyListener(std::move(keys), *entry);
     dispatcher.addTextListener(
         [weak](const std::string& text) {

@@ -72,11 +72,7 @@ void EditorLayer::saveAs() {
         typedPath_ = withoutLastCharacter(typedPath_);
         showTypedPath();
     };
-    keys.onReleased = [](engine::KeyCode key) {
-        auto alert = TarviAlert::getInstance();
-        if (key == engine::KeyCode::Enter) alert->pushBtn(*alert->rightButton());
-        if (key == engine::KeyCode::Back) alert->pushBtn(*alert->leftButton());
-    };
+    keys.onReleased = TarviAlert::answerWhenKeysLetGo;
     dispatcher.addKeyListener(std::move(keys), *pathField_);
     dispatcher.addTextListener(
         [this](const std::string& text) {

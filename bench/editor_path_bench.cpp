@@ -1,7 +1,12 @@
 // The stage editor draws the selected ball's path, three seconds of the whole
 // stage's physics, for the fullest stage there is (81 balls) and for one of
-// the size the built-in stages have. What the editor's thread spends on it:
-//   - "Fresh": a stage no call has seen or guessed (the physics itself);
+// the size the built-in stages have. The editor plays at most a share of that
+// physics a frame (EditorLayer::kPathBallStepsPerFrame) and draws the path as
+// far as it goes, the rest in the next frames. What the editor's thread spends:
+//   - "Fresh": a stage no call has seen or guessed (the physics itself): the
+//     iteration is the whole path, frame by frame; "frames" is how many frames
+//     it takes, "frame_ms" the most one frame spent on it (the mean over the
+//     iterations of each one's longest frame: its first, which builds the world);
 //   - "Dragging": a finger dragging the ball's speed handle a step per frame
 //     at 60 frames a second, the path worked out at every step (the next step
 //     is guessed and played on a worker between two frames);
@@ -10,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -26,19 +32,33 @@ std::vector<BallDescription> stage(int count) {
     return balls;
 }
 
-std::vector<engine::Vec2> path(const std::vector<BallDescription>& balls, size_t which) {
-    return ballPath(balls, which, EditorLayer::kPathSeconds, EditorLayer::kPathEvery);
+BallPath path(const std::vector<BallDescription>& balls, size_t which) {
+    return ballPath(balls, which, EditorLayer::kPathSeconds, EditorLayer::kPathEvery,
+                    EditorLayer::kPathBallStepsPerFrame);
 }
 
 void BM_EditorPathFresh(benchmark::State& state) {
     std::vector<BallDescription> balls = stage(static_cast<int>(state.range(0)));
     int call = 0;
+    double frames = 0, longestFrames = 0;
     for (auto _ : state) {
         // Another ball's speed each time: no guess of a drag matches.
         const size_t changed = size_t(call) % balls.size();
         balls[changed].my = (balls[changed].my + 1 + call++ / int(balls.size())) % 11;
-        benchmark::DoNotOptimize(path(balls, balls.size() / 2));
+        double longestFrame = 0;
+        for (bool complete = false; !complete;) {
+            const auto start = std::chrono::steady_clock::now();
+            const BallPath part = path(balls, balls.size() / 2);
+            longestFrame = std::max(longestFrame, std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - start).count());
+            complete = part.complete;
+            ++frames;
+            benchmark::DoNotOptimize(part);
+        }
+        longestFrames += longestFrame;
     }
+    state.counters["frames"] = frames / double(state.iterations());
+    state.counters["frame_ms"] = longestFrames / double(state.iterations());
 }
 BENCHMARK(BM_EditorPathFresh)->Arg(9)->Arg(81)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,19 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/Node.h"
 
+// Box2D times every step, every island and every time-of-impact search with
+// the system clock, for a profile (b2World::GetProfile) and statistics that the
+// game never reads. With each free ball an island of its own, that is a few
+// hundred clock reads a step: a quarter of a crowded stage's stepping. The
+// program defines the library's timer as one that reads nothing, and the
+// library's own calls bind to it (its definitions are exported and called
+// through the symbol table). The page's Box2D, built for a platform it knows no
+// clock of, already times nothing; these take the place of its own, which are
+// the same. What the world does is unchanged: no step reads the time.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace engine {
 
 namespace {

@@ -126,6 +126,8 @@ std::optional<engine::Vec2> EditorLayer::handlePoint() const {
 
 void EditorLayer::drawBalls() {
     ballLayer_->removeAllChildren();
+    pathLayer_.reset();
+    unschedule("path");
     const std::vector<BallDescription> balls = shownBalls();
     const std::optional<size_t> selected = session_->selected();
     for (size_t i = 0; i < balls.size(); ++i) {
@@ -161,12 +163,24 @@ void EditorLayer::drawSelection(const BallDescription& ball, const std::vector<B
     for (int i = 1; i < kArrowDots; ++i)
         ballLayer_->addChild(disc(kHandlePicture, 6, centre + (tip - centre) * (float(i) / kArrowDots)), 3);
     ballLayer_->addChild(disc(kHandlePicture, geometry_.handleDiameter(), handlePoint().value_or(tip)), 4);
-    const std::vector<engine::Vec2> path = ballPath(balls, index, kPathSeconds, kPathEvery);
-    for (size_t i = 1; i < path.size(); ++i) {
-        auto dot = disc(kBallPicture, 7, geometry_.toWindow(path[i]));
+    pathLayer_ = engine::Layer::create();
+    ballLayer_->addChild(pathLayer_, 0);
+    drawPath(balls, index);
+}
+
+void EditorLayer::drawPath(const std::vector<BallDescription>& balls, size_t index) {
+    // A path not yet complete goes on in the next frame; one drawn now takes
+    // the place of one that was to go on.
+    unschedule("path");
+    if (!pathLayer_) return;
+    pathLayer_->removeAllChildren();
+    const BallPath path = ballPath(balls, index, kPathSeconds, kPathEvery, kPathBallStepsPerFrame);
+    for (size_t i = 1; i < path.points.size(); ++i) {
+        auto dot = disc(kBallPicture, 7, geometry_.toWindow(path.points[i]));
         dot->setOpacity(200);
-        ballLayer_->addChild(dot, 0);
+        pathLayer_->addChild(dot);
     }
+    if (!path.complete) scheduleOnce("path", [this, balls, index](float) { drawPath(balls, index); }, 0);
 }
 
 void EditorLayer::besideBall(std::optional<size_t> index, const std::string& text, engine::Color4 color) {

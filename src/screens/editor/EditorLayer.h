@@ -43,6 +43,7 @@
 #include "navigation/Navigation.h"
 #include "screens/editor/EditorSession.h"
 #include "services/NativeHost.h"
+#include "stagedoc/StageRanges.h"
 
 /// Where the editor puts the field on a window of W × H design units: the
 /// field's bottom-left corner at `origin`, field units times `scale`; and the
@@ -96,6 +97,10 @@ public:
     /// How long a path the dots show, and every how many frames a dot.
     static constexpr float kPathSeconds = 3;
     static constexpr int kPathEvery = 6;
+    /// How much of a path's physics one frame plays (ballPath's share): a
+    /// second of the fullest stage's. A path that needs more grows over the
+    /// next frames, so no frame waits for the whole of a crowded stage.
+    static constexpr size_t kPathBallStepsPerFrame = size_t(kMaxStageBalls) * 60;
 
     /// A scene holding a new editor layer on `session`.
     static engine::ScenePtr createScene(const std::shared_ptr<EditorSession>& session);
@@ -273,6 +278,9 @@ private:
     /// Draws the balls, the selected ball's arrow, handle and path, and the problems again.
     void drawBalls();
     void drawSelection(const BallDescription& ball, const std::vector<BallDescription>& balls, size_t index);
+    /// The dots of ball `index`'s path as far as this frame's share of its
+    /// physics goes; the rest in the frames after.
+    void drawPath(const std::vector<BallDescription>& balls, size_t index);
     void drawProblems();
     /// A label beside ball `index` (beside the ball count for nullopt).
     void besideBall(std::optional<size_t> index, const std::string& text, engine::Color4 color);
@@ -297,7 +305,7 @@ private:
 
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;
-    std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_;
+    std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_, pathLayer_;
     engine::NodePtr panelLayer_, hudLayer_, tutorialLayer_;
     engine::LabelPtr statusLabel_, countLabel_, aboutLabel_, nameLabel_;
     std::vector<Button> buttons_;

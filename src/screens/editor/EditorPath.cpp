@@ -1,5 +1,6 @@
 #include "screens/editor/EditorPath.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -32,10 +33,13 @@ public:
         return seconds == seconds_ && every == every_ && balls == balls_;
     }
 
-    /// The path of ball `which`, played on as far as it goes.
-    const std::vector<engine::Vec2>& pathOf(size_t which) {
-        while (!ended_[which] && frame_ < frames_) advance();
-        return paths_[which];
+    /// The path of ball `which`, played on as far as it goes or for at most
+    /// `ballSteps` (one step counting as many as the stage has balls; one step
+    /// at least).
+    BallPath pathOf(size_t which, size_t ballSteps = kWholePath) {
+        const size_t steps = std::max<size_t>(1, ballSteps / std::max<size_t>(1, balls_.size()));
+        for (size_t played = 0; !ended_[which] && frame_ < frames_ && played < steps; ++played) advance();
+        return {paths_[which], ended_[which] || frame_ >= frames_};
     }
 
 private:
@@ -111,8 +115,8 @@ bool mayUseWorkers() {
 
 }  // namespace
 
-std::vector<engine::Vec2> ballPath(const std::vector<BallDescription>& balls, size_t which, float seconds,
-                                   int every) {
+BallPath ballPath(const std::vector<BallDescription>& balls, size_t which, float seconds, int every,
+                  size_t ballSteps) {
     if (which >= balls.size() || every < 1) return {};
     KeptRuns& kept = keptRuns();
     std::lock_guard<std::mutex> lock(kept.mutex);
@@ -125,7 +129,7 @@ std::vector<engine::Vec2> ballPath(const std::vector<BallDescription>& balls, si
         }
         if (!kept.last) kept.last = std::make_unique<PathRun>(balls, seconds, every);
     }
-    std::vector<engine::Vec2> path = kept.last->pathOf(which);
+    BallPath path = kept.last->pathOf(which, ballSteps);
     // One worker at a time: a guess still being played is left to finish.
     NextStage& next = kept.next;
     const bool workerFree =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/platform/Platform.h"
@@ -52,7 +53,7 @@ TEST(EditorPath, FollowsTheGamesOwnBallsWallsAndCollisionsIncluded) {
     bool bounced = false;
     for (size_t i = 0; i < kCrossing.size(); ++i) {
         SCOPED_TRACE("ball " + std::to_string(i + 1));
-        const std::vector<engine::Vec2> path = ballPath(kCrossing, i, frames / 60.0f, 1);
+        const std::vector<engine::Vec2> path = ballPath(kCrossing, i, frames / 60.0f, 1).points;
         ASSERT_EQ(path.size(), game[i].size());
         for (size_t f = 0; f < path.size(); ++f) {
             ASSERT_NEAR(path[f].x, game[i][f].x, 0.01) << "frame " << f;
@@ -64,11 +65,11 @@ TEST(EditorPath, FollowsTheGamesOwnBallsWallsAndCollisionsIncluded) {
 }
 
 TEST(EditorPath, StopsOnceTheBallHasLeftThroughTheTop) {
-    const std::vector<engine::Vec2> path = ballPath({{5, 0, 0, 10, 5}}, 0, 10, 6);
+    const std::vector<engine::Vec2> path = ballPath({{5, 0, 0, 10, 5}}, 0, 10, 6).points;
     ASSERT_FALSE(path.empty());
     EXPECT_LT(path.size(), 100u);
     EXPECT_GT(path.back().y, 1136);
-    EXPECT_TRUE(ballPath({{5, 0, 0, 0, 5}}, 3, 1, 6).empty()) << "no such ball";
+    EXPECT_TRUE(ballPath({{5, 0, 0, 0, 5}}, 3, 1, 6).points.empty()) << "no such ball";
 }
 
 TEST(EditorPath, EveryBallsPathIsTheSameWhicheverBallWasAskedForBefore) {
@@ -80,7 +81,7 @@ TEST(EditorPath, EveryBallsPathIsTheSameWhicheverBallWasAskedForBefore) {
     std::vector<std::vector<engine::Vec2>> alone;
     for (size_t i = 0; i < crowded.size(); ++i) {
         ballPath(other, 0, 3, 6);  // another stage in between: each path played from the start
-        alone.push_back(ballPath(crowded, i, 3, 6));
+        alone.push_back(ballPath(crowded, i, 3, 6).points);
     }
     // One run of the stage for all of them, asked for in another order: from
     // the ball whose path is longest, or from the shortest.
@@ -92,13 +93,41 @@ TEST(EditorPath, EveryBallsPathIsTheSameWhicheverBallWasAskedForBefore) {
     ASSERT_LT(alone[shortest].size(), alone[longest].size()) << "some paths should end early at the top";
     for (size_t first : {longest, shortest}) {
         ballPath(other, 0, 3, 6);
-        EXPECT_EQ(ballPath(crowded, first, 3, 6), alone[first]);
+        EXPECT_EQ(ballPath(crowded, first, 3, 6).points, alone[first]);
         for (size_t j = 0; j < crowded.size(); ++j) {
             const size_t i = crowded.size() - 1 - j;
-            EXPECT_EQ(ballPath(crowded, i, 3, 6), alone[i]) << "ball " << i + 1 << " after ball " << first + 1;
+            EXPECT_EQ(ballPath(crowded, i, 3, 6).points, alone[i]) << "ball " << i + 1 << " after ball " << first + 1;
         }
     }
-    EXPECT_NE(ballPath(crowded, 0, 3, 1).size(), alone[0].size()) << "another spacing is another run";
+    EXPECT_NE(ballPath(crowded, 0, 3, 1).points.size(), alone[0].size()) << "another spacing is another run";
+}
+
+TEST(EditorPath, APathPlayedAShareAtATimeGrowsIntoTheWholeOne) {
+    std::vector<BallDescription> crowded;
+    for (int i = 0; i < 81; ++i) crowded.push_back({1 + i / 9, i % 9, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
+    const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
+    for (const size_t which : {size_t(0), size_t(40), size_t(80)}) {
+        SCOPED_TRACE("ball " + std::to_string(which + 1));
+        ballPath(other, 0, 3, 6);
+        const std::vector<engine::Vec2> whole = ballPath(crowded, which, 3, 6).points;
+        ballPath(other, 0, 3, 6);
+        // A second of the stage's physics a call, as the editor plays it a frame.
+        std::vector<engine::Vec2> grown;
+        int calls = 0;
+        for (bool complete = false; !complete && calls < 10; ++calls) {
+            const BallPath part = ballPath(crowded, which, 3, 6, 81 * 60);
+            ASSERT_LE(grown.size(), part.points.size()) << "a path only grows";
+            ASSERT_TRUE(std::equal(grown.begin(), grown.end(), part.points.begin())) << "and keeps what it showed";
+            grown = part.points;
+            complete = part.complete;
+        }
+        EXPECT_EQ(grown, whole);
+        EXPECT_GT(calls, 1) << "three seconds of 81 balls take more than one share";
+        EXPECT_LE(calls, 3);
+        // A share smaller than one step still plays one.
+        ballPath(other, 0, 3, 6);
+        EXPECT_EQ(ballPath(crowded, which, 3, 1, 1).points.size(), 2u);
+    }
 }
 
 TEST(EditorPath, ADraggedSpeedGivesThePathsOfFreshRunsStepByStep) {
@@ -114,13 +143,13 @@ TEST(EditorPath, ADraggedSpeedGivesThePathsOfFreshRunsStepByStep) {
     std::vector<std::vector<engine::Vec2>> dragging;
     for (int mx : speeds) {
         stage[dragged].mx = mx;
-        dragging.push_back(ballPath(stage, dragged, 3, 6));
+        dragging.push_back(ballPath(stage, dragged, 3, 6).points);
     }
     const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
     for (size_t step = 0; step < speeds.size(); ++step) {
         stage[dragged].mx = speeds[step];
         ballPath(other, 0, 3, 6);  // another stage in between: a run from the start
-        EXPECT_EQ(dragging[step], ballPath(stage, dragged, 3, 6)) << "mx " << speeds[step];
+        EXPECT_EQ(dragging[step], ballPath(stage, dragged, 3, 6).points) << "mx " << speeds[step];
     }
 }
 

@@ -174,7 +174,15 @@ void EditorLayer::drawPath(const std::vector<BallDescription>& balls, size_t ind
     unschedule("path");
     if (!pathLayer_) return;
     pathLayer_->removeAllChildren();
-    const BallPath path = ballPath(balls, index, kPathSeconds, kPathEvery, kPathBallStepsPerFrame);
+    // One share a frame, however often the frame draws the path (a touch may
+    // draw it at its start and again at its end).
+    const uint64_t frame = engine::Director::instance().frameCount();
+    if (frame != pathShareFrame_) {
+        pathShareFrame_ = frame;
+        pathShareLeft_ = kPathBallStepsPerFrame;
+    }
+    const BallPath path = ballPath(balls, index, kPathSeconds, kPathEvery, pathShareLeft_);
+    pathShareLeft_ -= std::min(pathShareLeft_, path.played);
     for (size_t i = 1; i < path.points.size(); ++i) {
         auto dot = disc(kBallPicture, 7, geometry_.toWindow(path.points[i]));
         dot->setOpacity(200);

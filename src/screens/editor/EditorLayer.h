@@ -29,6 +29,7 @@
 // playTest with a TrialDrop plays one given drop on the game screen.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,6 +213,8 @@ public:
     const std::string& status() const { return status_; }
     /// Where the selected ball's handle stands on the window (none without a selected ball).
     std::optional<engine::Vec2> handlePoint() const;
+    /// How many dots of the selected ball's path are drawn so far.
+    size_t pathDotCount() const { return pathLayer_ ? pathLayer_->children().size() : 0; }
 
     /// From now on closing the window leaves as leave() does, on the
     /// play-tests started from here too.
@@ -306,6 +309,8 @@ private:
     std::shared_ptr<EditorSession> session_;
     EditorGeometry geometry_;
     std::shared_ptr<engine::Layer> fieldLayer_, ballLayer_, pathLayer_;
+    uint64_t pathShareFrame_ = UINT64_MAX;  ///< the frame pathShareLeft_ is of
+    size_t pathShareLeft_ = 0;              ///< what that frame may still play of a path
     engine::NodePtr panelLayer_, hudLayer_, tutorialLayer_;
     engine::LabelPtr statusLabel_, countLabel_, aboutLabel_, nameLabel_;
     std::vector<Button> buttons_;

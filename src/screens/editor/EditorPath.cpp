@@ -35,11 +35,13 @@ public:
 
     /// The path of ball `which`, played on as far as it goes or for at most
     /// `ballSteps` (one step counting as many as the stage has balls; one step
-    /// at least).
+    /// where less is left, none for 0).
     BallPath pathOf(size_t which, size_t ballSteps = kWholePath) {
-        const size_t steps = std::max<size_t>(1, ballSteps / std::max<size_t>(1, balls_.size()));
-        for (size_t played = 0; !ended_[which] && frame_ < frames_ && played < steps; ++played) advance();
-        return {paths_[which], ended_[which] || frame_ >= frames_};
+        const size_t perStep = std::max<size_t>(1, balls_.size());
+        const size_t steps = ballSteps == 0 ? 0 : std::max<size_t>(1, ballSteps / perStep);
+        size_t played = 0;
+        for (; !ended_[which] && frame_ < frames_ && played < steps; ++played) advance();
+        return {paths_[which], ended_[which] || frame_ >= frames_, played * perStep};
     }
 
 private:

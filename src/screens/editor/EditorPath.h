@@ -17,6 +17,8 @@ struct BallPath {
     /// False when the call's share of physics ran out first: the same call
     /// again goes on from where it stopped.
     bool complete = true;
+    /// How much of the share the call played (ball-steps, see ballPath).
+    size_t played = 0;
 };
 
 /// Plays every ball's physics as far as asked for: no share set.
@@ -27,9 +29,10 @@ inline constexpr size_t kWholePath = SIZE_MAX;
 /// starting with its start. The other balls move and bounce as in the game; no
 /// ball is dropped. The path ends early once the ball is above the top edge.
 /// A call plays at most `ballSteps` of the stage's physics (a step of the
-/// whole stage counts as many as it has balls; at least one step), so that a
-/// caller drawing a frame can ask again in the next one for the rest: the
-/// path grows, and once complete it is the one a single call gives.
+/// whole stage counts as many as it has balls; one step where less than that
+/// is left, none for 0), so that a caller drawing a frame can ask again in the
+/// next one for the rest: the path grows, and once complete it is the one a
+/// single call gives.
 /// The run of the stage asked for last is kept (one for the whole program,
 /// any thread may ask): the same stage asked again, for this ball or another,
 /// is answered from it, played on only as far as the ball asked for goes.

@@ -16,6 +16,7 @@
 #include "layout/FieldPhysics.h"
 #include "navigation/Navigation.h"
 #include "screens/editor/EditorLayer.h"
+#include "screens/editor/EditorPath.h"
 #include "screens/editor/StageNamePad.h"
 #include "screens/editor/StageNames.h"
 #include "services/DataManager.h"
@@ -194,6 +195,30 @@ TEST(EditorBasics, TheSpeedHandleTakesOnlyDragsOnItselfAtEveryWindowSize) {
             },
             sized(frame));
     }
+}
+
+TEST(EditorBasics, TheFullestStagesPathGrowsOverThreeFramesIntoTheWholeOne) {
+    std::vector<BallDescription> balls;
+    for (int i = 0; i < 81; ++i) balls.push_back({1 + i / 9, i % 9, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
+    std::vector<size_t> dots;
+    runGame([&](TestGame& game) {
+        auto editor = openEditor(game, balls);
+        ASSERT_TRUE(editor);
+        tap(game, cellPoint(*editor, balls[40].px, balls[40].py));
+        ASSERT_EQ(editor->session().selected(), std::optional<size_t>(40));
+        // The tap drew a share, and each frame after it the next one.
+        dots.push_back(editor->pathDotCount());
+        for (int frame = 0; frame < 4; ++frame) {
+            game.frames(1);
+            dots.push_back(editor->pathDotCount());
+        }
+    });
+    ASSERT_EQ(dots.size(), 5u);
+    const size_t whole = ballPath(balls, 40, EditorLayer::kPathSeconds, EditorLayer::kPathEvery).points.size() - 1;
+    EXPECT_GT(dots[0], 0u);
+    EXPECT_LT(dots[0], dots[1]);
+    EXPECT_EQ(dots[3], whole) << "the path is drawn whole within three frames";
+    EXPECT_EQ(dots[4], whole);
 }
 
 TEST(EditorBasics, AStageNamedOnThePadKeepsItsNameInTheSaveData) {

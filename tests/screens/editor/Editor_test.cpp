@@ -124,9 +124,13 @@ TEST(EditorPath, APathPlayedAShareAtATimeGrowsIntoTheWholeOne) {
         EXPECT_EQ(grown, whole);
         EXPECT_GT(calls, 1) << "three seconds of 81 balls take more than one share";
         EXPECT_LE(calls, 3);
-        // A share smaller than one step still plays one.
+        // No share plays nothing; a share smaller than one step still plays one.
         ballPath(other, 0, 3, 6);
-        EXPECT_EQ(ballPath(crowded, which, 3, 1, 1).points.size(), 2u);
+        const BallPath none = ballPath(crowded, which, 3, 1, 0), one = ballPath(crowded, which, 3, 1, 1);
+        EXPECT_EQ(none.points.size(), 1u);
+        EXPECT_EQ(none.played, 0u);
+        EXPECT_EQ(one.points.size(), 2u);
+        EXPECT_EQ(one.played, 81u);
     }
 }
 

@@ -39,18 +39,26 @@ struct TouchListener {
 };
 
 /// The keys the game knows. The arrows move the aim and the keyboard focus,
-/// Enter and Space press and drop, Pause pauses, Back leaves. The stage editor
-/// takes the digits 0 to 9, Delete, and the chords Undo (Ctrl+Z), Redo
-/// (Ctrl+Shift+Z), Save (Ctrl+S) and SaveAs (Ctrl+Shift+S), which arrive as
-/// keys of their own.
+/// Enter and Space press and drop, Pause (a gamepad's Start) and the letter P
+/// pause, Back leaves. The stage editor takes the digits 0 to 9, Delete, and
+/// the chords Undo (Ctrl+Z), Redo (Ctrl+Shift+Z), Save (Ctrl+S) and SaveAs
+/// (Ctrl+Shift+S), which arrive as keys of their own. The letters A to Z
+/// (without Ctrl) type a stage's id.
 enum class KeyCode {
     Unknown, Back, Enter, Space, Left, Right, Up, Down, Pause,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Delete, Undo, Redo, Save, SaveAs
+    Delete, Undo, Redo, Save, SaveAs,
+    LetterA, LetterB, LetterC, LetterD, LetterE, LetterF, LetterG, LetterH, LetterI, LetterJ, LetterK, LetterL,
+    LetterM, LetterN, LetterO, LetterP, LetterQ, LetterR, LetterS, LetterT, LetterU, LetterV, LetterW, LetterX,
+    LetterY, LetterZ
 };
 
 /// The digit 0 to 9 of a digit key, or -1 for any other key.
 int digitOfKey(KeyCode key);
+/// The capital letter 'A' to 'Z' of a letter key, or 0 for any other key.
+char letterOfKey(KeyCode key);
+/// The key of the letter `c` ('A' to 'Z' or 'a' to 'z'), or KeyCode::Unknown.
+KeyCode keyOfLetter(char c);
 
 /// The gamepad inputs the game knows; each stands for one key code
 /// (keyOfPadButton). The stick counts as two buttons, pushed left and right.
@@ -59,7 +67,7 @@ enum class PadButton { None, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight,
 /// The key a gamepad input stands for: A Enter, B Back, Start Pause, the
 /// d-pad and the stick the arrows.
 KeyCode keyOfPadButton(PadButton button);
-/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo", "save", "saveas"), "" for Unknown.
+/// The lower-case name of a key ("left", "enter", "back", "7", "delete", "undo", "save", "saveas", "p"), "" for Unknown.
 const char* keyName(KeyCode key);
 /// The key called `name`, or Unknown.
 KeyCode keyNamed(const std::string& name);

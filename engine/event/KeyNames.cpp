@@ -60,6 +60,17 @@ int digitOfKey(KeyCode key) {
     return offset >= 0 && offset <= 9 ? offset : -1;
 }
 
+char letterOfKey(KeyCode key) {
+    const int offset = static_cast<int>(key) - static_cast<int>(KeyCode::LetterA);
+    return offset >= 0 && offset < 26 ? char('A' + offset) : 0;
+}
+
+KeyCode keyOfLetter(char c) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return KeyCode::Unknown;
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::LetterA) + (c - 'A'));
+}
+
 KeyCode keyOfPadButton(PadButton button) {
     for (const PadEntry& entry : kPadButtons)
         if (entry.button == button) return entry.key;
@@ -67,12 +78,17 @@ KeyCode keyOfPadButton(PadButton button) {
 }
 
 const char* keyName(KeyCode key) {
+    // A letter key is named by its small letter.
+    static constexpr const char* kLetterNames[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                                     "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+    if (const char letter = letterOfKey(key)) return kLetterNames[letter - 'A'];
     for (const auto& [code, name] : kKeyNames)
         if (code == key) return name;
     return "";
 }
 
 KeyCode keyNamed(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return keyOfLetter(name[0]);
     for (const auto& [code, known] : kKeyNames)
         if (name == known) return code;
     return KeyCode::Unknown;

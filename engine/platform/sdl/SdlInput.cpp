@@ -14,21 +14,20 @@ KeyCode keyOf(SDL_Keycode key) {
         case SDLK_RIGHT: return KeyCode::Right;
         case SDLK_UP: return KeyCode::Up;
         case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_p: return KeyCode::Pause;
         case SDLK_DELETE:
         case SDLK_BACKSPACE: return KeyCode::Delete;
         default: break;
     }
+    if (key >= SDLK_a && key <= SDLK_z) return keyOfLetter(char('a' + (key - SDLK_a)));
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(int(KeyCode::Digit0) + (key - SDLK_0));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<KeyCode>(int(KeyCode::Digit1) + (key - SDLK_KP_1));
     return key == SDLK_KP_0 ? KeyCode::Digit0 : KeyCode::Unknown;
 }
 
-// Ctrl+Z is Undo, Ctrl+Shift+Z Redo and Ctrl+S Save; a plain Z or S is no key of the game.
+// Ctrl+Z is Undo, Ctrl+Shift+Z Redo and Ctrl+S Save; a plain Z or S is its letter.
 KeyCode chordOf(SDL_Keycode key, Uint16 mod) {
-    if ((mod & KMOD_CTRL) == 0) return KeyCode::Unknown;
+    if ((mod & KMOD_CTRL) == 0) return keyOf(key);
     if (key == SDLK_s) return (mod & KMOD_SHIFT) != 0 ? KeyCode::SaveAs : KeyCode::Save;
-    if (key != SDLK_z) return KeyCode::Unknown;
     return (mod & KMOD_SHIFT) != 0 ? KeyCode::Redo : KeyCode::Undo;
 }
 

@@ -100,5 +100,6 @@ engine::MenuItem* FindLayer::padKey(char c) const {
 void FindLayer::onKeyReleased(engine::KeyCode key) {
     if (!isShownPage() || TarviAlert::isVisibleAlert()) return;
     if (const int digit = engine::digitOfKey(key); digit >= 0) type(char('0' + digit));
+    if (const char letter = engine::letterOfKey(key)) type(letter);
     if (key == engine::KeyCode::Delete) erase();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The menu's FIND page: a player's stage by its 8-character id, typed on a pad
 // of the id's own characters (6 × 6 keys of about 96 field units, big enough
-// for a thumb on a phone), then played. The digit keys of a keyboard type too;
+// for a thumb on a phone), then played. The digit and letter keys of a
+// keyboard type too (read as the service reads an id: I and L as 1, O as 0);
 // the arrows and Enter reach every key of the pad.
 
 #include <memory>

@@ -278,7 +278,8 @@ void GameLayer::onKeyPressed(engine::KeyCode key) {
         case engine::KeyCode::Space:
             if (canAimWithKeys()) dropAt(keyAimX());
             break;
-        case engine::KeyCode::Pause:
+        case engine::KeyCode::Pause:  // a gamepad's Start
+        case engine::KeyCode::LetterP:
             if (isPaused()) {
                 if (auto* resume = dynamic_cast<engine::MenuItem*>(pauseMenu_->childByTag(kResumeTag).get()))
                     resume->activate();

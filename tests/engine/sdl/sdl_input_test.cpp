@@ -134,9 +134,11 @@ TEST_F(SdlInputTest, KeysPressAndReleaseWithoutRepeats) {
                           Case{key(SDL_KEYDOWN, SDLK_RIGHT), true, engine::KeyCode::Right, false},
                           Case{key(SDL_KEYDOWN, SDLK_UP), true, engine::KeyCode::Up, false},
                           Case{key(SDL_KEYUP, SDLK_DOWN), true, engine::KeyCode::Down, true},
-                          Case{key(SDL_KEYDOWN, SDLK_p), true, engine::KeyCode::Pause, false},
+                          Case{key(SDL_KEYDOWN, SDLK_p), true, engine::KeyCode::LetterP, false},
+                          Case{key(SDL_KEYUP, SDLK_a), true, engine::KeyCode::LetterA, true},
+                          Case{key(SDL_KEYDOWN, SDLK_q), true, engine::KeyCode::LetterQ, false},
                           Case{key(SDL_KEYDOWN, SDLK_LEFT, 1), false, {}, false},
-                          Case{key(SDL_KEYUP, SDLK_q), false, {}, false}}) {
+                          Case{key(SDL_KEYUP, SDLK_F5), false, {}, false}}) {
         auto e = feed(c.event);
         SCOPED_TRACE(c.event.key.keysym.sym);
         ASSERT_EQ(bool(e), c.delivered);
@@ -147,7 +149,7 @@ TEST_F(SdlInputTest, KeysPressAndReleaseWithoutRepeats) {
     }
 }
 
-TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoRedoAndSaveChords) {
+TEST_F(SdlInputTest, DigitsLettersDeleteAndTheUndoRedoAndSaveChords) {
     auto chord = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
         SDL_Event e = key(type, sym);
         e.key.keysym.mod = mod;
@@ -166,14 +168,15 @@ TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoRedoAndSaveChords) {
                           Case{key(SDL_KEYDOWN, SDLK_KP_0), true, KeyCode::Digit0, false},
                           Case{key(SDL_KEYDOWN, SDLK_DELETE), true, KeyCode::Delete, false},
                           Case{key(SDL_KEYUP, SDLK_BACKSPACE), true, KeyCode::Delete, true},
-                          Case{key(SDL_KEYDOWN, SDLK_z), false, {}, false},  // a plain Z is no key
-                          Case{key(SDL_KEYUP, SDLK_z), false, {}, false},
+                          Case{key(SDL_KEYDOWN, SDLK_z), true, KeyCode::LetterZ, false},  // a plain Z is its letter
+                          Case{key(SDL_KEYUP, SDLK_z), true, KeyCode::LetterZ, true},
                           Case{chord(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL), true, KeyCode::Undo, false},
                           // Ctrl let go first: the release is still the chord's.
                           Case{chord(SDL_KEYUP, SDLK_z, 0), true, KeyCode::Undo, true},
                           Case{chord(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT), true, KeyCode::Redo, false},
                           Case{chord(SDL_KEYUP, SDLK_z, KMOD_RCTRL), true, KeyCode::Redo, true},
-                          Case{key(SDL_KEYDOWN, SDLK_s), false, {}, false},  // a plain S neither
+                          Case{key(SDL_KEYDOWN, SDLK_s), true, KeyCode::LetterS, false},  // and a plain S
+                          Case{key(SDL_KEYUP, SDLK_s), true, KeyCode::LetterS, true},
                           Case{chord(SDL_KEYDOWN, SDLK_s, KMOD_LCTRL), true, KeyCode::Save, false},
                           Case{chord(SDL_KEYUP, SDLK_s, 0), true, KeyCode::Save, true},
                           Case{chord(SDL_KEYDOWN, SDLK_s, KMOD_LCTRL | KMOD_RSHIFT), true, KeyCode::SaveAs, false},
@@ -187,6 +190,10 @@ TEST_F(SdlInputTest, TheEditorsKeysDigitsDeleteAndTheUndoRedoAndSaveChords) {
     }
     EXPECT_EQ(engine::digitOfKey(KeyCode::Digit4), 4);
     EXPECT_EQ(engine::digitOfKey(KeyCode::Delete), -1);
+    EXPECT_EQ(engine::letterOfKey(KeyCode::LetterZ), 'Z');
+    EXPECT_EQ(engine::letterOfKey(KeyCode::Digit4), 0);
+    EXPECT_EQ(engine::keyNamed(engine::keyName(KeyCode::LetterP)), KeyCode::LetterP);
+    EXPECT_EQ(engine::keyNamed("pause"), KeyCode::Pause);
 }
 
 TEST_F(SdlInputTest, TypedTextIsATextEventOfItsUtf8) {

@@ -148,6 +148,10 @@ TEST_F(Keys, ThePauseKeyPausesAndResumesAndTheFocusMovesOverThePauseMenu) {
     EXPECT_TRUE(layer->isPaused());
     tap(KeyCode::Pause);
     EXPECT_FALSE(layer->isPaused());
+    tap(KeyCode::LetterP);  // the keyboard's P, as the gamepad's Start
+    EXPECT_TRUE(layer->isPaused());
+    tap(KeyCode::LetterP);
+    EXPECT_FALSE(layer->isPaused());
     EXPECT_TRUE(layer->ballInHand());
 
     // After a result the focus is on its main button: Enter takes the next stage.

@@ -1,11 +1,13 @@
 // The main menu: its gates on touches and the back key, the shared load
-// counter, the error alert, and where it places its page by the focus tag.
+// counter, the error alert, where it places its page by the focus tag, and
+// FIND's id typed from a keyboard.
 
 #include <gtest/gtest.h>
 
 #include "engine/event/Events.h"
 #include "overlays/TarviAlert.h"
 #include "overlays/TarviLoading.h"
+#include "screens/find/FindLayer.h"
 #include "screens/menu/MenuLayer.h"
 #include "services/DataManager.h"
 #include "services/NativeCodeLauncher.h"
@@ -172,5 +174,31 @@ TEST(MenuLayerPages, SwipesAndTabsTurnThePagesAndASwipeTapsNoTile) {
         EXPECT_FLOAT_EQ(menu->pages()[3]->position().x, 0);
         EXPECT_NE(menu->pages()[0]->position().x, 0);
         NativeCodeLauncher::setHost(nullptr);
+    });
+}
+
+TEST(MenuFind, TheKeyboardTypesAnIdAsThePadReadsIt) {
+    runGame([](TestGame& game) {
+        auto menu = openMenu(game);
+        ASSERT_NE(menu, nullptr);
+        auto find = std::dynamic_pointer_cast<FindLayer>(menu->childByTag(FindLayer::kTag));
+        ASSERT_NE(find, nullptr);
+        auto type = [&](engine::KeyCode key) {
+            game.director().eventDispatcher().dispatchKey(key, false);
+            game.director().eventDispatcher().dispatchKey(key, true);
+        };
+        using engine::KeyCode;
+        type(KeyCode::LetterA);
+        EXPECT_EQ(find->typed(), "") << "another page shows";
+        menu->tabOf(FindLayer::kTag)->activate();
+        ASSERT_TRUE(find->isShownPage());
+        // O reads as 0, I and L as 1, U is no character of an id; Delete takes
+        // the last one back; a ninth is not taken.
+        for (KeyCode key : {KeyCode::Digit7, KeyCode::LetterK, KeyCode::LetterO, KeyCode::LetterI, KeyCode::LetterL,
+                            KeyCode::LetterU, KeyCode::LetterZ, KeyCode::Delete, KeyCode::LetterP, KeyCode::Digit2,
+                            KeyCode::LetterX, KeyCode::LetterQ})
+            type(key);
+        EXPECT_EQ(find->typed(), "7K011P2X");
+        EXPECT_TRUE(find->playButton()->isEnabled());
     });
 }

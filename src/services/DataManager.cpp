@@ -356,6 +356,18 @@ void DataManager::addFileText(const char* key, const std::string& value) {
     flush(dictionary);
 }
 
+void DataManager::setFileTexts(const char* key, const std::vector<std::string>& texts) {
+    ValueMap dictionary = getDirectory();
+    if (texts.empty()) {
+        if (dictionary.erase(key) == 0) return;
+    } else {
+        ValueVector values;
+        for (const std::string& text : texts) values.emplace_back(text);
+        dictionary[key] = Value(std::move(values));
+    }
+    flush(dictionary);
+}
+
 void DataManager::sendData(const std::string& text) {
     const HandOverReading reading = readHandOverText(text);
     if (!reading.refusal.empty()) {

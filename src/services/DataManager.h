@@ -55,6 +55,8 @@ public:
     std::vector<std::string> getFileTexts(const char* key);
     /// Adds `value` to the save file's array `key` unless it is there.
     void addFileText(const char* key, const std::string& value);
+    /// Makes the save file's array `key` hold `texts`, in order (none: the key goes).
+    void setFileTexts(const char* key, const std::vector<std::string>& texts);
     /// Records every stage of a "+"-separated hand-over text ("3+4+12") as
     /// cleared (text/HandOver.h says what a piece must be). Pieces that name
     /// no stage, and a text refused whole, are logged, escaped.

@@ -1,6 +1,10 @@
 #include "services/PlayerStages.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -10,6 +14,87 @@
 #include "text/StageId.h"
 
 namespace {
+
+/// A play as it waits in the save data: "ID", or "ID SIZE X AT" with the
+/// clearing drop (numbers in their shortest exact form).
+std::string waitingText(const std::string& id, const std::optional<ServiceDrop>& clear) {
+    if (!clear) return id;
+    std::string text = id + " " + std::to_string(clear->size);
+    for (const double value : {clear->x, clear->at}) {
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        text += " " + std::string(digits, written.ptr);
+    }
+    return text;
+}
+
+struct WaitingPlay {
+    std::string id;
+    std::optional<ServiceDrop> clear;
+};
+
+/// A waiting play read back (the save file is outside input): an id in its
+/// written form, and a drop of size 0–2 with finite numbers, or nothing.
+std::optional<WaitingPlay> readWaitingPlay(const std::string& text) {
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t space = text.find(' ', from);
+        parts.push_back(text.substr(from, space == std::string::npos ? std::string::npos : space - from));
+        if (space == std::string::npos) break;
+        from = space + 1;
+    }
+    if (parts.size() != 1 && parts.size() != 4) return std::nullopt;
+    WaitingPlay play{parts[0], std::nullopt};
+    if (readStageId(play.id) != play.id) return std::nullopt;
+    if (parts.size() == 1) return play;
+    ServiceDrop drop;
+    double numbers[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string& part = parts[size_t(i) + 2];
+        const auto read = std::from_chars(part.data(), part.data() + part.size(), numbers[i]);
+        if (read.ec != std::errc() || read.ptr != part.data() + part.size() || !std::isfinite(numbers[i]))
+            return std::nullopt;
+    }
+    if (parts[1].size() != 1 || parts[1][0] < '0' || parts[1][0] > '2') return std::nullopt;
+    drop.size = parts[1][0] - '0';
+    drop.x = numbers[0];
+    drop.at = numbers[1];
+    play.clear = drop;
+    return play;
+}
+
+/// Keeps a play that found no service, the oldest dropped beyond the limit.
+void keepWaiting(const std::string& text) {
+    DataManager* data = DataManager::getInstance();
+    std::vector<std::string> waiting = data->getFileTexts(savekeys::kWaitingPlays);
+    waiting.push_back(text);
+    if (waiting.size() > PlayerStages::kMaxWaitingPlays)
+        waiting.erase(waiting.begin(), waiting.end() - PlayerStages::kMaxWaitingPlays);
+    data->setFileTexts(savekeys::kWaitingPlays, waiting);
+}
+
+/// Takes one waiting play off the list (the first of that text).
+void forgetWaiting(const std::string& text) {
+    DataManager* data = DataManager::getInstance();
+    std::vector<std::string> waiting = data->getFileTexts(savekeys::kWaitingPlays);
+    const auto it = std::find(waiting.begin(), waiting.end(), text);
+    if (it == waiting.end()) return;
+    waiting.erase(it);
+    data->setFileTexts(savekeys::kWaitingPlays, waiting);
+}
+
+/// True while a waiting play is on its way (one at a time, in order).
+bool sendingWaiting = false;
+
+void logTaken(const std::string& id, const ServiceReply& reply, const char* when) {
+    if (reply.ok()) {
+        engine::logLine("the stage service counted a %splay of %s%s", when, id.c_str(),
+                        reply.body["cleared"].isBool() && reply.body["cleared"].asBool() ? " and its clear" : "");
+    } else {
+        engine::logLine("the stage service did not take the %splay of %s (status %ld)", when, id.c_str(),
+                        reply.status);
+    }
+}
 
 std::optional<std::string> documentPath(const std::string& id) {
     const std::optional<std::string> written = readStageId(id);
@@ -44,14 +129,38 @@ void PlayerStages::markCleared(const std::string& id) {
 
 void PlayerStages::recordAttempt(const std::string& id, bool cleared, const std::optional<ServiceDrop>& clear) {
     if (cleared) markCleared(id);
-    StageService::reportPlay(id, clear, [id](ServiceReply reply) {
-        if (reply.ok()) {
-            engine::logLine("the stage service counted a play of %s%s", id.c_str(),
-                            reply.body["cleared"].isBool() && reply.body["cleared"].asBool() ? " and its clear" : "");
-        } else {
-            engine::logLine("the stage service did not take the play of %s (status %ld)", id.c_str(), reply.status);
+    const std::optional<std::string> written = readStageId(id);
+    if (!written) return;  // no stage the service could count
+    StageService::reportPlay(*written, clear, [id = *written, clear](ServiceReply reply) {
+        if (reply.kind == ServiceReply::Kind::Unreachable) {
+            keepWaiting(waitingText(id, clear));
+            engine::logLine("the stage service could not be reached; the play of %s waits to be sent", id.c_str());
+            return;
         }
+        logTaken(id, reply, "");
+        if (reply.ok()) sendWaitingPlays();
     });
+}
+
+void PlayerStages::sendWaitingPlays() {
+    if (sendingWaiting) return;
+    for (const std::string& text : DataManager::getInstance()->getFileTexts(savekeys::kWaitingPlays)) {
+        const std::optional<WaitingPlay> play = readWaitingPlay(text);
+        if (!play) {
+            engine::logLine("a waiting play that is none is dropped: %s", engine::logExcerpt(text, 60).c_str());
+            forgetWaiting(text);
+            continue;
+        }
+        sendingWaiting = true;
+        StageService::reportPlay(play->id, play->clear, [text, id = play->id](ServiceReply reply) {
+            sendingWaiting = false;
+            if (reply.kind == ServiceReply::Kind::Unreachable) return;  // it waits for the next time
+            forgetWaiting(text);
+            logTaken(id, reply, "waiting ");
+            sendWaitingPlays();
+        });
+        return;
+    }
 }
 
 void PlayerStages::open(const std::string& id, std::function<void(Opened)> done) {

@@ -28,8 +28,18 @@ public:
 
     /// An attempt at stage `id` ended: a clear is recorded here, and the play
     /// is reported to the service (with `clear`, the drop that cleared it).
-    /// A report the service does not take is logged and forgotten.
+    /// A report that finds no service (none set, no connection, no answer it
+    /// can read) waits in the save data (savekeys::kWaitingPlays; the newest
+    /// kMaxWaitingPlays) and is sent again once a report gets through; one
+    /// the service refuses is logged and forgotten.
     static void recordAttempt(const std::string& id, bool cleared, const std::optional<ServiceDrop>& clear);
+    /// Sends the waiting plays, oldest first, one after another, until the
+    /// service cannot be reached again (the rest keep waiting). Nothing while
+    /// they are being sent already. The players' list calls it when it gets
+    /// a page.
+    static void sendWaitingPlays();
+    /// The most plays kept waiting.
+    static constexpr size_t kMaxWaitingPlays = 100;
 
     /// What opening a stage came to: its document, or why there is none.
     struct Opened {

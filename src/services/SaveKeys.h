@@ -45,6 +45,10 @@ inline constexpr SaveKey<bool> kSplashShown{"isShowSplash", true};
 inline constexpr const char* kPlayerToken = "playerToken";
 /// The save file's array of the players' stages cleared here, by id.
 inline constexpr const char* kClearedPlayerStages = "dataPlayerStages";
+/// The save file's array of plays of players' stages that found no service,
+/// oldest first, to send when it answers again: "ID" for a play, "ID SIZE X AT"
+/// for a clear with its drop (services/PlayerStages.h).
+inline constexpr const char* kWaitingPlays = "waitingPlays";
 /// The save file's UTC day ("YYYY-MM-DD") of this save's last ranked daily run.
 inline constexpr const char* kDailyRunDay = "dailyRunDay";
 

@@ -3,7 +3,7 @@
 // and the real menu and game screen played headless in this process (a fresh
 // save each time): FIND a stage by its id, play and clear it, and the
 // service's counters go up; the list's pages; a link while a game runs; the
-// service stopped.
+// service stopped, and a play made then sent once it is back.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -188,7 +188,10 @@ TEST(PlayersStages, WithTheServiceStoppedThePagesSaySoAndTheGamePlaysOn) {
         ASSERT_TRUE(stepUntil(game, [&] { return runningGame(game) != nullptr; }));
         ASSERT_TRUE(clearWithTheProof(game));
         EXPECT_TRUE(PlayerStages::isCleared(kept));
-        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("did not take the play of " + kept); }));
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("the play of " + kept + " waits to be sent"); }));
+        const std::vector<std::string> waiting = DataManager::getInstance()->getFileTexts(savekeys::kWaitingPlays);
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0].rfind(kept + " ", 0), 0u) << waiting[0] << ": the play with its clearing drop";
 
         // The built-in stages play as before; nothing saved was lost.
         Navigation::toStage(5);
@@ -196,7 +199,29 @@ TEST(PlayersStages, WithTheServiceStoppedThePagesSaySoAndTheGamePlaysOn) {
         ASSERT_TRUE(runningGame(game));
         EXPECT_EQ(runningGame(game)->stageNumber(), 5);
         EXPECT_EQ(DataManager::getInstance()->getStageData().size(), 1u);
+
+        // The service back (on another port): the players' list gets a page and
+        // the waiting play goes, its clear proved; a waiting entry that is none
+        // (the save is outside input) is dropped.
+        service.process.restart({});
+        ASSERT_NE(service.process.port, 0) << service.process.log();
+        std::string why;
+        ASSERT_TRUE(Settings::instance().setStageServiceUrl(service.process.base(), why)) << why;
+        DataManager::getInstance()->setFileTexts(savekeys::kWaitingPlays, {kept + " 7 1 1", waiting[0]});
+        menu = openMenu(game);
+        menu->tabOf(PlayersLayer::kTag)->activate();
+        ASSERT_TRUE(stepUntil(game, [&] { return game.logged("counted a waiting play of " + kept + " and its clear"); }));
+        EXPECT_TRUE(game.logged("a waiting play that is none is dropped: " + kept + " 7 1 1"));
+        EXPECT_TRUE(DataManager::getInstance()->getFileTexts(savekeys::kWaitingPlays).empty());
     });
+    // Asked on the port it listens on now.
+    httplib::Client client("127.0.0.1", service.process.port);
+    const httplib::Result got = client.Get("/v1/stages/" + kept);
+    ASSERT_TRUE(got && got->status == 200);
+    Json::Value stage;
+    ASSERT_TRUE(Json::Reader().parse(got->body, stage));
+    EXPECT_EQ(stage["plays"].asInt(), 1);
+    EXPECT_EQ(stage["clears"].asInt(), 1);
 }
 
 }  // namespace

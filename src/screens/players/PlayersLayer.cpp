@@ -102,6 +102,8 @@ void PlayersLayer::listCallbackSuccess(Json::Value reply) {
     nextCursor_ = next.isString() ? next.asString() : "";
     showStages(reply["stages"]);
     setStatus(ids_.empty() ? Utility::getLocalizedString("NO_PLAYER_STAGES") : "");
+    // The service answers again: plays made while it did not go to it now.
+    PlayerStages::sendWaitingPlays();
 }
 
 void PlayersLayer::listCallbackError(Json::Value) {

@@ -176,13 +176,21 @@ int BrowserHost::getUrlSchemeEnabled(const std::string& /*package*/) {
 }
 
 bool BrowserHost::writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) {
+    // A stage made from MAKE is a file of the data folder, which the page
+    // keeps in its storage: written there, it comes back as on the desktop.
+    // Any other file (a stage opened from the picker, or #edit's) is offered
+    // as a download.
+    const std::string& data = engine::FileUtils::instance().writablePath();
+    const std::string name = !data.empty() && path.rfind(data, 0) == 0 ? path.substr(data.size()) : "";
+    if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
+        return NativeHost::writePlayerFile(path, bytes, error);
     const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) {
+    const std::string download = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (download.empty()) {
         error = "no file name in " + path;
         return false;
     }
-    offerDownload(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    offerDownload(download.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
     return true;
 }
 

@@ -35,7 +35,9 @@ public:
     /// ("siblingInstalled", true when unset), so the rows and stages behind
     /// the sibling game are open in a browser unless a site closes them.
     int getUrlSchemeEnabled(const std::string& package) override;
-    /// Offers `bytes` as a download named after the last part of `path`.
+    /// Writes a file straight in the data folder there (the page's storage
+    /// keeps it: a stage made from MAKE); offers any other as a download
+    /// named after the last part of `path`.
     bool writePlayerFile(const std::string& path, const std::string& bytes, std::string& error) override;
     bool canPickPlayerFiles() const override { return true; }
     /// Opens the browser's file picker; the file chosen is read and handed

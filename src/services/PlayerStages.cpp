@@ -1,8 +1,10 @@
 #include "services/PlayerStages.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,16 +18,12 @@
 namespace {
 
 /// A play as it waits in the save data: "ID", or "ID SIZE X AT" with the
-/// clearing drop (numbers in their shortest exact form).
+/// clearing drop (17 digits: the numbers read back exactly).
 std::string waitingText(const std::string& id, const std::optional<ServiceDrop>& clear) {
     if (!clear) return id;
-    std::string text = id + " " + std::to_string(clear->size);
-    for (const double value : {clear->x, clear->at}) {
-        char digits[32];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        text += " " + std::string(digits, written.ptr);
-    }
-    return text;
+    char numbers[80];
+    std::snprintf(numbers, sizeof numbers, " %d %.17g %.17g", clear->size, clear->x, clear->at);
+    return id + numbers;
 }
 
 struct WaitingPlay {
@@ -51,9 +49,9 @@ std::optional<WaitingPlay> readWaitingPlay(const std::string& text) {
     double numbers[2];
     for (int i = 0; i < 2; ++i) {
         const std::string& part = parts[size_t(i) + 2];
-        const auto read = std::from_chars(part.data(), part.data() + part.size(), numbers[i]);
-        if (read.ec != std::errc() || read.ptr != part.data() + part.size() || !std::isfinite(numbers[i]))
-            return std::nullopt;
+        char* end = nullptr;
+        numbers[i] = part.empty() || std::isspace(static_cast<unsigned char>(part[0])) ? NAN : std::strtod(part.c_str(), &end);
+        if (end != part.c_str() + part.size() || !std::isfinite(numbers[i])) return std::nullopt;
     }
     if (parts[1].size() != 1 || parts[1][0] < '0' || parts[1][0] > '2') return std::nullopt;
     drop.size = parts[1][0] - '0';

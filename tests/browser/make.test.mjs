@@ -1,8 +1,9 @@
 // MAKE in the page on a phone, by touch, against pomu-server serving the page
 // and the stage service on one origin: the author makes a stage of one ball
-// from MAKE, play-tests it to a clear and publishes it; a friend with a fresh
+// from MAKE, play-tests it to a clear, saves and publishes it; a friend with a fresh
 // storage types its id on FIND and clears it; the author's My stages shows
-// the play and the clear, shares it through the page's share and deletes it;
+// the play and the clear, shares it through the page's share and deletes it,
+// and the saved draft comes back on NEW STAGE;
 // with the service stopped, MAKE says so in the game's alert.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -62,6 +63,16 @@ test('a stage made by touch is published, found, cleared, counted, shared and de
   const end = await clearByTouch(game);
   assert.equal(end.cleared, true);
   await tapUntil(game, gameBack, (e) => e.event === 'scene' && e.layer === 'editor', 'the editor after the play-test');
+  // Saved, the draft stays in the page's storage (not a download).
+  let downloads = 0;
+  game.page.on('download', () => { downloads += 1; });
+  const saved = await tapUntil(game, editor.middle('EDITOR_SAVE'), (e) => e.event === 'edit' && e.change === 'save',
+                               'the stage saved');
+  assert.equal(saved.made, true);
+  assert.equal(saved.file, '/data/stage-new.json');
+  const draft = await game.page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/data/stage-new.json')));
+  assert.match(draft, /"px":"5","py":"1"/);
+  assert.equal(downloads, 0, 'the draft was offered as a download');
   const published = await tapUntil(game, editor.middle('PUBLISH'), (e) => e.event === 'publish', 'the stage published');
   assert.equal(published.status, 201);
   const id = published.id;
@@ -97,6 +108,11 @@ test('a stage made by touch is published, found, cleared, counted, shared and de
   assert.equal(deleted.status, 204);
   await game.trace.waitFor((e) => e.event === 'mystages' && e.count === 0, 'the list without it');
   assert.equal((await fetch(`${service.base}v1/stages/${id}`)).status, 404);
+  // The draft saved in the first visit comes back: its ball is there to select.
+  await tapUntil(game, newStage, (e) => e.event === 'scene' && e.layer === 'editor', 'the editor on the draft');
+  const selected = await tapUntil(game, editor.cell(5, 1), (e) => e.event === 'edit', 'a tap on the draft\'s ball');
+  assert.equal(selected.change, 'select');
+  assert.equal(selected.balls, 1);
   await game.page.close();
 
   // The service stopped: MAKE says so; the stage grid is still there to play.

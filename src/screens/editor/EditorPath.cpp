@@ -93,18 +93,21 @@ KeptRuns& keptRuns() {
     return kept;
 }
 
-/// `now` with ball `which`'s speed one more step the way it moved since
-/// `before`, when that is all that changed between them.
+/// `now` with ball `which`'s speed and cell moved once more the way they
+/// moved since `before` (a handle or the ball being dragged), when nothing
+/// else changed between them.
 std::optional<std::vector<BallDescription>> stageAfter(const std::vector<BallDescription>& before,
                                                        const std::vector<BallDescription>& now, size_t which) {
     if (before.size() != now.size() || before == now) return std::nullopt;
     for (size_t i = 0; i < now.size(); ++i)
         if (i != which && !(before[i] == now[i])) return std::nullopt;
     const BallDescription &a = before[which], &b = now[which];
-    if (a.px != b.px || a.py != b.py || a.size != b.size) return std::nullopt;
+    if (a.size != b.size) return std::nullopt;
     std::vector<BallDescription> next = now;
     next[which].mx += b.mx - a.mx;
     next[which].my += b.my - a.my;
+    next[which].px += b.px - a.px;
+    next[which].py += b.py - a.py;
     return next;
 }
 

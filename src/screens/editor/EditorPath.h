@@ -36,9 +36,9 @@ inline constexpr size_t kWholePath = SIZE_MAX;
 /// The run of the stage asked for last is kept (one for the whole program,
 /// any thread may ask): the same stage asked again, for this ball or another,
 /// is answered from it, played on only as far as the ball asked for goes.
-/// When only this ball's speed changed since the last call (its handle is
-/// being dragged), the stage with its speed one more step the same way is
-/// played on a worker thread (where the platform has them), ready for the
-/// next call. Every path is the one a fresh run gives.
+/// When only this ball's speed or cell changed since the last call (its
+/// handle, or the ball, is being dragged), the stage with it moved one more
+/// step the same way is played on a worker thread (where the platform has
+/// them), ready for the next call. Every path is the one a fresh run gives.
 BallPath ballPath(const std::vector<BallDescription>& balls, size_t which, float seconds, int every,
                   size_t ballSteps = kWholePath);

@@ -134,26 +134,35 @@ TEST(EditorPath, APathPlayedAShareAtATimeGrowsIntoTheWholeOne) {
     }
 }
 
-TEST(EditorPath, ADraggedSpeedGivesThePathsOfFreshRunsStepByStep) {
-    std::vector<BallDescription> stage;
-    for (int i = 0; i < 20; ++i)
-        stage.push_back({(i % 5) * 2 + (i / 5) % 2, i / 5, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
-    const size_t dragged = 7;
-    // Out and back: each step one more the same way (the stage played ahead
-    // on a worker is the next one asked for), then the way back (it is not).
-    std::vector<int> speeds;
-    for (int mx = -4; mx <= 4; ++mx) speeds.push_back(mx);
-    for (int mx = 3; mx >= -2; --mx) speeds.push_back(mx);
-    std::vector<std::vector<engine::Vec2>> dragging;
-    for (int mx : speeds) {
-        stage[dragged].mx = mx;
-        dragging.push_back(ballPath(stage, dragged, 3, 6).points);
-    }
-    const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
-    for (size_t step = 0; step < speeds.size(); ++step) {
-        stage[dragged].mx = speeds[step];
-        ballPath(other, 0, 3, 6);  // another stage in between: a run from the start
-        EXPECT_EQ(dragging[step], ballPath(stage, dragged, 3, 6).points) << "mx " << speeds[step];
+TEST(EditorPath, ADraggedSpeedOrBallGivesThePathsOfFreshRunsStepByStep) {
+    struct Drag {
+        const char* what;
+        int BallDescription::*field;
+        int from, to, back;  // out from `from` to `to` a step at a time, then back to `back`
+    };
+    for (const Drag& drag : {Drag{"the speed handle", &BallDescription::mx, -4, 4, -2},
+                             Drag{"the ball across the cells", &BallDescription::px, 1, 9, 3}}) {
+        SCOPED_TRACE(drag.what);
+        std::vector<BallDescription> stage;
+        for (int i = 0; i < 20; ++i)
+            stage.push_back({(i % 5) * 2 + (i / 5) % 2, i / 5, (i * 7) % 21 - 10, (i * 3) % 11, i % 10});
+        const size_t dragged = 7;
+        // Out and back: each step one more the same way (the stage played ahead
+        // on a worker is the next one asked for), then the way back (it is not).
+        std::vector<int> steps;
+        for (int v = drag.from; v <= drag.to; ++v) steps.push_back(v);
+        for (int v = drag.to - 1; v >= drag.back; --v) steps.push_back(v);
+        std::vector<std::vector<engine::Vec2>> dragging;
+        for (int v : steps) {
+            stage[dragged].*drag.field = v;
+            dragging.push_back(ballPath(stage, dragged, 3, 6).points);
+        }
+        const std::vector<BallDescription> other{{5, 0, 0, 0, 5}};
+        for (size_t step = 0; step < steps.size(); ++step) {
+            stage[dragged].*drag.field = steps[step];
+            ballPath(other, 0, 3, 6);  // another stage in between: a run from the start
+            EXPECT_EQ(dragging[step], ballPath(stage, dragged, 3, 6).points) << "at " << steps[step];
+        }
     }
 }
 

@@ -10,10 +10,10 @@
 # cache folder, the page into build/web/) runs at a lower priority beside the
 # desktop build, its output in build/web-build.log. Once both are built, the
 # web tests (scripts/web.sh --test: under node, and in headless chromium,
-# against the desktop program built here) run beside the desktop tests, which
-# take a lower priority then: chromium keeps its pace, and the desktop tests
-# use what it leaves of the cores (it draws on one thread and waits on the
-# page's frames). The web tests' output is in build/web-test.log and printed
+# against the desktop program built here) run beside the desktop tests: first
+# the fuzz runs, then the rest at a lower priority, so that chromium keeps its
+# pace and they use what it leaves of the cores (it draws on one thread and
+# waits on the page's frames). The web tests' output is in build/web-test.log and printed
 # when both are done. Any failure fails the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,7 +51,13 @@ else
   status=1
 fi
 
-nice -n 10 ctest --preset asan "$@" || status=1
+# The fuzz runs last a fixed 20 s each, however much of a core they get: they
+# go first, at the browser's priority, so that they keep their share of the
+# cores (and their count of inputs); the other desktop tests follow at the
+# lower priority. (With "$@" leaving out one of the two sets, its call finds
+# no tests.)
+ctest --preset asan -L fuzz "$@" || status=1
+nice -n 10 ctest --preset asan -LE fuzz "$@" || status=1
 echo "test: desktop tests done after $((SECONDS - started)) s"
 
 if [ -n "$web_test_pid" ]; then

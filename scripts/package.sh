@@ -27,8 +27,13 @@ export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
 cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
+# The install step (which cpack runs) builds only what it installs: without
+# CMAKE_SKIP_INSTALL_ALL_DEPENDENCY it would first build the tree's whole
+# "all" target, the fuzz corpora's replay programs and the example too. The
+# package's programs are built here by name, the stage service by build-deb.sh.
 cmake -S . --preset package -B "$tree" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$tree" -j "${POMU_PACKAGE_JOBS:-$(nproc)}" \
   --target pomu-plus pomu-stages pomu_package_docs pomu_package_fonts
 cd "$tree"

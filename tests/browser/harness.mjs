@@ -69,6 +69,21 @@ export const kScreenWait = 120000;
 /// again: frames, not time, since the game's frames follow the browser's.
 export const kTapFrames = 60;
 
+/// Makes the clock that the page's frames follow (performance.now) run
+/// `speed` times as fast as the wall clock in every page of `context`, so that
+/// a test playing many attempts waits less for them. Each game frame is still
+/// one fixed step of the game's interval, so what is played frame by frame is
+/// the same; only more frames run in one of the browser's animation frames (at
+/// most the page's catch-up: on a slow machine the game falls behind the
+/// faster clock as it falls behind the wall clock).
+export function fastFrames(context, speed) {
+  return context.addInitScript((speed) => {
+    const now = performance.now.bind(performance);
+    const start = now();
+    performance.now = () => start + (now() - start) * speed;
+  }, speed);
+}
+
 /// Resolves after `count` of the page's animation frames (rejects when the
 /// page closes).
 export function animationFrames(page, count) {

@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openGame, startSession, tapUntil } from './harness.mjs';
+import { animationFrames, fastFrames, openGame, startSession, tapUntil } from './harness.mjs';
 
 // A small window (640 × 400 CSS pixels) draws fast even in software. Where
 // things are on it, in CSS pixels (the field 0.352 pixels a unit about the
@@ -29,10 +29,16 @@ let session;
 before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
 
-const waitFrames = (game, frames) => game.page.evaluate((n) => new Promise((done) => {
-  const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
-  requestAnimationFrame(step);
-}), frames);
+// The forty attempts run on a clock four times as fast as the wall clock: four
+// game frames to each of the browser's animation frames, the most it catches
+// up. The waits below are in game frames.
+const kSpeed = 4;
+const newContext = async () => {
+  const context = await session.newContext(small);
+  await fastFrames(context, kSpeed);
+  return context;
+};
+const waitFrames = (game, frames) => animationFrames(game.page, Math.ceil(frames / kSpeed));
 
 /// Swipes the menu's pages leftwards, beside the field, until the HISTORY
 /// page (the last) shows. A page passed on the way may say in the alert that
@@ -65,7 +71,7 @@ async function attemptFrames(game, from) {
 }
 
 test('twenty attempts on three stages, each watched again from the HISTORY page, end on the same frames', async () => {
-  const context = await session.newContext(small);
+  const context = await newContext();
   // Stages 1 to 5 handed over as cleared: the second row opens.
   const game = await openGame(session, context, '#clear/1+2+3+4+5');
   game.touch = false;
@@ -140,12 +146,12 @@ test('a replay address on a fresh save plays the attempt the desktop program pla
   // Stage 41 cleared (size 2, x 376, lifted 120 frames after the choice), and
   // stage 12 paused twice on its way to the end.
   for (const fields of ['41_2_376_120_2a6a488d', '12_1_300.25_90_198eadf4_20-45.150-190']) {
-    const context = await session.newContext(small);
+    const context = await newContext();
     const game = await openGame(session, context, `#replay/${fields}`);
     assert.deepEqual(await attemptFrames(game, 0), desktopFrames(`pomu-plus://replay/${fields}`), fields);
     await context.close();
   }
-  const context = await session.newContext(small);
+  const context = await newContext();
   // A malformed one is refused with its reason, and the title plays on.
   const refused = await openGame(session, context, '#replay/41_2_376');
   await refused.trace.waitForScene('title');

@@ -14,6 +14,7 @@
 #include "services/DataManager.h"
 #include "services/SaveKeys.h"
 #include "text/StageId.h"
+#include "text/Utility.h"
 
 namespace {
 
@@ -31,33 +32,27 @@ struct WaitingPlay {
     std::optional<ServiceDrop> clear;
 };
 
+/// A number of a waiting play: all of `text` read as a finite number.
+std::optional<double> finiteNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 /// A waiting play read back (the save file is outside input): an id in its
 /// written form, and a drop of size 0–2 with finite numbers, or nothing.
 std::optional<WaitingPlay> readWaitingPlay(const std::string& text) {
-    std::vector<std::string> parts;
-    for (size_t from = 0;;) {
-        const size_t space = text.find(' ', from);
-        parts.push_back(text.substr(from, space == std::string::npos ? std::string::npos : space - from));
-        if (space == std::string::npos) break;
-        from = space + 1;
-    }
+    const engine::ValueVector parts = Utility::split(text, " ");
     if (parts.size() != 1 && parts.size() != 4) return std::nullopt;
-    WaitingPlay play{parts[0], std::nullopt};
+    WaitingPlay play{parts[0].asString(), std::nullopt};
     if (readStageId(play.id) != play.id) return std::nullopt;
     if (parts.size() == 1) return play;
-    ServiceDrop drop;
-    double numbers[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string& part = parts[size_t(i) + 2];
-        char* end = nullptr;
-        numbers[i] = part.empty() || std::isspace(static_cast<unsigned char>(part[0])) ? NAN : std::strtod(part.c_str(), &end);
-        if (end != part.c_str() + part.size() || !std::isfinite(numbers[i])) return std::nullopt;
-    }
-    if (parts[1].size() != 1 || parts[1][0] < '0' || parts[1][0] > '2') return std::nullopt;
-    drop.size = parts[1][0] - '0';
-    drop.x = numbers[0];
-    drop.at = numbers[1];
-    play.clear = drop;
+    const std::string size = parts[1].asString();
+    const std::optional<double> x = finiteNumber(parts[2].asString()), at = finiteNumber(parts[3].asString());
+    if (size.size() != 1 || size[0] < '0' || size[0] > '2' || !x || !at) return std::nullopt;
+    play.clear = ServiceDrop{size[0] - '0', *x, *at};
     return play;
 }
 
